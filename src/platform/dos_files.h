@@ -1,0 +1,102 @@
+// DOS file services on POSIX, and the runtime's file objects above them.
+//
+// Handle services return DOS outcome codes (0 success, 2 file not found,
+// 3 path not found, 4 no handle left, 5 access denied, 6 invalid handle, ...),
+// mapped from errno in one table. Names are DOS names without a path, looked
+// up in the current directory case-insensitively (an exact match first).
+// DOS's read-only attribute is the owner's write bit: without it a file
+// cannot be opened for writing, whoever runs the program. Creation never
+// follows a symbolic link (a link counts as access denied). Each operation is
+// one system call where it can be: the position is kept here, and reads and
+// writes go out as pread and pwrite.
+//
+// File objects carry the runtime's I/O result: a failing operation leaves its
+// code pending (runtime codes 100 read error, 101 write error, 103 file not
+// open among them) until IoResult() returns and clears it. A pending code is
+// not overwritten by later operations.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace dbdel {
+
+inline constexpr int kDosOk = 0;
+inline constexpr int kDosFileNotFound = 2;
+inline constexpr int kDosPathNotFound = 3;
+inline constexpr int kDosNoHandles = 4;
+inline constexpr int kDosAccessDenied = 5;
+inline constexpr int kDosInvalidHandle = 6;
+inline constexpr int kDosInvalidAccess = 12;
+inline constexpr int kDosDiskFull = 39;  // reported by the runtime as a short write
+inline constexpr int kRtDiskRead = 100;
+inline constexpr int kRtDiskWrite = 101;
+inline constexpr int kRtFileNotAssigned = 102;
+inline constexpr int kRtFileNotOpen = 103;
+
+inline constexpr std::uint8_t kDosReadOnly = 0;
+inline constexpr std::uint8_t kDosWriteOnly = 1;
+inline constexpr std::uint8_t kDosReadWrite = 2;
+
+// Maps an errno value to its DOS outcome code.
+int DosCodeFromErrno(int error);
+
+// The name on disk that a DOS name stands for in the current directory: an
+// exact match, else the first case-insensitive one, else the name itself.
+std::string ResolveDosName(std::string_view name);
+
+// Handle services (INT 21h). Counts are bytes.
+int DosOpen(std::string_view name, std::uint8_t access, std::uint16_t& handle);  // 3Dh
+int DosCreate(std::string_view name, std::uint16_t& handle);                     // 3Ch
+int DosSeek(std::uint16_t handle, std::uint32_t offset);                        // 42h, from the start
+int DosFileSize(std::uint16_t handle, std::uint32_t& size);                     // 42h, to the end
+int DosRead(std::uint16_t handle, std::span<std::uint8_t> buffer, std::uint16_t& transferred);         // 3Fh
+int DosWrite(std::uint16_t handle, std::span<const std::uint8_t> buffer, std::uint16_t& transferred);  // 40h
+int DosClose(std::uint16_t handle);                                             // 3Eh
+int DosDelete(std::string_view name);                                           // 41h
+// Closes every handle still open (the end of the process).
+void DosCloseAll();
+
+// The runtime's file object: handle, open state, record size, name.
+struct FileObject {
+  std::uint16_t handle = 0;
+  bool open = false;
+  std::uint16_t record_size = 128;
+  std::string name;
+};
+
+void AssignFile(FileObject& file, std::string_view name);
+// Opens the existing file for reading and writing with the given record size.
+void ResetFile(FileObject& file, std::uint16_t record_size);
+// Creates (or truncates) the file for writing with the given record size.
+void RewriteFile(FileObject& file, std::uint16_t record_size);
+// Positions at record n (byte n * record size).
+void SeekFile(FileObject& file, std::int32_t record);
+// Transfers up to count records; done gets the whole records transferred.
+void BlockRead(FileObject& file, std::span<std::uint8_t> buffer, std::uint16_t count, std::uint16_t& done);
+void BlockWrite(FileObject& file, std::span<const std::uint8_t> buffer, std::uint16_t count, std::uint16_t& done);
+// Whole records in the file (a shorter tail is not counted).
+std::int32_t FileSizeRecords(FileObject& file);
+void CloseFile(FileObject& file);
+// Deletes the file by its name (it must not be open).
+void EraseFile(FileObject& file);
+
+// Returns the pending I/O result and clears it.
+std::uint16_t IoResult();
+
+// Fault injection for tests: called before each system call of the file
+// services with its kind. 0 lets the call go ahead; a positive result is
+// taken as the call's errno and the call is not made; kShortTransfer makes a
+// read or write move only half of its bytes.
+enum class FileCall { Open, Create, Read, Write, Close, Delete, Stat };
+inline constexpr int kShortTransfer = -1;
+using FileFaultHook = std::function<int(FileCall)>;
+void SetFileFaultHook(FileFaultHook hook);
+
+// Resets the file services for a new session.
+void ResetDosFiles();
+
+}  // namespace dbdel

@@ -1,0 +1,15 @@
+// Ending the program: EndProgram throws ProgramEnd, which the entry function
+// catches and turns into its exit status. It is the only exception that
+// crosses module boundaries.
+#pragma once
+
+namespace dbdel {
+
+struct ProgramEnd {
+  int status = 0;
+};
+
+// Ends the program with the given exit status.
+[[noreturn]] void EndProgram(int status);
+
+}  // namespace dbdel

@@ -1,0 +1,88 @@
+// The tests' host: keys from a script, a virtual clock, and a log of what the
+// program did (every presented screen, tones, sleeps). A program that waits
+// for a key the script does not have fails the test with ScriptExhausted
+// instead of hanging.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace dbdel::testing {
+
+// BIOS key words (scan code << 8 | character code).
+namespace keys {
+inline constexpr std::uint16_t kEnter = 0x1C0D;
+inline constexpr std::uint16_t kEsc = 0x011B;
+inline constexpr std::uint16_t kTab = 0x0F09;
+inline constexpr std::uint16_t kBackspace = 0x0E08;
+inline constexpr std::uint16_t kCtrlBackspace = 0x0E7F;
+inline constexpr std::uint16_t kUp = 0x4800;
+inline constexpr std::uint16_t kDown = 0x5000;
+inline constexpr std::uint16_t kLeft = 0x4B00;
+inline constexpr std::uint16_t kRight = 0x4D00;
+inline constexpr std::uint16_t kHome = 0x4700;
+inline constexpr std::uint16_t kEnd = 0x4F00;
+inline constexpr std::uint16_t kPgUp = 0x4900;
+inline constexpr std::uint16_t kPgDn = 0x5100;
+inline constexpr std::uint16_t kIns = 0x5200;
+inline constexpr std::uint16_t kDel = 0x5300;
+inline constexpr std::uint16_t kF1 = 0x3B00;
+inline constexpr std::uint16_t kF2 = 0x3C00;
+inline constexpr std::uint16_t kF10 = 0x4400;
+// A printable character with its PC scan code (0 where it has none).
+std::uint16_t Char(char c);
+// A character typed as Alt+digits: no scan code.
+std::uint16_t AltCode(std::uint8_t code);
+}  // namespace keys
+
+struct ScriptExhausted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct ToneEvent {
+  long at_ms;  // virtual time
+  int hz;      // 0: silence
+};
+
+class ScriptedHost : public Host {
+ public:
+  ScriptedHost() = default;
+  explicit ScriptedHost(std::initializer_list<std::uint16_t> script) : script_(script) {}
+
+  // Adds keys to the end of the script.
+  void Type(std::initializer_list<std::uint16_t> more);
+  void TypeText(std::string_view text);  // each character as keys::Char
+  void SetNow(const LocalTime& now) { start_ = now; }
+
+  std::uint16_t WaitKey() override;
+  bool KeyWaiting(int wait_ms) override;
+  void Present(const DisplayedPage& page) override;
+  void Tone(int hz) override;
+  void Sleep(int ms) override;
+  LocalTime Now() override;
+
+  const std::vector<DisplayedPage>& screens() const { return screens_; }
+  // The last presented screen; fails the test when none was presented.
+  const DisplayedPage& LastScreen() const;
+  const std::vector<ToneEvent>& tones() const { return tones_; }
+  const std::vector<int>& sleeps() const { return sleeps_; }
+  long elapsed_ms() const { return elapsed_ms_; }
+  std::size_t keys_left() const { return script_.size() - next_; }
+  std::size_t keys_read() const { return next_; }
+
+ private:
+  std::vector<std::uint16_t> script_;
+  std::size_t next_ = 0;
+  std::vector<DisplayedPage> screens_;
+  std::vector<ToneEvent> tones_;
+  std::vector<int> sleeps_;
+  long elapsed_ms_ = 0;
+  LocalTime start_{2026, 12, 22, 2, 14, 5, 9, 0};
+};
+
+}  // namespace dbdel::testing
