@@ -2,10 +2,17 @@
 # .cpp in it, so that a module is added by adding its file.
 function(dbdel_layer name)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
-  add_library(dbdel_${name} STATIC ${sources})
-  target_include_directories(dbdel_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  # A folder without sources yet is an interface library, so the rest builds.
+  set(scope PUBLIC)
+  if(sources)
+    add_library(dbdel_${name} STATIC ${sources})
+  else()
+    add_library(dbdel_${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(dbdel_${name} ${scope} ${PROJECT_SOURCE_DIR}/src)
   foreach(dep IN LISTS ARGN)
-    target_link_libraries(dbdel_${name} PUBLIC dbdel_${dep})
+    target_link_libraries(dbdel_${name} ${scope} dbdel_${dep})
   endforeach()
 endfunction()
 

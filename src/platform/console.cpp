@@ -1,0 +1,183 @@
+// The text console: output window, text attribute and the BIOS cursor of
+// page 0, writing straight into the displayed video memory. Window corners
+// are kept 0-based inside; the interface is 1-based, column first.
+#include "platform/console.h"
+
+#include "platform/bios.h"
+#include "platform/machine.h"
+#include "platform/machine_state.h"
+#include "platform/memory.h"
+
+namespace dbdel {
+namespace {
+
+struct ConsoleState {
+  int left = 0, top = 0, right = 79, bottom = 24;  // 0-based, inclusive
+  std::uint8_t attr = 0x07;
+  bool check_snow = false;
+  int pending_scan = -1;  // the scan code still to deliver after an extended key's 0
+};
+
+ConsoleState g_console;
+
+int ScreenColumns() { return PeekWord(kBiosDataSegment, kBdaColumns); }
+int ScreenRows() { return detail::TextRows(); }
+
+int CursorX() { return PeekByte(kBiosDataSegment, kBdaCursorPos); }
+int CursorY() { return PeekByte(kBiosDataSegment, kBdaCursorPos + 1); }
+void PlaceCursor(int x, int y) {
+  BiosSetCursorPos(0, static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x));
+}
+
+// The one place where a 0-based (x, y) becomes an offset; cells past the
+// video segment's end are not touched.
+void PutCell(int x, int y, std::uint8_t ch, std::uint8_t attr) {
+  std::span<std::uint8_t> video = VideoSegmentBytes(DisplayedSegment());
+  const std::size_t offset = (static_cast<std::size_t>(y) * static_cast<std::size_t>(ScreenColumns()) +
+                              static_cast<std::size_t>(x)) * 2;
+  if (offset + 1 >= video.size()) return;
+  video[offset] = ch;
+  video[offset + 1] = attr;
+}
+
+std::uint8_t CellByte(int x, int y, int which) {
+  std::span<std::uint8_t> video = VideoSegmentBytes(DisplayedSegment());
+  const std::size_t offset = (static_cast<std::size_t>(y) * static_cast<std::size_t>(ScreenColumns()) +
+                              static_cast<std::size_t>(x)) * 2 + static_cast<std::size_t>(which);
+  return offset < video.size() ? video[offset] : 0;
+}
+
+void BlankRow(int y, int from_x) {
+  for (int x = from_x; x <= g_console.right; ++x) PutCell(x, y, ' ', g_console.attr);
+}
+
+void ScrollUp() {
+  for (int y = g_console.top; y < g_console.bottom; ++y)
+    for (int x = g_console.left; x <= g_console.right; ++x)
+      PutCell(x, y, CellByte(x, y + 1, 0), CellByte(x, y + 1, 1));
+  BlankRow(g_console.bottom, g_console.left);
+}
+
+void LineFeed(int& y) {
+  if (y < g_console.bottom) {
+    ++y;
+  } else {
+    ScrollUp();
+  }
+}
+
+}  // namespace
+
+void ResetConsole() {
+  g_console = ConsoleState{};
+  g_console.right = ScreenColumns() - 1;
+  g_console.bottom = ScreenRows() - 1;
+}
+
+void ConsoleSetWindow(int left, int top, int right, int bottom) {
+  NoteActivity();
+  if (left < 1 || top < 1 || left > right || top > bottom || right > ScreenColumns() || bottom > ScreenRows()) return;
+  g_console.left = left - 1;
+  g_console.top = top - 1;
+  g_console.right = right - 1;
+  g_console.bottom = bottom - 1;
+  PlaceCursor(g_console.left, g_console.top);
+}
+
+ConsoleRect ConsoleWindow() {
+  return {g_console.left + 1, g_console.top + 1, g_console.right + 1, g_console.bottom + 1};
+}
+
+void ConsoleClearScreen() {
+  NoteActivity();
+  for (int y = g_console.top; y <= g_console.bottom; ++y) BlankRow(y, g_console.left);
+  PlaceCursor(g_console.left, g_console.top);
+}
+
+void ConsoleClearEol() {
+  NoteActivity();
+  BlankRow(CursorY(), CursorX());
+}
+
+void ConsoleGotoXY(int col, int row) {
+  NoteActivity();
+  const int x = g_console.left + col - 1;
+  const int y = g_console.top + row - 1;
+  if (col < 1 || row < 1 || x > g_console.right || y > g_console.bottom) return;
+  PlaceCursor(x, y);
+}
+
+int ConsoleWhereX() { return CursorX() - g_console.left + 1; }
+int ConsoleWhereY() { return CursorY() - g_console.top + 1; }
+
+std::uint8_t ConsoleTextAttr() { return g_console.attr; }
+void ConsoleSetTextAttr(std::uint8_t attr) { g_console.attr = attr; }
+
+void ConsoleTextColor(int colour) {
+  std::uint8_t attr = static_cast<std::uint8_t>((g_console.attr & 0x70) | (colour & 0x0F));
+  if (colour >= 16) attr |= 0x80;
+  g_console.attr = attr;
+}
+
+void ConsoleTextBackground(int colour) {
+  g_console.attr = static_cast<std::uint8_t>((g_console.attr & 0x8F) | ((colour & 0x07) << 4));
+}
+
+void ConsoleLowVideo() { g_console.attr = static_cast<std::uint8_t>(g_console.attr & 0xF7); }
+
+void ConsoleWrite(std::string_view text) {
+  NoteActivity();
+  int x = CursorX();
+  int y = CursorY();
+  for (char c : text) {
+    const auto ch = static_cast<std::uint8_t>(c);
+    switch (ch) {
+      case 7:
+        ConsoleSound(800);
+        ConsoleDelay(100);
+        ConsoleNoSound();
+        break;
+      case 8:
+        if (x > g_console.left) --x;
+        break;
+      case 10:
+        LineFeed(y);
+        break;
+      case 13:
+        x = g_console.left;
+        break;
+      default:
+        PutCell(x, y, ch, g_console.attr);
+        if (++x > g_console.right) {
+          x = g_console.left;
+          LineFeed(y);
+        }
+        break;
+    }
+  }
+  PlaceCursor(x, y);
+}
+
+std::uint8_t ConsoleReadKey() {
+  NoteActivity();
+  if (g_console.pending_scan >= 0) {
+    const auto scan = static_cast<std::uint8_t>(g_console.pending_scan);
+    g_console.pending_scan = -1;
+    return scan;
+  }
+  const std::uint16_t key = BiosReadKey();
+  const auto ch = static_cast<std::uint8_t>(key & 0xFF);
+  if (ch == 0) g_console.pending_scan = key >> 8;
+  return ch;
+}
+
+bool ConsoleKeyPressed() { return g_console.pending_scan >= 0 || BiosKeyWaiting(); }
+
+void ConsoleSetCheckSnow(bool on) { g_console.check_snow = on; }
+bool ConsoleCheckSnow() { return g_console.check_snow; }
+
+void ConsoleSound(int hz) { SpeakerOn(hz); }
+void ConsoleNoSound() { SpeakerOff(); }
+void ConsoleDelay(int ms) { DelayMs(ms); }
+
+}  // namespace dbdel

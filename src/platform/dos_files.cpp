@@ -1,0 +1,319 @@
+// DOS file services on POSIX and the runtime's file objects above them.
+// Handles are small numbers from 5 up, as DOS gives them after the five
+// standard devices; each keeps its POSIX descriptor and its position.
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+
+#include "platform/machine.h"
+
+namespace dbdel {
+namespace {
+
+constexpr std::uint16_t kFirstHandle = 5;
+constexpr std::uint16_t kLastHandle = 254;  // the program's handle table holds 255 entries
+
+struct OpenHandle {
+  int fd = -1;
+  std::uint32_t position = 0;
+};
+
+std::map<std::uint16_t, OpenHandle> g_handles;
+std::uint16_t g_pending = 0;
+FileFaultHook g_fault_hook;
+
+// The injected fault for this call, if any: 0, an errno, or kShortTransfer.
+int Fault(FileCall call) { return g_fault_hook ? g_fault_hook(call) : 0; }
+
+bool ValidDosName(std::string_view name) {
+  return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+OpenHandle* Find(std::uint16_t handle) {
+  auto it = g_handles.find(handle);
+  return it == g_handles.end() ? nullptr : &it->second;
+}
+
+int AddHandle(int fd, std::uint16_t& handle) {
+  for (std::uint16_t h = kFirstHandle; h <= kLastHandle; ++h) {
+    if (!g_handles.contains(h)) {
+      g_handles[h] = OpenHandle{fd, 0};
+      handle = h;
+      return kDosOk;
+    }
+  }
+  ::close(fd);
+  return kDosNoHandles;
+}
+
+void SetPending(int code) {
+  if (g_pending == 0 && code != 0) g_pending = static_cast<std::uint16_t>(code);
+}
+
+}  // namespace
+
+int DosCodeFromErrno(int error) {
+  switch (error) {
+    case 0: return kDosOk;
+    case ENOENT: return kDosFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG: return kDosPathNotFound;
+    case EMFILE:
+    case ENFILE: return kDosNoHandles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ELOOP:
+    case ETXTBSY:
+    case EEXIST: return kDosAccessDenied;
+    case EBADF: return kDosInvalidHandle;
+    case ENOMEM: return 8;          // insufficient memory
+    case EINVAL: return kDosInvalidAccess;
+    case EBUSY:
+    case EAGAIN: return 32;         // sharing violation
+    case ENOSPC:
+    case EDQUOT: return kDosDiskFull;
+    default: return 31;             // general failure (EIO and the rest)
+  }
+}
+
+std::string ResolveDosName(std::string_view name) {
+  std::string exact(name);
+  struct stat st {};
+  if (!ValidDosName(name) || ::lstat(exact.c_str(), &st) == 0) return exact;
+  std::string found = exact;
+  if (DIR* dir = ::opendir(".")) {
+    while (dirent* entry = ::readdir(dir)) {
+      if (::strcasecmp(entry->d_name, exact.c_str()) == 0) {
+        found = entry->d_name;
+        break;
+      }
+    }
+    ::closedir(dir);
+  }
+  return found;
+}
+
+int DosOpen(std::string_view name, std::uint8_t access, std::uint16_t& handle) {
+  NoteActivity();
+  handle = 0;
+  if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
+  if (access > kDosReadWrite) return kDosInvalidAccess;
+  const std::string path = ResolveDosName(name);
+  if (int fault = Fault(FileCall::Open); fault > 0) return DosCodeFromErrno(fault);
+  const int flags = access == kDosReadOnly ? O_RDONLY : access == kDosWriteOnly ? O_WRONLY : O_RDWR;
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return DosCodeFromErrno(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (access != kDosReadOnly && !(st.st_mode & S_IWUSR))) {
+    ::close(fd);
+    return kDosAccessDenied;  // DOS's read-only attribute, or not a file at all
+  }
+  return AddHandle(fd, handle);
+}
+
+int DosCreate(std::string_view name, std::uint16_t& handle) {
+  NoteActivity();
+  handle = 0;
+  if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
+  const std::string path = ResolveDosName(name);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))) {
+    return kDosAccessDenied;  // a link, a directory, or a read-only file
+  }
+  if (int fault = Fault(FileCall::Create); fault > 0) return DosCodeFromErrno(fault);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return DosCodeFromErrno(errno);
+  return AddHandle(fd, handle);
+}
+
+int DosSeek(std::uint16_t handle, std::uint32_t offset) {
+  NoteActivity();
+  OpenHandle* h = Find(handle);
+  if (!h) return kDosInvalidHandle;
+  h->position = offset;
+  return kDosOk;
+}
+
+int DosFileSize(std::uint16_t handle, std::uint32_t& size) {
+  NoteActivity();
+  size = 0;
+  OpenHandle* h = Find(handle);
+  if (!h) return kDosInvalidHandle;
+  if (int fault = Fault(FileCall::Stat); fault > 0) return DosCodeFromErrno(fault);
+  struct stat st {};
+  if (::fstat(h->fd, &st) != 0) return DosCodeFromErrno(errno);
+  size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<std::uint32_t>(st.st_size);
+  return kDosOk;
+}
+
+int DosRead(std::uint16_t handle, std::span<std::uint8_t> buffer, std::uint16_t& transferred) {
+  NoteActivity();
+  transferred = 0;
+  OpenHandle* h = Find(handle);
+  if (!h) return kDosInvalidHandle;
+  std::size_t count = std::min<std::size_t>(buffer.size(), 0xFFFF);
+  const int fault = Fault(FileCall::Read);
+  if (fault > 0) return DosCodeFromErrno(fault);
+  if (fault == kShortTransfer) count /= 2;
+  const ssize_t n = ::pread(h->fd, buffer.data(), count, static_cast<off_t>(h->position));
+  if (n < 0) return DosCodeFromErrno(errno);
+  transferred = static_cast<std::uint16_t>(n);
+  h->position += static_cast<std::uint32_t>(n);
+  return kDosOk;
+}
+
+int DosWrite(std::uint16_t handle, std::span<const std::uint8_t> buffer, std::uint16_t& transferred) {
+  NoteActivity();
+  transferred = 0;
+  OpenHandle* h = Find(handle);
+  if (!h) return kDosInvalidHandle;
+  std::size_t count = std::min<std::size_t>(buffer.size(), 0xFFFF);
+  const int fault = Fault(FileCall::Write);
+  if (fault == ENOSPC) return kDosOk;  // DOS reports a full disk as a short write
+  if (fault > 0) return DosCodeFromErrno(fault);
+  if (fault == kShortTransfer) count /= 2;
+  const ssize_t n = ::pwrite(h->fd, buffer.data(), count, static_cast<off_t>(h->position));
+  if (n < 0) return errno == ENOSPC || errno == EDQUOT ? kDosOk : DosCodeFromErrno(errno);
+  transferred = static_cast<std::uint16_t>(n);
+  h->position += static_cast<std::uint32_t>(n);
+  return kDosOk;
+}
+
+int DosClose(std::uint16_t handle) {
+  NoteActivity();
+  auto it = g_handles.find(handle);
+  if (it == g_handles.end()) return kDosInvalidHandle;
+  const int fd = it->second.fd;
+  if (int fault = Fault(FileCall::Close); fault > 0) {
+    // The handle is gone either way, as a failed close leaves it on POSIX.
+    ::close(fd);
+    g_handles.erase(it);
+    return DosCodeFromErrno(fault);
+  }
+  g_handles.erase(it);
+  return ::close(fd) == 0 ? kDosOk : DosCodeFromErrno(errno);
+}
+
+int DosDelete(std::string_view name) {
+  NoteActivity();
+  if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
+  const std::string path = ResolveDosName(name);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return kDosAccessDenied;
+  if (int fault = Fault(FileCall::Delete); fault > 0) return DosCodeFromErrno(fault);
+  return ::unlink(path.c_str()) == 0 ? kDosOk : DosCodeFromErrno(errno);
+}
+
+void DosCloseAll() {
+  for (auto& [handle, h] : g_handles) ::close(h.fd);
+  g_handles.clear();
+}
+
+void AssignFile(FileObject& file, std::string_view name) {
+  file = FileObject{};
+  file.name = std::string(name);
+}
+
+void ResetFile(FileObject& file, std::uint16_t record_size) {
+  if (file.open) CloseFile(file);
+  std::uint16_t handle = 0;
+  const int code = DosOpen(file.name, kDosReadWrite, handle);
+  if (code != kDosOk) {
+    SetPending(code);
+    return;
+  }
+  file.handle = handle;
+  file.open = true;
+  file.record_size = record_size == 0 ? 1 : record_size;
+}
+
+void RewriteFile(FileObject& file, std::uint16_t record_size) {
+  if (file.open) CloseFile(file);
+  std::uint16_t handle = 0;
+  const int code = DosCreate(file.name, handle);
+  if (code != kDosOk) {
+    SetPending(code);
+    return;
+  }
+  file.handle = handle;
+  file.open = true;
+  file.record_size = record_size == 0 ? 1 : record_size;
+}
+
+void SeekFile(FileObject& file, std::int32_t record) {
+  if (!file.open) return SetPending(kRtFileNotOpen);
+  // Computed in 32 bits, as the runtime did.
+  const std::uint32_t offset = static_cast<std::uint32_t>(record) * file.record_size;
+  SetPending(DosSeek(file.handle, offset));
+}
+
+void BlockRead(FileObject& file, std::span<std::uint8_t> buffer, std::uint16_t count, std::uint16_t& done) {
+  done = 0;
+  if (!file.open) return SetPending(kRtFileNotOpen);
+  const std::size_t bytes = std::min<std::size_t>({buffer.size(), std::size_t{count} * file.record_size, 0xFFFF});
+  std::uint16_t transferred = 0;
+  const int code = DosRead(file.handle, buffer.first(bytes), transferred);
+  if (code != kDosOk) return SetPending(code);
+  done = static_cast<std::uint16_t>(transferred / file.record_size);
+}
+
+void BlockWrite(FileObject& file, std::span<const std::uint8_t> buffer, std::uint16_t count, std::uint16_t& done) {
+  done = 0;
+  if (!file.open) return SetPending(kRtFileNotOpen);
+  const std::size_t bytes = std::min<std::size_t>({buffer.size(), std::size_t{count} * file.record_size, 0xFFFF});
+  std::uint16_t transferred = 0;
+  const int code = DosWrite(file.handle, buffer.first(bytes), transferred);
+  if (code != kDosOk) return SetPending(code);
+  done = static_cast<std::uint16_t>(transferred / file.record_size);
+}
+
+std::int32_t FileSizeRecords(FileObject& file) {
+  if (!file.open) {
+    SetPending(kRtFileNotOpen);
+    return 0;
+  }
+  std::uint32_t size = 0;
+  const int code = DosFileSize(file.handle, size);
+  if (code != kDosOk) {
+    SetPending(code);
+    return 0;
+  }
+  return static_cast<std::int32_t>(std::min<std::uint32_t>(size / file.record_size, 0x7FFFFFFF));
+}
+
+void CloseFile(FileObject& file) {
+  if (!file.open) return SetPending(kRtFileNotOpen);
+  file.open = false;
+  SetPending(DosClose(file.handle));
+}
+
+void EraseFile(FileObject& file) {
+  SetPending(DosDelete(file.name));
+}
+
+std::uint16_t IoResult() {
+  const std::uint16_t code = g_pending;
+  g_pending = 0;
+  return code;
+}
+
+void SetFileFaultHook(FileFaultHook hook) { g_fault_hook = std::move(hook); }
+
+void ResetDosFiles() {
+  DosCloseAll();
+  g_pending = 0;
+  g_fault_hook = nullptr;
+}
+
+}  // namespace dbdel

@@ -1,0 +1,202 @@
+// The machine profiles, the session that resets the PC, presenting the
+// screen, the speaker, delays, the printer device and the program's end.
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/heap.h"
+#include "platform/machine_state.h"
+#include "platform/memory.h"
+#include "platform/program_end.h"
+
+namespace dbdel {
+namespace detail {
+
+MachineState& Machine() {
+  static MachineState state;
+  return state;
+}
+
+Host& SessionHost() {
+  assert(Machine().host != nullptr && "no MachineSession is running");
+  return *Machine().host;
+}
+
+int TextRows() {
+  const MachineState& m = Machine();
+  if (!m.profile.ega_bios) return 25;
+  return PeekByte(kBiosDataSegment, kBdaRowsMinusOne) + 1;
+}
+
+}  // namespace detail
+
+using detail::Machine;
+
+MachineProfile VgaColourProfile() { return MachineProfile{}; }
+
+MachineProfile MonochromeProfile() {
+  MachineProfile p;
+  p.model_byte = 0xFF;
+  p.has_config_service = false;
+  p.video_mode = 7;
+  p.equipment_word = 0x0030;
+  p.crtc_port = 0x03B4;
+  p.display_combination = -1;
+  p.ega_bios = false;
+  p.cursor_shape = 0x0B0C;
+  return p;
+}
+
+MachineProfile ColourGraphicsProfile(std::uint8_t mode) {
+  MachineProfile p;
+  p.model_byte = 0xFF;
+  p.has_config_service = false;
+  p.video_mode = mode;
+  p.columns = mode <= 1 ? 40 : 80;
+  p.equipment_word = mode <= 1 ? 0x0010 : 0x0020;
+  p.display_combination = -1;
+  p.ega_bios = false;
+  return p;
+}
+
+MachineProfile EgaProfile() {
+  MachineProfile p;
+  p.model_byte = 0xFC;
+  p.display_combination = -1;
+  p.ega_bios = true;
+  p.ega_bh = 0;
+  p.ega_info = 0x60;  // bit 3 clear: the EGA is the active display
+  return p;
+}
+
+MachineProfile PcjrProfile() {
+  MachineProfile p = ColourGraphicsProfile(3);
+  p.model_byte = 0xFD;
+  return p;
+}
+
+MachineProfile ConvertibleProfile() {
+  MachineProfile p = ColourGraphicsProfile(3);
+  p.model_byte = 0xF9;
+  p.has_config_service = true;
+  p.lcd_display = true;
+  return p;
+}
+
+namespace {
+
+void WriteRomTables(const MachineProfile& p) {
+  PokeByte(kRomSegment, kRomModelByte, p.model_byte);
+  // System configuration table: length word, model, submodel, revision, features.
+  PokeWord(kRomSegment, detail::kConfigTableOffset, 8);
+  PokeByte(kRomSegment, detail::kConfigTableOffset + 2, p.model_byte);
+  // Physical display parameters: the first word names the display.
+  PokeWord(kRomSegment, detail::kDisplayParamsOffset, p.lcd_display ? 0x5140 : 0x5153);
+  PokeByte(kRomSegment, detail::kDisplayConfigOffset + 2, p.display_config_byte2);
+}
+
+void WriteBiosDataArea(const MachineProfile& p) {
+  PokeWord(kBiosDataSegment, kBdaEquipment, p.equipment_word);
+  PokeByte(kBiosDataSegment, kBdaVideoMode, p.video_mode);
+  PokeWord(kBiosDataSegment, kBdaColumns, p.columns);
+  PokeWord(kBiosDataSegment, 0x4C, 0x1000);  // regen buffer length
+  PokeWord(kBiosDataSegment, kBdaCursorShape, p.cursor_shape);
+  PokeByte(kBiosDataSegment, kBdaActivePage, 0);
+  PokeWord(kBiosDataSegment, kBdaCrtcPort, p.crtc_port);
+  PokeByte(kBiosDataSegment, kBdaRowsMinusOne, p.rows_minus_one);
+  PokeByte(kBiosDataSegment, kBdaEgaInfo, p.ega_info);
+}
+
+void BlankVideoMemory() {
+  for (std::uint16_t segment : {kMonoSegment, kColourSegment}) {
+    std::span<std::uint8_t> bytes = VideoSegmentBytes(segment);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      bytes[i] = ' ';
+      bytes[i + 1] = 0x07;
+    }
+  }
+}
+
+}  // namespace
+
+MachineSession::MachineSession(Host& host, const MachineProfile& profile) {
+  detail::MachineState& m = Machine();
+  DosCloseAll();
+  const std::uint64_t session = m.session + 1;
+  m = detail::MachineState{};
+  m.session = session;
+  m.host = &host;
+  m.profile = profile;
+  WriteRomTables(profile);
+  WriteBiosDataArea(profile);
+  BlankVideoMemory();
+  ResetHeap(profile.heap_bytes);
+  ResetDosFiles();
+  ResetConsole();
+  m.activity = true;
+}
+
+MachineSession::~MachineSession() {
+  DosCloseAll();
+  SetFileFaultHook(nullptr);
+  Machine().host = nullptr;
+}
+
+Host& CurrentHost() { return detail::SessionHost(); }
+const MachineProfile& CurrentProfile() { return Machine().profile; }
+
+void NoteActivity() { Machine().activity = true; }
+
+DisplayedPage CurrentDisplayedPage() {
+  DisplayedPage page;
+  page.rows = detail::TextRows();
+  page.cols = PeekWord(kBiosDataSegment, kBdaColumns);
+  std::span<const std::uint8_t> video = VideoSegmentBytes(DisplayedSegment());
+  const std::size_t size = static_cast<std::size_t>(page.rows) * static_cast<std::size_t>(page.cols) * 2;
+  page.cells.assign(size, 0);
+  std::copy_n(video.begin(), std::min(size, video.size()), page.cells.begin());
+  const std::uint16_t pos = PeekWord(kBiosDataSegment, kBdaCursorPos);
+  page.cursor_row = pos >> 8;
+  page.cursor_col = pos & 0xFF;
+  const std::uint16_t shape = PeekWord(kBiosDataSegment, kBdaCursorShape);
+  page.cursor_visible = (shape & 0x2000) == 0;
+  return page;
+}
+
+void PresentScreen() {
+  detail::MachineState& m = Machine();
+  DisplayedPage page = CurrentDisplayedPage();
+  if (m.last_presented && *m.last_presented == page) return;
+  detail::SessionHost().Present(page);
+  m.last_presented = std::move(page);
+}
+
+void SpeakerOn(int hz) {
+  NoteActivity();
+  detail::SessionHost().Tone(hz);
+}
+
+void SpeakerOff() {
+  NoteActivity();
+  detail::SessionHost().Tone(0);
+}
+
+void DelayMs(int ms) {
+  NoteActivity();
+  PresentScreen();
+  detail::SessionHost().Sleep(ms);
+}
+
+void OpenPrinter() {
+  NoteActivity();
+  Machine().printer_open = Machine().profile.has_printer;
+}
+
+bool PrinterOpen() { return Machine().printer_open; }
+
+void EndProgram(int status) { throw ProgramEnd{status}; }
+
+}  // namespace dbdel

@@ -1,0 +1,90 @@
+// The scripted host: keys from a list, a virtual clock, and a log.
+#include "support/scripted_host.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+
+namespace dbdel::testing {
+namespace keys {
+namespace {
+
+// PC scan codes of the keys that type ASCII 32 to 126 (US layout).
+constexpr std::array<std::uint8_t, 95> kScanCodes = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  //  !"#$%&'()*+,-./
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,                                      // 0-9
+    0x27, 0x27, 0x33, 0x0D, 0x34, 0x35, 0x03,                                                        // :;<=>?@
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,                    // A-M
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                    // N-Z
+    0x1A, 0x2B, 0x1B, 0x07, 0x0C, 0x29,                                                              // [\]^_`
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,                    // a-m
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                    // n-z
+    0x1A, 0x2B, 0x1B, 0x29,                                                                          // {|}~
+};
+
+}  // namespace
+
+std::uint16_t Char(char c) {
+  const auto code = static_cast<std::uint8_t>(c);
+  if (code < 32 || code > 126) return code;
+  return static_cast<std::uint16_t>(kScanCodes[code - 32] << 8 | code);
+}
+
+std::uint16_t AltCode(std::uint8_t code) { return code; }
+
+}  // namespace keys
+
+void ScriptedHost::Type(std::initializer_list<std::uint16_t> more) { script_.insert(script_.end(), more); }
+
+void ScriptedHost::TypeText(std::string_view text) {
+  for (char c : text) script_.push_back(keys::Char(c));
+}
+
+std::uint16_t ScriptedHost::WaitKey() {
+  if (next_ >= script_.size()) {
+    ADD_FAILURE() << "the program waits for a key after the script's " << script_.size() << " keys";
+    throw ScriptExhausted("the program waits for a key that the script does not have");
+  }
+  return script_[next_++];
+}
+
+bool ScriptedHost::KeyWaiting(int wait_ms) {
+  if (next_ < script_.size()) return true;
+  if (wait_ms > 0) {
+    ADD_FAILURE() << "the program waits for a key after the script's " << script_.size() << " keys";
+    throw ScriptExhausted("the program waits for a key that the script does not have");
+  }
+  return false;
+}
+
+void ScriptedHost::Present(const DisplayedPage& page) { screens_.push_back(page); }
+
+void ScriptedHost::Tone(int hz) { tones_.push_back({elapsed_ms_, hz}); }
+
+void ScriptedHost::Sleep(int ms) {
+  sleeps_.push_back(ms);
+  if (ms > 0) elapsed_ms_ += ms;
+}
+
+LocalTime ScriptedHost::Now() {
+  // The virtual clock runs only through sleeps; whole seconds are enough here.
+  LocalTime now = start_;
+  long seconds = now.second + elapsed_ms_ / 1000;
+  now.second = static_cast<int>(seconds % 60);
+  long minutes = now.minute + seconds / 60;
+  now.minute = static_cast<int>(minutes % 60);
+  now.hour = static_cast<int>((now.hour + minutes / 60) % 24);
+  return now;
+}
+
+const DisplayedPage& ScriptedHost::LastScreen() const {
+  if (screens_.empty()) {
+    ADD_FAILURE() << "no screen was presented";
+    static const DisplayedPage kEmpty{25, 80, std::vector<std::uint8_t>(25 * 80 * 2, 0), 0, 0, true};
+    return kEmpty;
+  }
+  return screens_.back();
+}
+
+}  // namespace dbdel::testing
