@@ -1,0 +1,239 @@
+// The line editor's working state, its editing-key table, and the deletion
+// that moves character bytes left in video memory.
+//
+// Positions within the field are 1-based: position p is screen column
+// col + p - 1. The BIOS services take 0-based rows and columns on page 0.
+#include "input/line_editor.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+
+#include "platform/bios.h"
+#include "platform/memory.h"
+
+namespace dbdel {
+namespace {
+
+constexpr std::uint8_t kPage = 0;
+constexpr char kBlank = ' ';
+constexpr char kDash = '-';
+constexpr int kFirstDash = 3;
+constexpr int kSecondDash = 6;
+constexpr std::uint16_t kMonochromeBits = 0x30;  // equipment word bits 4-5: 80 x 25 monochrome
+
+enum class EditAction { End, Left, Right, Restart, Backspace, Home };
+
+struct EditingKey {
+  KeyCode key;
+  EditAction action;
+};
+
+constexpr std::array<EditingKey, 6> kEditingKeys{{
+    {kKeyEnd, EditAction::End},
+    {kKeyLeft, EditAction::Left},
+    {kKeyRight, EditAction::Right},
+    {kKeyCtrlBackspace, EditAction::Restart},
+    {kKeyBackspace, EditAction::Backspace},
+    {kKeyHome, EditAction::Home},
+}};
+
+// The action of an editing key, or none for a key that ends the edit.
+std::optional<EditAction> FindEditingKey(KeyCode key) {
+  for (const EditingKey& entry : kEditingKeys) {
+    if (entry.key == key) return entry.action;
+  }
+  return std::nullopt;
+}
+
+bool IsPrintable(KeyCode key) { return key >= 32 && key <= 126; }
+
+// One call of InputLine.
+struct Edit {
+  std::string_view allowed;
+  std::string& text;
+  std::uint8_t attr;
+  int row;               // 1-based screen row
+  int col;               // 1-based screen column of position 1
+  int max_len;           // low byte of MaxLen: the comparisons' limit
+  std::uint16_t blanks;  // MaxLen as given: the cells blanked at the start
+  OptionSet options;
+  int pos = 1;
+
+  int Length() const { return static_cast<int>(text.size()); }
+  bool Has(InputOption option) const { return HasOption(options, option); }
+};
+
+void PlaceCursor(const Edit& edit, int pos) {
+  BiosSetCursorPos(kPage, static_cast<std::uint8_t>(edit.row - 1), static_cast<std::uint8_t>(edit.col - 1 + pos - 1));
+}
+
+void WriteAtCursor(char ch) { BiosWriteChar(kPage, static_cast<std::uint8_t>(ch), 1); }
+
+// Stores ch at position pos, lengthening the text when pos is past its end;
+// a gap left by a skipped dash position is filled with a blank.
+void StoreAt(std::string& text, int pos, char ch) {
+  const auto index = static_cast<std::size_t>(pos - 1);
+  if (index >= text.size()) text.resize(index + 1, kBlank);
+  text[index] = ch;
+}
+
+// The segment the editor moves characters in: decided by the equipment word,
+// as the BIOS set the machine up, not by the current video mode.
+std::uint16_t TextSegment() {
+  const std::uint16_t equipment = PeekWord(kBiosDataSegment, kBdaEquipment);
+  return (equipment & kMonochromeBits) == kMonochromeBits ? kMonoSegment : kColourSegment;
+}
+
+// The character bytes of one screen row in video memory; offsets that fall
+// outside the segment read as a blank and take no writes.
+class RowCharacters {
+ public:
+  explicit RowCharacters(int row)
+      : bytes_(VideoSegmentBytes(TextSegment())),
+        row_start_(static_cast<long>(row) * PeekWord(kBiosDataSegment, kBdaColumns)) {}
+
+  char Get(int col) const {
+    const long offset = Offset(col);
+    return InSegment(offset) ? static_cast<char>(bytes_[static_cast<std::size_t>(offset)]) : kBlank;
+  }
+  void Set(int col, char ch) {
+    const long offset = Offset(col);
+    if (InSegment(offset)) bytes_[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(ch);
+  }
+
+ private:
+  long Offset(int col) const { return 2 * (row_start_ + col); }
+  bool InSegment(long offset) const { return offset >= 0 && static_cast<std::size_t>(offset) < bytes_.size(); }
+
+  std::span<std::uint8_t> bytes_;
+  long row_start_;
+};
+
+// Deletes the character at position p: the screen first (only character
+// bytes move, every cell keeps its attribute), then the text.
+void DeleteAt(Edit& edit, int p) {
+  const int length = edit.Length();
+  if (length < p) return;
+  // The emulated adapter has no retrace signal, so the move is not
+  // synchronised with the display.
+  RowCharacters cells(edit.row - 1);
+  const int first_col = edit.col - 1 + p - 1;  // 0-based column of position p
+  for (int q = p; q < length; ++q) cells.Set(first_col + q - p, cells.Get(first_col + q - p + 1));
+  cells.Set(first_col + length - p, kBlank);
+  edit.text.erase(static_cast<std::size_t>(p - 1), 1);
+}
+
+// Blanks the field and, with EditExisting, shows the text again; the cursor
+// returns to position 1.
+void StartEdit(Edit& edit) {
+  edit.pos = 1;
+  PlaceCursor(edit, edit.pos);
+  BiosWriteCharAttr(kPage, static_cast<std::uint8_t>(kBlank), edit.attr, edit.blanks);
+  if (edit.Has(EditExisting) && !edit.text.empty()) {
+    for (char ch : edit.text) {
+      WriteAtCursor(ch);
+      ++edit.pos;
+      PlaceCursor(edit, edit.pos);
+    }
+    edit.pos = 1;
+  } else {
+    edit.text.clear();
+  }
+}
+
+// Types one printable character over position pos; true when it filled the
+// field under AutoEnter, which ends the edit.
+bool TypeCharacter(Edit& edit, char ch) {
+  if (edit.Has(UpperCase) && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch & ~0x20);
+  if (!edit.allowed.empty() && edit.allowed.find(ch) == std::string_view::npos) return false;
+  if (edit.pos > edit.max_len) return false;
+  StoreAt(edit.text, edit.pos, ch);
+  WriteAtCursor(ch);
+  ++edit.pos;
+  if (edit.Has(DashMask) && (edit.pos == kFirstDash || edit.pos == kSecondDash)) {
+    PlaceCursor(edit, edit.pos);
+    WriteAtCursor(kDash);
+    // The text holds the dash too, so that it reads as the field shows it;
+    // never past the field, whose width is the text's capacity.
+    if (edit.pos <= edit.max_len) StoreAt(edit.text, edit.pos, kDash);
+    ++edit.pos;
+  }
+  return edit.pos > edit.max_len && edit.Has(AutoEnter);
+}
+
+void DoEditingKey(Edit& edit, EditAction action) {
+  const bool dashes = edit.Has(DashMask);
+  switch (action) {
+    case EditAction::End:
+      edit.pos = edit.Length() + 1;
+      break;
+    case EditAction::Left:
+      if (edit.pos > 1) {
+        --edit.pos;
+        if (dashes && edit.pos == kSecondDash) edit.pos = kSecondDash - 1;
+        if (dashes && edit.pos == kFirstDash) edit.pos = kFirstDash - 1;
+      }
+      break;
+    case EditAction::Right:
+      if (edit.pos < edit.Length() + 1) {
+        ++edit.pos;
+        if (dashes && edit.pos == kFirstDash) edit.pos = kFirstDash + 1;
+        if (dashes && edit.pos == kSecondDash) edit.pos = kSecondDash + 1;
+      }
+      break;
+    case EditAction::Restart:
+      StartEdit(edit);
+      break;
+    case EditAction::Backspace:
+      if (edit.pos > 1) {
+        --edit.pos;
+        // A dash goes together with the character before it.
+        if (dashes && (edit.pos == kSecondDash || edit.pos == kFirstDash)) {
+          DeleteAt(edit, edit.pos);
+          --edit.pos;
+        }
+        DeleteAt(edit, edit.pos);
+      }
+      break;
+    case EditAction::Home:
+      edit.pos = 1;
+      break;
+  }
+}
+
+}  // namespace
+
+void InputLine(KeyCode& key, std::string_view allowed, std::string& text, std::int16_t attr, std::int16_t row,
+               std::int16_t col, std::int16_t max_len, OptionSet options) {
+  Edit edit{allowed.substr(0, std::min(allowed.size(), kAllowedCapacity)),
+            text,
+            static_cast<std::uint8_t>(attr & 0xFF),
+            row,
+            col,
+            max_len & 0xFF,
+            static_cast<std::uint16_t>(max_len),
+            options};
+  StartEdit(edit);
+  for (;;) {
+    PlaceCursor(edit, edit.pos);
+    const KeyCode typed = ReadKeyCode();
+    if (IsPrintable(typed)) {
+      if (TypeCharacter(edit, static_cast<char>(typed))) {
+        key = kKeyEnter;
+        return;
+      }
+      continue;
+    }
+    const std::optional<EditAction> action = FindEditingKey(typed);
+    if (!action) {
+      key = typed;
+      return;
+    }
+    DoEditingKey(edit, *action);
+  }
+}
+
+}  // namespace dbdel
