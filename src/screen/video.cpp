@@ -1,0 +1,247 @@
+// Video adapter detection and the direct screen writers.
+//
+// The detection asks the BIOS in a fixed order (machine model, video mode,
+// the display services a PC may or may not have) and keeps the answer in one
+// VideoState. The writers go through CellRun, the one place where a (row,
+// column) becomes an offset into the video segment and where a run is cut at
+// the segment's ends. This PC has no retrace signal to wait for, so runs are
+// copied as blocks whether the snow check is on or not; the flag is still
+// detected and kept, and the window stack hands it to the console.
+#include "screen/video.h"
+
+#include <algorithm>
+
+#include "platform/bios.h"
+#include "platform/memory.h"
+
+namespace dbdel {
+namespace {
+
+constexpr std::uint8_t kModelPcjr = 0xFD;
+constexpr std::uint8_t kModelConvertible = 0xF9;
+constexpr std::uint8_t kMonoMode = 7;
+constexpr std::uint16_t kLcdDisplay = 0x5140;
+constexpr std::int8_t kDisplayMono = 1;
+constexpr std::int8_t kDisplayColour = 2;
+constexpr std::int8_t kDisplayEga = 4;
+constexpr std::int8_t kDisplayVgaClass = 7;
+constexpr std::uint8_t kEgaNotActive = 0x08;  // bit 3 of 0040:0087h
+
+VideoState state;
+
+std::uint8_t ModelByte() {
+  Registers r;
+  r.ax = 0xC000;
+  SystemInterrupt(r);
+  if (!r.carry) return PeekByte(r.es, static_cast<std::uint16_t>(r.bx + 2));
+  return PeekByte(kRomSegment, kRomModelByte);
+}
+
+// The convertible's own display: true when it is the liquid-crystal one.
+bool ConvertibleHasLcd() {
+  Registers r;
+  r.ax = 0x1500;
+  VideoInterrupt(r);
+  return PeekWord(r.es, r.di) == kLcdDisplay;
+}
+
+// A display configuration table whose byte 2 is not FFh means no snow.
+bool DisplayConfigSaysNoSnow() {
+  Registers r;
+  r.ax = 0x3000;
+  VideoInterrupt(r);
+  if (r.cx == 0 && r.dx == 0) return false;
+  return PeekByte(r.cx, static_cast<std::uint16_t>(r.dx + 2)) != 0xFF;
+}
+
+void SwitchOnCursorEmulation() {
+  Registers r;
+  r.ax = 0x1200;
+  r.bx = 0x0034;
+  VideoInterrupt(r);
+}
+
+// Steps 5 and 6 of the detection: the display combination service, then the
+// EGA information call.
+void DetectEgaOrVga() {
+  Registers r;
+  r.ax = 0x1A00;
+  VideoInterrupt(r);
+  const bool has_combination = r.al() == 0x1A;
+  if (has_combination) {
+    state.DisplayCode = static_cast<std::int8_t>(r.bl());
+    if (state.DisplayCode >= kDisplayVgaClass) {
+      SwitchOnCursorEmulation();
+      state.SnowCheck = false;
+      return;
+    }
+  }
+  Registers ega;
+  ega.ax = 0x1200;
+  ega.bx = 0x0010;
+  VideoInterrupt(ega);
+  if (ega.bl() == 0x10) return;  // no EGA BIOS answered
+  if (has_combination) {
+    state.SnowCheck = false;
+  } else if ((PeekByte(kBiosDataSegment, kBdaEgaInfo) & kEgaNotActive) == 0) {
+    state.DisplayCode = static_cast<std::int8_t>(kDisplayEga + ega.bh());
+    state.SnowCheck = false;
+  }
+}
+
+// The bytes of `cells` consecutive cells from (row, col) on, cut at both ends
+// of the video segment; `first` is the index of the first requested cell that
+// lies inside it.
+struct Run {
+  std::span<std::uint8_t> bytes;
+  std::size_t first = 0;
+};
+
+Run CellRun(int row, int col, std::size_t cells) {
+  const std::span<std::uint8_t> segment = VideoSegmentBytes(state.VideoSegment);
+  const long columns = PeekByte(kBiosDataSegment, kBdaColumns);  // the low byte of the word
+  long start = (row - 1L) * columns + (col - 1L);
+  const long end = start + static_cast<long>(cells);
+  const long segment_cells = static_cast<long>(segment.size() / 2);
+  Run run;
+  if (start < 0) {
+    run.first = static_cast<std::size_t>(std::min(-start, static_cast<long>(cells)));
+    start = 0;
+  }
+  const long stop = std::min(end, segment_cells);
+  if (stop <= start) return Run{{}, cells};
+  run.bytes = segment.subspan(static_cast<std::size_t>(start) * 2, static_cast<std::size_t>(stop - start) * 2);
+  return run;
+}
+
+void WriteRun(int row, int col, std::int16_t attr, std::string_view text) {
+  const Run run = CellRun(row, col, text.size());
+  std::size_t i = run.first;
+  for (std::size_t at = 0; at < run.bytes.size(); at += 2, ++i) {
+    run.bytes[at] = static_cast<std::uint8_t>(text[i]);
+    if (attr >= 0) run.bytes[at + 1] = static_cast<std::uint8_t>(attr);
+  }
+}
+
+std::uint8_t ActivePage() { return PeekByte(kBiosDataSegment, kBdaActivePage); }
+
+void SetCursorShape(std::uint16_t shape) {
+  Registers r;
+  r.ax = 0x0100;
+  r.cx = shape;
+  VideoInterrupt(r);
+}
+
+}  // namespace
+
+const VideoState& Video() { return state; }
+
+void InitVideo() {
+  state = VideoState{};
+  const std::uint8_t model = ModelByte();
+  const std::uint8_t mode = PeekByte(kBiosDataSegment, kBdaVideoMode);
+  if (mode == kMonoMode) {
+    state.VideoSegment = kMonoSegment;
+    state.DisplayCode = kDisplayMono;
+    state.SnowCheck = false;
+  } else {
+    state.VideoSegment = kColourSegment;
+    state.DisplayCode = kDisplayColour;
+    state.SnowCheck = mode >= 2 && model != kModelPcjr;
+  }
+  if (model == kModelConvertible) {
+    if (ConvertibleHasLcd()) state.SnowCheck = false;
+  } else if (DisplayConfigSaysNoSnow()) {
+    state.SnowCheck = false;
+  } else {
+    DetectEgaOrVga();
+  }
+  state.ScreenColumns = PeekByte(kBiosDataSegment, kBdaColumns);
+  state.ScreenRows = state.DisplayCode < kDisplayEga
+                         ? std::uint8_t{25}
+                         : static_cast<std::uint8_t>(PeekByte(kBiosDataSegment, kBdaRowsMinusOne) + 1);
+}
+
+void WriteAt(std::uint8_t row, std::uint8_t col, std::int16_t attr, std::string_view text) {
+  WriteRun(row, col, attr, text);
+}
+
+int CentredStart(std::uint8_t left_col, std::uint8_t right_col, std::size_t length) {
+  const int sum = left_col + right_col - 1 - static_cast<int>(length);
+  return (sum >> 1) + 1;  // halving rounds down, so an odd surplus goes right
+}
+
+void WriteCentred(std::uint8_t row, std::uint8_t left_col, std::uint8_t right_col, std::int16_t attr,
+                  std::string_view text) {
+  WriteRun(row, CentredStart(left_col, right_col, text.size()), attr, text);
+}
+
+void FillBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols, std::int16_t attr, char ch) {
+  for (int r = 0; r < rows; ++r) {
+    const Run run = CellRun(row + r, col, cols);
+    for (std::size_t at = 0; at < run.bytes.size(); at += 2) {
+      run.bytes[at] = static_cast<std::uint8_t>(ch);
+      if (attr >= 0) run.bytes[at + 1] = static_cast<std::uint8_t>(attr);
+    }
+  }
+}
+
+void SetBoxAttribute(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols, std::int16_t attr) {
+  if (attr < 0) return;
+  for (int r = 0; r < rows; ++r) {
+    const Run run = CellRun(row + r, col, cols);
+    for (std::size_t at = 1; at < run.bytes.size(); at += 2) run.bytes[at] = static_cast<std::uint8_t>(attr);
+  }
+}
+
+void SaveBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols,
+             std::span<std::uint8_t> buffer) {
+  const std::size_t row_bytes = std::size_t{cols} * 2;
+  for (std::size_t r = 0; r < rows && r * row_bytes < buffer.size(); ++r) {
+    const Run run = CellRun(row + static_cast<int>(r), col, cols);
+    const std::size_t at = r * row_bytes + run.first * 2;
+    if (at >= buffer.size()) continue;
+    const std::size_t n = std::min(run.bytes.size(), buffer.size() - at);
+    std::copy_n(run.bytes.begin(), n, buffer.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+}
+
+void RestoreBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols,
+                std::span<const std::uint8_t> buffer) {
+  const std::size_t row_bytes = std::size_t{cols} * 2;
+  for (std::size_t r = 0; r < rows && r * row_bytes < buffer.size(); ++r) {
+    const Run run = CellRun(row + static_cast<int>(r), col, cols);
+    const std::size_t at = r * row_bytes + run.first * 2;
+    if (at >= buffer.size()) continue;
+    const std::size_t n = std::min(run.bytes.size(), buffer.size() - at);
+    std::copy_n(buffer.begin() + static_cast<std::ptrdiff_t>(at), n, run.bytes.begin());
+  }
+}
+
+void SetCursorPos(std::uint8_t row, std::uint8_t col) {
+  Registers r;
+  r.ax = 0x0200;
+  r.bx = static_cast<std::uint16_t>(ActivePage() << 8);
+  r.dx = static_cast<std::uint16_t>(((row - 1) & 0xFF) << 8 | ((col - 1) & 0xFF));
+  VideoInterrupt(r);
+}
+
+void HideCursor() {
+  const std::uint16_t shape = PeekWord(kBiosDataSegment, kBdaCursorShape);
+  SetCursorShape(static_cast<std::uint16_t>((shape | 0x2000) & ~0x4000));
+}
+
+void ShowCursor() {
+  const std::uint16_t shape = PeekWord(kBiosDataSegment, kBdaCursorShape);
+  SetCursorShape(static_cast<std::uint16_t>(shape & ~0x2000));
+}
+
+std::uint8_t CursorRow() {
+  return static_cast<std::uint8_t>(PeekByte(kBiosDataSegment, static_cast<std::uint16_t>(kBdaCursorPos + 1 + 2 * ActivePage())) + 1);
+}
+
+std::uint8_t CursorCol() {
+  return static_cast<std::uint8_t>(PeekByte(kBiosDataSegment, static_cast<std::uint16_t>(kBdaCursorPos + 2 * ActivePage())) + 1);
+}
+
+}  // namespace dbdel
