@@ -1,0 +1,183 @@
+// The fatal error report: the tone, the report file, the box, the key wait,
+// the hook and the end of the program.
+#include "records/fatal_report.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/program_end.h"
+#include "records/record_file.h"
+#include "text/text_helpers.h"
+
+namespace dbdel {
+namespace {
+
+inline constexpr std::string_view kDetailText = ": Run REZorev without the /E- option for debugging info.";
+inline constexpr std::string_view kBoxTitle = "Zazer Eruzav Error";
+inline constexpr std::string_view kLineEnd = "\r\n";
+inline constexpr std::size_t kMaxTitleLength = 255;
+inline constexpr int kBeepHz = 220;
+inline constexpr int kBeepMs = 200;
+inline constexpr std::uint8_t kReportWidth = 70;
+inline constexpr std::uint8_t kReportHeight = 5;
+inline constexpr std::uint8_t kWhite = 15;
+inline constexpr std::uint8_t kBlack = 0;
+
+// Code page 437 double-line frame characters.
+inline constexpr char kTopLeft = '\xC9';
+inline constexpr char kTopRight = '\xBB';
+inline constexpr char kBottomLeft = '\xC8';
+inline constexpr char kBottomRight = '\xBC';
+inline constexpr char kHorizontal = '\xCD';
+inline constexpr char kVertical = '\xBA';
+
+// The code location of the last runtime fault the program went on after. This
+// program records none (it has no runtime fault trap), so it is always 0000:0000.
+struct FaultAddress {
+  std::uint16_t segment = 0;
+  std::uint16_t offset = 0;
+};
+FaultAddress RecordedFaultAddress() { return {}; }
+
+std::int16_t Wrap16(int value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(value)); }
+
+void PutAt(int col, int row, std::string_view text) {
+  ConsoleGotoXY(col, row);
+  ConsoleWrite(text);
+}
+
+}  // namespace
+
+void FatalError(std::string_view name, std::int32_t record) {
+  // A fatal error raised from within the hook ends the run without a second report.
+  if (FatalReportActive) EndProgram(0);
+  ErrorBeep();
+  const bool written = WriteErrorReport(name, record, kDetailText);
+  const std::string footer = written ? "See " + std::string(kErrorFileName) + " for more information"
+                                     : "Could not create error file " + std::string(kErrorFileName);
+
+  ReportBox box;
+  MakeReportBox(box, kBoxTitle, CentreBox(kReportWidth, kReportHeight), kWhite, kBlack, kWhite, true);
+  PutAt(2, 2, std::to_string(RecordFileError) + std::string(kDetailText));
+  PutAt(CentreOffset(static_cast<std::int16_t>(footer.size()), 1,
+                     static_cast<std::int16_t>(box.Inner.Right - box.Inner.Left)),
+        4, footer);
+  ConsoleReadKey();
+
+  ConsoleSetWindow(1, 1, 80, 25);
+  ConsoleGotoXY(1, 24);
+  ConsoleLowVideo();
+  ConsoleClearEol();
+  if (FatalErrorHook) {
+    FatalReportActive = true;
+    FatalErrorHook();
+  }
+  EndProgram(0);
+}
+
+bool WriteErrorReport(std::string_view name, std::int32_t record, std::string_view detail) {
+  // Creation never follows a symbolic link, so the fixed name cannot send
+  // the report into another file.
+  std::uint16_t handle = 0;
+  if (DosCreate(kErrorFileName, handle) != kDosOk) return false;
+
+  const DosTime time = DosGetTime();
+  const DosDate date = DosGetDate();
+  const FaultAddress fault = RecordedFaultAddress();
+  std::string report = "Zazer Eruzav Fatal Error generated at  ";
+  report += std::to_string(time.hour) + ":" + std::to_string(time.minute) + ":" + std::to_string(time.second);
+  report += " " + std::to_string(date.month) + "/" + std::to_string(date.day) + "/" + std::to_string(date.year);
+  report += kLineEnd;
+  report += kLineEnd;
+  report += "Error " + std::to_string(RecordFileError) + std::string(detail);
+  report += kLineEnd;
+  report += kLineEnd;
+  report += "Address: " + HexWord(fault.segment) + ":" + HexWord(fault.offset);
+  report += kLineEnd;
+  if (!name.empty()) {
+    report += "File: " + std::string(name);
+    report += kLineEnd;
+    report += "Record: " + std::to_string(record);
+    report += kLineEnd;
+  }
+
+  // Whether the lines reach the disk is not examined: the creation alone decides.
+  std::uint16_t transferred = 0;
+  DosWrite(handle, {reinterpret_cast<const std::uint8_t*>(report.data()), report.size()}, transferred);
+  DosClose(handle);
+  return true;
+}
+
+void ErrorBeep() {
+  ConsoleSound(kBeepHz);
+  ConsoleDelay(kBeepMs);
+  ConsoleNoSound();
+}
+
+std::int16_t CentreOffset(std::int16_t size, std::int16_t low, std::int16_t high) {
+  const std::int16_t span = Wrap16(high - low + 1);
+  return Wrap16(span / 2 - size / 2);
+}
+
+BoxRect CentreBox(std::uint8_t width, std::uint8_t height) {
+  BoxRect rect;
+  rect.Left = static_cast<std::uint8_t>(CentreOffset(width, 1, 80));
+  rect.Right = static_cast<std::uint8_t>(rect.Left + width);
+  rect.Top = static_cast<std::uint8_t>(CentreOffset(height, 1, 25) + 8);
+  rect.Bottom = static_cast<std::uint8_t>(rect.Top + height);
+  return rect;
+}
+
+void MakeReportBox(ReportBox& box, std::string_view title, BoxRect rect, std::uint8_t text_colour,
+                   std::uint8_t back_colour, std::uint8_t frame_colour, bool show) {
+  box = ReportBox{};
+  box.Outer = rect;
+  box.Inner = rect;
+  if (frame_colour != back_colour) {
+    box.Inner.Left = static_cast<std::uint8_t>(box.Inner.Left + 2);
+    box.Inner.Right = static_cast<std::uint8_t>(box.Inner.Right - 2);
+    box.Inner.Top = static_cast<std::uint8_t>(box.Inner.Top + 1);
+    if (box.Inner.Top + 1 < box.Inner.Bottom) box.Inner.Bottom = static_cast<std::uint8_t>(box.Inner.Bottom - 1);
+  }
+  box.TextColour = text_colour;
+  box.BackColour = back_colour;
+  box.FrameColour = frame_colour;
+  box.Title = std::string(title.substr(0, std::min(title.size(), kMaxTitleLength)));
+  if (show) ShowReportBox(box);
+}
+
+void ShowReportBox(const ReportBox& box) {
+  DrawReportBox(box);
+  ConsoleSetWindow(box.Inner.Left, box.Inner.Top, box.Inner.Right, box.Inner.Bottom);
+  ConsoleGotoXY(1, 1);
+}
+
+void DrawReportBox(const ReportBox& box) {
+  const BoxRect& r = box.Outer;
+  ConsoleSetWindow(r.Left, r.Top, r.Right, r.Bottom);
+  ConsoleTextBackground(box.BackColour);
+  ConsoleClearScreen();
+  ConsoleTextColor(box.FrameColour);
+  if (box.FrameColour != box.BackColour) {
+    ConsoleSetWindow(1, 1, 80, 25);
+    const std::string rule(r.Right > r.Left + 1 ? r.Right - r.Left - 1u : 0u, kHorizontal);
+    PutAt(r.Left, r.Top, std::string(1, kTopLeft) + rule);
+    PutAt(r.Right, r.Top, std::string(1, kTopRight));
+    for (int row = r.Top + 1; row <= r.Bottom - 1; ++row) PutAt(r.Right, row, std::string(1, kVertical));
+    PutAt(r.Left, r.Bottom, std::string(1, kBottomLeft) + rule);
+    PutAt(r.Right, r.Bottom, std::string(1, kBottomRight));
+    for (int row = r.Bottom - 1; row >= r.Top + 1; --row) PutAt(r.Left, row, std::string(1, kVertical));
+
+    ConsoleSetWindow(r.Left, r.Top, r.Right, r.Bottom);
+    ConsoleGotoXY(CentreOffset(static_cast<std::int16_t>(box.Title.size() + 2), r.Left, r.Right), 1);
+    ConsoleTextColor(kWhite);
+    ConsoleWrite(" " + box.Title + " ");
+  }
+  ConsoleTextColor(box.TextColour);
+  ConsoleTextBackground(box.BackColour);
+}
+
+}  // namespace dbdel

@@ -1,0 +1,38 @@
+// The shared text helpers. They work on bytes; a negative width is simply
+// one that every text already meets.
+#include "text/text_helpers.h"
+
+#include <cstddef>
+
+namespace dbdel {
+
+std::string HexWord(std::uint16_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out(4, '0');
+  for (int i = 3; i >= 0; --i) {
+    out[static_cast<std::size_t>(i)] = kDigits[value & 0x0F];
+    value = static_cast<std::uint16_t>(value >> 4);
+  }
+  return out;
+}
+
+std::string PadWith(std::string_view text, char fill, int width) {
+  std::string out(text);
+  if (width > 0 && out.size() < static_cast<std::size_t>(width)) out.resize(static_cast<std::size_t>(width), fill);
+  return out;
+}
+
+std::string PadRight(std::string_view text, int width) { return PadWith(text, ' ', width); }
+
+std::string CentreWith(std::string_view text, char fill, int width) {
+  if (width <= 0 || text.size() >= static_cast<std::size_t>(width)) return std::string(text);
+  const std::size_t surplus = static_cast<std::size_t>(width) - text.size();
+  std::string out(surplus / 2, fill);
+  out += text;
+  out.append(surplus - surplus / 2, fill);
+  return out;
+}
+
+std::string Centre(std::string_view text, int width) { return CentreWith(text, ' ', width); }
+
+}  // namespace dbdel
