@@ -109,13 +109,13 @@ void KeyboardInterrupt(Registers& r) {
       // nothing done in between is an idle loop, so show the screen and let
       // the host wait a little for input instead of spinning.
       if (!m.pending_key) {
-        int wait_ms = 0;
-        if (!m.activity) {
+        const int wait_ms = m.activity ? 0 : detail::kIdleWaitMs;
+        if (wait_ms > 0) PresentScreen();
+        // The screen is shown before every key is taken, typed ahead or not.
+        if (detail::SessionHost().KeyWaiting(wait_ms)) {
           PresentScreen();
-          wait_ms = detail::kIdleWaitMs;
+          m.pending_key = detail::SessionHost().WaitKey();
         }
-        m.activity = false;
-        if (detail::SessionHost().KeyWaiting(wait_ms)) m.pending_key = detail::SessionHost().WaitKey();
         m.activity = false;
       }
       r.zero = !m.pending_key.has_value();

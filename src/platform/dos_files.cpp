@@ -313,7 +313,6 @@ void SetFileFaultHook(FileFaultHook hook) { g_fault_hook = std::move(hook); }
 void ResetDosFiles() {
   DosCloseAll();
   g_pending = 0;
-  g_fault_hook = nullptr;
 }
 
 }  // namespace dbdel

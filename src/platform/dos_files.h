@@ -94,6 +94,7 @@ std::uint16_t IoResult();
 enum class FileCall { Open, Create, Read, Write, Close, Delete, Stat };
 inline constexpr int kShortTransfer = -1;
 using FileFaultHook = std::function<int(FileCall)>;
+// A hook set before a session starts lasts until that session ends.
 void SetFileFaultHook(FileFaultHook hook);
 
 // Resets the file services for a new session.

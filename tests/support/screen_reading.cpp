@@ -21,6 +21,18 @@ std::string RowText(const DisplayedPage& page, int row) {
   return text;
 }
 
+std::string ScreenDump(const DisplayedPage& page) {
+  std::string dump;
+  for (int row = 1; row <= page.rows; ++row) {
+    std::string line = RowText(page, row);
+    for (char& c : line) {
+      if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '#';
+    }
+    dump += (row < 10 ? " " : "") + std::to_string(row) + "|" + line + "\n";
+  }
+  return dump;
+}
+
 DisplayedPage LiveScreen() { return CurrentDisplayedPage(); }
 
 }  // namespace dbdel::testing

@@ -14,6 +14,8 @@ std::string TextAt(const DisplayedPage& page, int row, int col, int len = -1);
 std::uint8_t AttrAt(const DisplayedPage& page, int row, int col);
 // A whole row with its trailing blanks removed.
 std::string RowText(const DisplayedPage& page, int row);
+// The whole screen as text, one line per row, for failure messages.
+std::string ScreenDump(const DisplayedPage& page);
 // The live screen of the current session (video memory now, not the last presented one).
 DisplayedPage LiveScreen();
 

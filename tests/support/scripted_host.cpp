@@ -1,6 +1,8 @@
 // The scripted host: keys from a list, a virtual clock, and a log.
 #include "support/scripted_host.h"
 
+#include "support/screen_reading.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -42,23 +44,39 @@ void ScriptedHost::TypeText(std::string_view text) {
 }
 
 std::uint16_t ScriptedHost::WaitKey() {
+  while (next_ < script_.size() && script_[next_] == keys::kPause) ++next_;
   if (next_ >= script_.size()) {
-    ADD_FAILURE() << "the program waits for a key after the script's " << script_.size() << " keys";
+    ADD_FAILURE() << "the program waits for a key after the script's " << script_.size() << " keys, on:\n"
+                  << (screens_.empty() ? std::string("(nothing presented)") : ScreenDump(screens_.back()));
     throw ScriptExhausted("the program waits for a key that the script does not have");
   }
   return script_[next_++];
 }
 
 bool ScriptedHost::KeyWaiting(int wait_ms) {
-  if (next_ < script_.size()) return true;
   if (wait_ms > 0) {
-    ADD_FAILURE() << "the program waits for a key after the script's " << script_.size() << " keys";
+    while (next_ < script_.size() && script_[next_] == keys::kPause) ++next_;
+  }
+  if (next_ < script_.size()) return script_[next_] != keys::kPause;
+  if (wait_ms > 0) {
+    ADD_FAILURE() << "the program waits for a key after the script's " << script_.size() << " keys, on:\n"
+                  << (screens_.empty() ? std::string("(nothing presented)") : ScreenDump(screens_.back()));
     throw ScriptExhausted("the program waits for a key that the script does not have");
   }
   return false;
 }
 
-void ScriptedHost::Present(const DisplayedPage& page) { screens_.push_back(page); }
+void ScriptedHost::Present(const DisplayedPage& page) {
+  screens_.push_back(page);
+  screen_keys_.push_back(next_);
+}
+
+const DisplayedPage& ScriptedHost::ScreenAtKey(std::size_t k) const {
+  for (std::size_t i = screens_.size(); i-- > 0;) {
+    if (screen_keys_[i] <= k) return screens_[i];
+  }
+  return LastScreen();
+}
 
 void ScriptedHost::Tone(int hz) { tones_.push_back({elapsed_ms_, hz}); }
 

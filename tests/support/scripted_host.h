@@ -38,6 +38,9 @@ inline constexpr std::uint16_t kF10 = 0x4400;
 std::uint16_t Char(char c);
 // A character typed as Alt+digits: no scan code.
 std::uint16_t AltCode(std::uint8_t code);
+// Not a key: the keys after it come only once the program waits for one, so
+// keys before it are not seen as typed ahead of those after it.
+inline constexpr std::uint16_t kPause = 0xFFFF;
 }  // namespace keys
 
 struct ScriptExhausted : std::runtime_error {
@@ -69,6 +72,9 @@ class ScriptedHost : public Host {
   const std::vector<DisplayedPage>& screens() const { return screens_; }
   // The last presented screen; fails the test when none was presented.
   const DisplayedPage& LastScreen() const;
+  // The screen on show when the program took its k-th key (0-based): the
+  // last one presented before that key was read.
+  const DisplayedPage& ScreenAtKey(std::size_t k) const;
   const std::vector<ToneEvent>& tones() const { return tones_; }
   const std::vector<int>& sleeps() const { return sleeps_; }
   long elapsed_ms() const { return elapsed_ms_; }
@@ -79,6 +85,7 @@ class ScriptedHost : public Host {
   std::vector<std::uint16_t> script_;
   std::size_t next_ = 0;
   std::vector<DisplayedPage> screens_;
+  std::vector<std::size_t> screen_keys_;  // keys read when each screen was presented
   std::vector<ToneEvent> tones_;
   std::vector<int> sleeps_;
   long elapsed_ms_ = 0;

@@ -1,0 +1,92 @@
+// Start-up in its fixed order, the main flow's one straight road, and the
+// entry function that runs them on a host.
+#include "main/run_dbdel.h"
+
+#include "main/confirmation.h"
+#include "main/list_file.h"
+#include "main/removal_state.h"
+#include "main/selection_screen.h"
+#include "platform/console.h"
+#include "platform/program_end.h"
+#include "records/record_file.h"
+#include "screen/message_window.h"
+#include "screen/video.h"
+#include "screen/window_stack.h"
+#include "settings/control_file.h"
+#include "settings/field_grid.h"
+#include "settings/screen_settings.h"
+
+namespace dbdel {
+namespace {
+
+constexpr std::string_view kNothingToDelete = "There are no databases to delete";
+
+void StartUp() {
+  // The platform layers: the session has reset the runtime and the console;
+  // the printer device is opened (where there is one) and never written to.
+  OpenPrinter();
+  InitScreenSettings();
+  InitFieldGrid();
+  InitRemovalState();
+  InitRecordFiles();
+  // The fault trap records no locations here: the report's address stays 0000:0000.
+  InitVideo();
+}
+
+void MainFlow() {
+  ReadControlFile(ControlData);
+  ApplyScreenSettings(ControlData);
+  InitWindows(ControlData.NormalAttr, true);
+  NormalAttr = ControlData.NormalAttr;
+  EntryAttr = ControlData.EntryAttr;
+
+  if (!FileExists("DBList")) {
+    ShowMessage(12, kNothingToDelete);
+    EndProgram(0);
+  }
+  OpenList();
+  if (Answer == "N") EndProgram(0);
+  LoadList(1);
+  BuildGrid();
+  if (EntryCount == 0) {
+    ShowMessage(12, kNothingToDelete);
+    EndProgram(0);
+  }
+
+  do {
+    DrawFields(1, LastField);
+    WriteCentred(2, 40, 40, NormalAttr, "Delete Database Utility");
+    SelectDatabase();
+  } while (SelectionKey != kKeyEnterCode && SelectionKey != kKeyF1Scan && SelectionKey != kKeyEscCode);
+
+  if (SelectionKey == kKeyEnterCode) {
+    ConfirmAndRemove(ListFile, ChosenRecord);
+    if (Answer == "Y" && EntriesInUse == 1) {
+      EraseRecordFile(ListFile);
+    } else {
+      CloseRecordFile(ListFile);
+    }
+  }
+  // On Esc or F1 nothing has changed, and the list file is left for the
+  // end of the process to close.
+  ShowCursor();
+  ConsoleClearScreen();
+}
+
+}  // namespace
+
+int RunDbdel(Host& host, const MachineProfile& profile) {
+  MachineSession pc(host, profile);
+  int status = 0;
+  try {
+    StartUp();
+    MainFlow();
+    EndProgram(0);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  PresentScreen();
+  return status;
+}
+
+}  // namespace dbdel

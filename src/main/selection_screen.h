@@ -1,0 +1,25 @@
+// The selection screen: the names in the grid, the prompt lines and the key
+// hint, and the loop that moves among the names and ends on Enter, Esc or F1.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace dbdel {
+
+inline constexpr std::int16_t kKeyEnterCode = 13;
+inline constexpr std::int16_t kKeyEscCode = 27;
+inline constexpr std::int16_t kKeyF1Scan = 59;
+
+// Clears the screen and writes the labels of fields first to last (and
+// underscores over the entry areas of fields that are not pick fields).
+void DrawFields(std::int16_t first, std::int16_t last);
+// The three prompt lines of a prompt number (rows 21 to 23).
+void BuildPromptLines(std::int16_t number, std::array<std::string, 3>& lines);
+// The characters a field of the given class accepts (at most 80).
+void BuildAllowedChars(std::int16_t char_class, std::string& allowed);
+// Runs the selection: SelectionKey becomes 13, 27 or 59; ChosenRecord is set on 13.
+void SelectDatabase();
+
+}  // namespace dbdel
