@@ -20,6 +20,7 @@
 // other operations return only when they succeeded.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
