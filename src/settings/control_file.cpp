@@ -1,0 +1,124 @@
+// Reading CONTROL, applying its colours, the existence test and the alarm.
+//
+// The open, read and close of CONTROL leave a failure's code pending in the
+// runtime's I/O result; ReadControlFile collects every such code itself, so
+// that the next caller's query (the test for the list file) sees only its own.
+#include "settings/control_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/memory.h"
+#include "screen/message_window.h"
+
+namespace dbdel {
+namespace {
+
+constexpr std::string_view kControlName = "CONTROL";
+constexpr std::string_view kControlOpenName = "control";  // DOS names are not case-sensitive
+constexpr std::uint16_t kExistsRecordSize = 128;
+constexpr std::int16_t kDefaultNormalAttr = 0x07;  // light grey on black
+constexpr std::int16_t kMissingMessageRow = 10;
+constexpr std::string_view kMissingMessage =
+    "The Control File is not on the disk  "
+    "Please run the Tintwork program  "
+    "from the DOS Command line";
+
+constexpr std::uint16_t kMonochromeBits = 0x30;  // equipment word bits 4-5: 80 x 25 monochrome
+
+constexpr int kFirstToneHz = 400;
+constexpr int kToneLimitHz = 1200;
+constexpr int kToneStepHz = 100;
+constexpr int kToneMs = 10;
+
+using ControlBytes = std::array<std::uint8_t, kControlRecordSize>;
+
+std::int16_t Le16(const ControlBytes& bytes, std::size_t at) {
+  return static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+ControlRecord DecodeControlRecord(const ControlBytes& bytes) {
+  ControlRecord record;
+  record.Foreground = bytes[0];
+  record.Background = bytes[1];
+  record.NormalAttr = Le16(bytes, 2);
+  record.EntryAttr = Le16(bytes, 4);
+  record.AltAttr = Le16(bytes, 6);
+  record.Unused = bytes[8];
+  record.DriveLetter = bytes[9];
+  return record;
+}
+
+// Tells the user that CONTROL is missing and goes on in light grey on black;
+// the record's other fields keep what they held.
+void ReportMissingControlFile(ControlRecord& record) {
+  ConsoleClearScreen();
+  record.NormalAttr = kDefaultNormalAttr;
+  ShowMessage(kMissingMessageRow, kMissingMessage);
+}
+
+// Reads the first record of CONTROL; false when it could not be read whole.
+bool ReadFirstRecord(ControlBytes& bytes) {
+  FileObject file;
+  AssignFile(file, kControlOpenName);
+  ResetFile(file, kControlRecordSize);
+  if (IoResult() != 0) return false;
+  std::uint16_t done = 0;
+  BlockRead(file, bytes, 1, done);
+  const bool whole = IoResult() == 0 && done == 1;
+  CloseFile(file);
+  // A failed close after a whole read leaves the record good; its code must
+  // not be left for the next caller.
+  IoResult();
+  return whole;
+}
+
+}  // namespace
+
+bool FileExists(std::string_view name) {
+  FileObject file;
+  AssignFile(file, name.substr(0, std::min(name.size(), kFileNameCapacity)));
+  ResetFile(file, kExistsRecordSize);
+  if (IoResult() != 0) return false;
+  CloseFile(file);
+  return true;
+}
+
+void ReadControlFile(ControlRecord& record) {
+  if (!FileExists(kControlName)) {
+    ReportMissingControlFile(record);
+    return;
+  }
+  IoResult();  // a failed close in FileExists: the file did open, so go on
+  // A CONTROL that opened once but cannot now be read whole (too short, or
+  // gone or locked since) is as good as missing: say so, rather than keep
+  // part of a record and leave the failure for the next query to trip over.
+  ControlBytes bytes{};
+  if (!ReadFirstRecord(bytes)) {
+    ReportMissingControlFile(record);
+    return;
+  }
+  record = DecodeControlRecord(bytes);
+}
+
+void ApplyScreenSettings(ControlRecord record) {
+  const std::uint16_t equipment = PeekWord(kBiosDataSegment, kBdaEquipment);
+  VideoSegment = (equipment & kMonochromeBits) == kMonochromeBits ? kMonoSegment : kColourSegment;
+  ConsoleTextColor(record.Foreground);  // 16 and above: the low four bits plus blink
+  ConsoleTextBackground(record.Background);
+  ConsoleClearScreen();
+}
+
+void SoundAlarm() {
+  for (int hz = kFirstToneHz; hz < kToneLimitHz; hz += kToneStepHz) {
+    ConsoleSound(hz);
+    ConsoleDelay(kToneMs);
+    ConsoleNoSound();
+  }
+}
+
+}  // namespace dbdel

@@ -1,0 +1,133 @@
+// The grid globals, flag bits, field stepping, the status line and the
+// editing of one field.
+#include "settings/field_grid.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "input/key_code.h"
+#include "platform/memory.h"
+#include "screen/video.h"
+#include "settings/screen_settings.h"
+#include "text/text_helpers.h"
+
+namespace dbdel {
+
+std::int16_t CurrentField = 0;
+std::array<std::string, 3> PromptLines;
+std::string AllowedChars;
+
+namespace {
+
+// Keys as EditField hands them back: extended keys by their scan codes.
+constexpr std::uint16_t kStepEnter = 13;
+constexpr std::uint16_t kStepUp = 72;
+constexpr std::uint16_t kStepLeft = 75;
+constexpr std::uint16_t kStepRight = 77;
+constexpr std::uint16_t kStepDown = 80;
+
+constexpr int kFlagBits = 8;
+constexpr std::string_view kItemBreak = "  ";
+constexpr int kLineWidth = 80;
+constexpr int kSpreadWidth = 78;
+constexpr int kMaxGap = 25;
+
+constexpr std::uint8_t kStatusRow = 25;
+constexpr std::uint8_t kPromptTopRow = 21;
+constexpr std::uint8_t kPromptRows = 3;
+constexpr std::uint8_t kCentreCol = 40;
+constexpr int kBytesPerRow = 160;  // 80 cells of character and attribute
+constexpr std::int16_t kBlink = 0x80;
+
+std::string_view CutTo(std::string_view text, std::size_t capacity) {
+  return text.substr(0, std::min(text.size(), capacity));
+}
+
+// Splits text into the items that pairs of blanks end; the text is taken to
+// end in such a pair. A lone blank left after the last pair ends the text.
+std::vector<std::string> SplitItems(std::string text) {
+  text += kItemBreak;
+  std::vector<std::string> items;
+  for (std::size_t at = text.find(kItemBreak); at != std::string::npos; at = text.find(kItemBreak)) {
+    items.push_back(text.substr(0, at));
+    text.erase(0, at + kItemBreak.size());
+  }
+  return items;
+}
+
+// The attribute byte of the cell at (row, col) in video memory, on rows of 80 cells.
+std::uint8_t ReadAttrAt(std::uint8_t row, std::uint8_t col) {
+  const int offset = (row - 1) * kBytesPerRow + (col - 1) * 2 + 1;
+  return PeekByte(VideoSegment, static_cast<std::uint16_t>(offset));
+}
+
+}  // namespace
+
+void InitFieldGrid() {
+  CurrentField = 0;
+  PromptLines = {};
+  AllowedChars.clear();
+}
+
+void SetFlagBit(int n, std::uint8_t& flags) {
+  if (n >= 0 && n < kFlagBits) flags = static_cast<std::uint8_t>(flags | (1u << n));
+}
+
+bool TestFlagBit(int n, std::uint8_t flags) { return n >= 0 && n < kFlagBits && ((flags >> n) & 1u) != 0; }
+
+void StepFieldIndex(std::uint16_t key, std::int16_t& index, std::int16_t low, std::int16_t high) {
+  switch (key) {
+    case kStepUp:
+    case kStepLeft:
+      --index;
+      if (index < low) index = high;
+      break;
+    case kStepDown:
+    case kStepEnter:
+    case kStepRight:
+      ++index;
+      if (index > high) index = low;
+      break;
+    default:
+      break;
+  }
+}
+
+void SpreadItems(std::string& text) {
+  const std::vector<std::string> items = SplitItems(text);
+  const int count = static_cast<int>(items.size());
+  int total = 0;
+  for (const std::string& item : items) total += static_cast<int>(item.size());
+  const int gap = (kSpreadWidth - total) / (count + 1);  // truncates towards zero
+  const std::string pad = PadRight("", std::min(gap, kMaxGap));
+  std::string line = pad;
+  for (const std::string& item : items) line += item + pad;
+  text = Centre(line, kLineWidth);
+}
+
+void WriteStatusLine(std::string_view text) { WriteAt(kStatusRow, 1, NormalAttr, text); }
+
+void EditField(std::string& text, ScreenField field, std::string_view status,
+               const std::array<std::string, 3>& prompt_lines, std::string_view allowed, std::uint16_t& key,
+               bool& extended) {
+  ShowCursor();
+  extended = false;
+  FillBox(kPromptTopRow, 1, kPromptRows, kLineWidth, NormalAttr, ' ');
+  for (std::uint8_t i = 0; i < kPromptRows; ++i) {
+    const std::string_view line = CutTo(prompt_lines[i], kLineCapacity);
+    if (!line.empty()) WriteCentred(static_cast<std::uint8_t>(kPromptTopRow + i), kCentreCol, kCentreCol, NormalAttr, line);
+  }
+  WriteAt(kStatusRow, 1, NormalAttr, CutTo(status, kLineCapacity));
+  const std::uint8_t saved = ReadAttrAt(field.EntryRow, field.EntryCol);
+  const std::int16_t attr =
+      TestFlagBit(kPickField, field.FieldFlags) ? static_cast<std::int16_t>(EntryAttr | kBlink) : EntryAttr;
+  InputLine(key, allowed, text, attr, field.EntryRow, field.EntryCol, field.EntryLength, field.InputOptions);
+  SetBoxAttribute(field.EntryRow, field.EntryCol, 1, field.EntryLength, saved);
+  if (key >= kExtendedKey) {
+    key = static_cast<std::uint16_t>(key - kExtendedKey);
+    extended = true;
+  }
+  HideCursor();
+}
+
+}  // namespace dbdel

@@ -1,0 +1,74 @@
+// Screen fields and the operations around them: their flag bits, stepping
+// the current field with the cursor keys, the key-hint status line on row 25,
+// and EditField, which edits one field in place with its prompt lines and
+// status line shown.
+//
+// Rows and columns are 1-based screen positions on the 80 x 25 layout:
+// prompt lines on rows 21 to 23, the status line on row 25.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "input/line_editor.h"
+
+namespace dbdel {
+
+inline constexpr std::size_t kLabelCapacity = 35;
+inline constexpr std::size_t kLineCapacity = 80;  // a prompt line or the status line
+inline constexpr int kPickField = 0;              // bit of FieldFlags: the entry area shows text to pick
+
+// One field of a screen: a label and an entry area the line editor edits.
+struct ScreenField {
+  std::uint8_t LabelCol = 0;
+  std::uint8_t LabelRow = 0;
+  std::string Label;  // at most kLabelCapacity characters
+  std::uint8_t EntryCol = 0;
+  std::uint8_t EntryRow = 0;
+  std::uint8_t EntryLength = 0;  // width of the entry area, and the most characters typed into it
+  std::uint8_t CharClass = 0;    // chooses the allowed characters
+  std::uint8_t PromptNo = 0;     // chooses the prompt lines
+  std::uint8_t AuxByte = 0;      // not read
+  std::uint8_t FieldFlags = 0;   // bit 0: kPickField
+  OptionSet InputOptions = 0;    // handed to InputLine
+};
+
+// Index of the field being edited, 1 to the number of fields in use.
+extern std::int16_t CurrentField;
+// The current field's prompt; line i shows on row 20 + i.
+extern std::array<std::string, 3> PromptLines;
+// The characters the current field accepts; empty accepts every printable one.
+extern std::string AllowedChars;
+
+// Resets the grid globals for a new run.
+void InitFieldGrid();
+
+// Sets bit n (0 to 7) of flags; any other n leaves flags alone.
+void SetFlagBit(int n, std::uint8_t& flags);
+// True when bit n (0 to 7) of flags is set; false for any other n.
+bool TestFlagBit(int n, std::uint8_t flags);
+
+// Moves index by one for a key as EditField returns it: back on Up (72) or
+// Left (75), forward on Down (80), Enter (13) or Right (77), wrapping between
+// low and high; any other key leaves it.
+void StepFieldIndex(std::uint16_t key, std::int16_t& index, std::int16_t low, std::int16_t high);
+
+// Lays out the items of text (separated by two blanks) evenly across an
+// 80-column line.
+void SpreadItems(std::string& text);
+
+// Writes text on row 25 from column 1 in NormalAttr; the cells after it stay.
+void WriteStatusLine(std::string_view text);
+
+// Edits text in the field's entry area in EntryAttr (blinking for a pick
+// field) with the prompt lines and the status line shown, then gives the area
+// back its former attribute. key gets the ending key, extended keys as their
+// scan codes with extended set. Leaves the cursor hidden.
+void EditField(std::string& text, ScreenField field, std::string_view status,
+               const std::array<std::string, 3>& prompt_lines, std::string_view allowed, std::uint16_t& key,
+               bool& extended);
+
+}  // namespace dbdel

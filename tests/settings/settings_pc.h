@@ -1,0 +1,32 @@
+// A fresh PC for the settings tests: its own directory, a scripted host, and
+// the screen layers and settings reset as start-up leaves them.
+#pragma once
+
+#include <initializer_list>
+
+#include "platform/machine.h"
+#include "screen/video.h"
+#include "screen/window_stack.h"
+#include "settings/field_grid.h"
+#include "settings/screen_settings.h"
+#include "support/files.h"
+#include "support/scripted_host.h"
+
+namespace dbdel {
+
+struct SettingsPc {
+  explicit SettingsPc(std::initializer_list<std::uint16_t> script = {},
+                      const MachineProfile& profile = VgaColourProfile())
+      : host(script), session(host, profile) {
+    InitVideo();
+    InitWindows(0x07, false);
+    InitScreenSettings();
+    InitFieldGrid();
+  }
+
+  testing::TempDir dir;
+  testing::ScriptedHost host;
+  MachineSession session;
+};
+
+}  // namespace dbdel
