@@ -123,6 +123,13 @@ void WriteRun(int row, int col, std::int16_t attr, std::string_view text) {
   }
 }
 
+// The column where a centred text of `length` characters starts; it lies left
+// of left_col (even left of column 1) when the text does not fit.
+int CentredStart(std::uint8_t left_col, std::uint8_t right_col, std::size_t length) {
+  const int sum = left_col + right_col - 1 - static_cast<int>(length);
+  return (sum >> 1) + 1;  // halving rounds down, so an odd surplus goes right
+}
+
 std::uint8_t ActivePage() { return PeekByte(kBiosDataSegment, kBdaActivePage); }
 
 void SetCursorShape(std::uint16_t shape) {
@@ -164,11 +171,6 @@ void InitVideo() {
 
 void WriteAt(std::uint8_t row, std::uint8_t col, std::int16_t attr, std::string_view text) {
   WriteRun(row, col, attr, text);
-}
-
-int CentredStart(std::uint8_t left_col, std::uint8_t right_col, std::size_t length) {
-  const int sum = left_col + right_col - 1 - static_cast<int>(length);
-  return (sum >> 1) + 1;  // halving rounds down, so an odd surplus goes right
 }
 
 void WriteCentred(std::uint8_t row, std::uint8_t left_col, std::uint8_t right_col, std::int16_t attr,

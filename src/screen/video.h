@@ -38,9 +38,6 @@ void WriteAt(std::uint8_t row, std::uint8_t col, std::int16_t attr, std::string_
 // an odd surplus of blanks falling on the right.
 void WriteCentred(std::uint8_t row, std::uint8_t left_col, std::uint8_t right_col, std::int16_t attr,
                   std::string_view text);
-// The column where WriteCentred starts a text of `length` characters; it may
-// lie left of column 1 when the text does not fit.
-int CentredStart(std::uint8_t left_col, std::uint8_t right_col, std::size_t length);
 
 // Fills the rows x cols rectangle whose top-left cell is (row, col) with ch.
 void FillBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols, std::int16_t attr, char ch);

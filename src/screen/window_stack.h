@@ -55,8 +55,9 @@ void OpenWindow(std::uint8_t row, std::uint8_t col, std::uint8_t height, std::ui
 // Gives back the top window's cells and makes the window below the output
 // area, the cursor where it was; with none open, shows the error box.
 void CloseWindow();
-// Draws a frame of the style (0: none; above 14: none either) and a blank
-// inside; boxes lower or narrower than 2 cells are not drawn.
+// Draws a frame of the style and a blank inside. Style 0 blanks the whole
+// rectangle; a style above 14 draws only the inside and leaves the frame's
+// cells as they are. Boxes lower or narrower than 2 cells are not drawn.
 void DrawBox(std::uint8_t row, std::uint8_t col, std::uint8_t height, std::uint8_t width, std::int16_t fill_attr,
              std::int16_t frame_attr, std::uint8_t frame_style);
 // Makes the top window the console's output area and puts the cursor back.
