@@ -225,31 +225,24 @@ void AssignFile(FileObject& file, std::string_view name) {
   file.name = std::string(name);
 }
 
-void ResetFile(FileObject& file, std::uint16_t record_size) {
+namespace {
+
+// Binds an opened handle to the file object, or leaves the failure pending.
+void OpenFileObject(FileObject& file, std::uint16_t record_size, bool create) {
   if (file.open) CloseFile(file);
   std::uint16_t handle = 0;
-  const int code = DosOpen(file.name, kDosReadWrite, handle);
-  if (code != kDosOk) {
-    SetPending(code);
-    return;
-  }
+  const int code = create ? DosCreate(file.name, handle) : DosOpen(file.name, kDosReadWrite, handle);
+  if (code != kDosOk) return SetPending(code);
   file.handle = handle;
   file.open = true;
   file.record_size = record_size == 0 ? 1 : record_size;
 }
 
-void RewriteFile(FileObject& file, std::uint16_t record_size) {
-  if (file.open) CloseFile(file);
-  std::uint16_t handle = 0;
-  const int code = DosCreate(file.name, handle);
-  if (code != kDosOk) {
-    SetPending(code);
-    return;
-  }
-  file.handle = handle;
-  file.open = true;
-  file.record_size = record_size == 0 ? 1 : record_size;
-}
+}  // namespace
+
+void ResetFile(FileObject& file, std::uint16_t record_size) { OpenFileObject(file, record_size, false); }
+
+void RewriteFile(FileObject& file, std::uint16_t record_size) { OpenFileObject(file, record_size, true); }
 
 void SeekFile(FileObject& file, std::int32_t record) {
   if (!file.open) return SetPending(kRtFileNotOpen);

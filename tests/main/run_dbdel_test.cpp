@@ -27,9 +27,13 @@ using testing::WriteFileBytes;
 constexpr std::int16_t kNormal = 0x1E;  // yellow on blue
 constexpr std::int16_t kEntry = 0x4F;   // white on red
 
+// A fresh directory holding the test's CONTROL, for one case of a table.
+struct CaseDir : testing::TempDir {
+  CaseDir() { WriteFileBytes("CONTROL", testing::ControlBytes(14, 1, kNormal, kEntry)); }
+};
+
 class RunTest : public ::testing::Test {
  protected:
-  void SetUp() override { WriteFileBytes("CONTROL", testing::ControlBytes(14, 1, kNormal, kEntry)); }
 
   int Run(std::initializer_list<std::uint16_t> script) {
     host.Type(script);
@@ -56,7 +60,7 @@ class RunTest : public ::testing::Test {
     return names;
   }
 
-  testing::TempDir dir;
+  CaseDir dir;
   testing::ScriptedHost host;
 };
 
@@ -135,8 +139,7 @@ TEST_F(RunTest, MovingAmongTheNames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::TempDir here;
-    WriteFileBytes("CONTROL", testing::ControlBytes(14, 1, kNormal, kEntry));
+    CaseDir here;
     WriteFileBytes("DBList", ListOf(c.entries));
     testing::ScriptedHost run;
     for (std::uint16_t key : c.moves) run.Type({key});
@@ -153,8 +156,7 @@ TEST_F(RunTest, MovingAmongTheNames) {
 
 TEST_F(RunTest, EscAndF1LeaveWithNothingWrittenAndAClearedScreen) {
   for (std::uint16_t key : {keys::kEsc, keys::kF1}) {
-    testing::TempDir here;
-    WriteFileBytes("CONTROL", testing::ControlBytes(14, 1, kNormal, kEntry));
+    CaseDir here;
     const Bytes before = testing::DbListOf({"ALPHA", "BRAVO"});
     WriteFileBytes("DBList", before);
     testing::ScriptedHost run{keys::kDown, key};
@@ -184,8 +186,7 @@ TEST_F(RunTest, ConfirmationBoxAndAnswers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::TempDir here;
-    WriteFileBytes("CONTROL", testing::ControlBytes(14, 1, kNormal, kEntry));
+    CaseDir here;
     WriteFileBytes("DBList", testing::DbListOf({"ALPHA", "BRAVO", "CHARLIE"}));
     testing::ScriptedHost run{keys::kDown, keys::kEnter};
     for (std::uint16_t key : c.answer) run.Type({key});
@@ -316,8 +317,7 @@ TEST_F(RunTest, BrokenListFilesEndInTheFatalReport) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::TempDir here;
-    WriteFileBytes("CONTROL", testing::ControlBytes(14, 1, kNormal, kEntry));
+    CaseDir here;
     WriteFileBytes("DBList", c.file);
     testing::ScriptedHost run{keys::kEnter};
     EXPECT_EQ(RunDbdel(run), 0);
