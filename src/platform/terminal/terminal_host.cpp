@@ -1,0 +1,400 @@
+// The terminal host; see terminal_host.h.
+//
+// Signal handlers only record what came and wake the waiting poll() through a
+// pipe; the waits act on it. Only one host holds the terminal at a time, so
+// the signal state is kept here, at file level.
+#include "platform/terminal/terminal_host.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+
+#include "platform/program_end.h"
+
+namespace dbdel {
+
+namespace {
+
+volatile std::sig_atomic_t g_end_signal = 0;
+volatile std::sig_atomic_t g_stop = 0;
+volatile std::sig_atomic_t g_resize = 0;
+volatile std::sig_atomic_t g_continue = 0;
+int g_wake_read = -1;
+int g_wake_write = -1;
+
+// What the crash path sends and sets to give the terminal back.
+volatile std::sig_atomic_t g_holding = 0;
+int g_restore_fd = -1;
+termios g_restore_modes{};
+char g_restore_bytes[256];
+std::size_t g_restore_length = 0;
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH, SIGCONT,
+                            SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+constexpr int kHandledCount = static_cast<int>(sizeof kHandled / sizeof kHandled[0]);
+struct sigaction g_previous[kHandledCount];
+
+// How long tones may follow one another and still be one sound.
+constexpr long kOneSoundMs = 200;
+
+void Wake() {
+  if (g_wake_write < 0) return;
+  const char byte = 0;
+  const ssize_t written = write(g_wake_write, &byte, 1);
+  (void)written;
+}
+
+extern "C" void OnEndSignal(int sig) {
+  const int saved = errno;
+  if (g_end_signal == 0) g_end_signal = sig;
+  Wake();
+  errno = saved;
+}
+
+extern "C" void OnFlagSignal(int sig) {
+  const int saved = errno;
+  if (sig == SIGTSTP) g_stop = 1;
+  if (sig == SIGWINCH) g_resize = 1;
+  if (sig == SIGCONT) g_continue = 1;
+  Wake();
+  errno = saved;
+}
+
+extern "C" void OnCrashSignal(int sig) {
+  if (g_holding) {
+    const ssize_t written = write(g_restore_fd, g_restore_bytes, g_restore_length);
+    (void)written;
+    tcsetattr(g_restore_fd, TCSANOW, &g_restore_modes);
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+bool Contains(const int* begin, const int* end, int sig) { return std::find(begin, end, sig) != end; }
+
+void InstallHandlers() {
+  for (int i = 0; i < kHandledCount; ++i) {
+    const int sig = kHandled[i];
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: a wait must wake up
+    if (Contains(std::begin(kEndSignals), std::end(kEndSignals), sig)) {
+      action.sa_handler = OnEndSignal;
+    } else if (Contains(std::begin(kCrashSignals), std::end(kCrashSignals), sig)) {
+      action.sa_handler = OnCrashSignal;
+      action.sa_flags = SA_RESETHAND;
+    } else {
+      action.sa_handler = OnFlagSignal;
+    }
+    sigaction(sig, &action, &g_previous[i]);
+  }
+}
+
+void RestoreHandlers() {
+  for (int i = 0; i < kHandledCount; ++i) sigaction(kHandled[i], &g_previous[i], nullptr);
+}
+
+void DrainWakePipe() {
+  char buffer[64];
+  while (g_wake_read >= 0 && read(g_wake_read, buffer, sizeof buffer) > 0) {
+  }
+}
+
+// The terminal's erase key, which is Backspace; DEL when it has none of the two.
+std::uint8_t EraseByte(const termios& modes) {
+  const cc_t erase = modes.c_cc[VERASE];
+  return erase == 0x08 ? 0x08 : 0x7F;
+}
+
+}  // namespace
+
+long MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+TerminalHost::TerminalHost(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
+
+TerminalHost::~TerminalHost() { Stop(); }
+
+bool TerminalHost::Start(const char* term, bool utf8, std::string& error) {
+  if (isatty(in_fd_) == 0 || isatty(out_fd_) == 0) {
+    error = "not a terminal";
+    return false;
+  }
+  if (tcgetattr(in_fd_, &original_) != 0) {
+    error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+    return false;
+  }
+  std::optional<TerminalCaps> caps = LoadTerminalCaps(term, out_fd_, utf8, error);
+  if (!caps) return false;
+  caps_ = std::move(*caps);
+  decoder_ = KeyDecoder{};
+  decoder_.table = MakeKeyTable(EraseByte(original_), caps_.keys);
+  int wake[2];
+  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+    error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  g_wake_read = wake[0];
+  g_wake_write = wake[1];
+  g_end_signal = 0;
+  g_stop = 0;
+  g_resize = 0;
+  g_continue = 0;
+
+  const std::string restore = RestoreSequence(caps_);
+  g_restore_length = std::min(restore.size(), sizeof g_restore_bytes);
+  std::memcpy(g_restore_bytes, restore.data(), g_restore_length);
+  g_restore_fd = out_fd_;
+  g_restore_modes = original_;
+  InstallHandlers();
+  started_ = true;
+  TakeTerminal();
+  ForgetScreen(shown_);
+  ReadSize();
+  if (!caps_.utf8 && !caps_.enacs.empty()) Send(caps_.enacs);
+  return true;
+}
+
+void TerminalHost::Stop() {
+  if (!started_) return;
+  started_ = false;
+  GiveBackTerminal();
+  RestoreHandlers();
+  g_restore_fd = -1;
+  close(g_wake_read);
+  close(g_wake_write);
+  g_wake_read = -1;
+  g_wake_write = -1;
+}
+
+void TerminalHost::TakeTerminal() {
+  termios raw = original_;
+  // Keys one by one, unechoed, unmapped (Enter stays CR); output exactly as
+  // sent. Ctrl+C and Ctrl+Z still make their signals.
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | PARMRK);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  raw.c_lflag |= ISIG;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(in_fd_, TCSADRAIN, &raw);
+  g_holding = 1;
+}
+
+void TerminalHost::GiveBackTerminal() {
+  g_holding = 0;
+  Send(RestoreSequence(caps_));
+  tcsetattr(in_fd_, TCSADRAIN, &original_);
+}
+
+void TerminalHost::Send(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(out_fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal is gone
+    done += static_cast<std::size_t>(n);
+  }
+  bytes_sent_ += bytes.size();
+}
+
+void TerminalHost::ReadSize() {
+  winsize size{};
+  int rows = 0;
+  int cols = 0;
+  if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0) {
+    rows = size.ws_row;
+    cols = size.ws_col;
+  }
+  if (rows <= 0 || cols <= 0) {
+    rows = caps_.rows;
+    cols = caps_.cols;
+  }
+  shown_.term_rows = rows;
+  shown_.term_cols = cols;
+  const int need_rows = page_ ? page_->rows : 25;
+  const int need_cols = page_ ? page_->cols : 80;
+  const bool was_small = too_small_;
+  too_small_ = rows < need_rows || cols < need_cols;
+  if (too_small_ && !was_small) {
+    // Keys typed while the screen cannot be seen are not acted on.
+    keys_.clear();
+    decoder_.pending.clear();
+  }
+}
+
+void TerminalHost::Redraw() {
+  ForgetScreen(shown_);
+  std::string out;
+  if (too_small_) {
+    const int need_rows = page_ ? page_->rows : 25;
+    const int need_cols = page_ ? page_->cols : 80;
+    std::string notice = "Please make the terminal at least " + std::to_string(need_cols) + " x " +
+                         std::to_string(need_rows) + " (it is " + std::to_string(shown_.term_cols) + " x " +
+                         std::to_string(shown_.term_rows) + ")";
+    if (notice.size() > static_cast<std::size_t>(shown_.term_cols)) {
+      notice.resize(static_cast<std::size_t>(std::max(shown_.term_cols, 0)));
+    }
+    out = caps_.sgr0 + caps_.clear + notice + caps_.cnorm;
+  } else if (page_) {
+    DrawPage(caps_, shown_, *page_, out);
+  }
+  Send(out);
+}
+
+void TerminalHost::Suspend() {
+  // Leave the cursor below the page, where the shell will say it stopped.
+  const int rows = page_ ? page_->rows : 25;
+  Send(caps_.sgr0 + Param(caps_.cup, std::min(rows, shown_.term_rows - 1), 0));
+  GiveBackTerminal();
+  struct sigaction ours {};
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(SIGTSTP, &standard, &ours);
+  raise(SIGTSTP);
+  // Continued.
+  sigaction(SIGTSTP, &ours, nullptr);
+  g_continue = 0;
+  TakeTerminal();
+  ReadSize();
+  Redraw();
+}
+
+void TerminalHost::HandleEvents(bool may_end) {
+  DrainWakePipe();
+  if (g_continue) {
+    g_continue = 0;
+    TakeTerminal();
+    ReadSize();
+    Redraw();
+  }
+  if (g_resize) {
+    g_resize = 0;
+    ReadSize();
+    Redraw();
+  }
+  if (g_stop) {
+    g_stop = 0;
+    Suspend();
+  }
+  if (may_end && g_end_signal != 0) throw ProgramEnd{128 + g_end_signal};
+}
+
+void TerminalHost::ReadInput() {
+  char buffer[1024];
+  const ssize_t n = read(in_fd_, buffer, sizeof buffer);
+  if (n > 0) {
+    if (!too_small_) FeedKeyBytes(decoder_, std::string_view(buffer, static_cast<std::size_t>(n)), MonotonicMs());
+    return;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  // End of input or an error: the terminal has hung up.
+  if (g_end_signal == 0) g_end_signal = SIGHUP;
+}
+
+void TerminalHost::WaitForEvent(long deadline_ms, bool watch_input) {
+  pollfd fds[2] = {{g_wake_read, POLLIN, 0}, {in_fd_, POLLIN, 0}};
+  int timeout = -1;
+  if (deadline_ms >= 0) timeout = static_cast<int>(std::max(0L, deadline_ms - MonotonicMs()));
+  const int ready = poll(fds, watch_input ? 2 : 1, timeout);
+  if (ready <= 0 || !watch_input) return;
+  if (fds[1].revents & POLLIN) {
+    ReadInput();
+  } else if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    if (g_end_signal == 0) g_end_signal = SIGHUP;
+  }
+}
+
+std::uint16_t TerminalHost::WaitKey() {
+  while (!KeyWaiting(-1)) {
+  }
+  const std::uint16_t key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+bool TerminalHost::KeyWaiting(int wait_ms) {
+  HandleEvents(true);
+  const long deadline = wait_ms < 0 ? -1 : MonotonicMs() + wait_ms;
+  bool first = true;
+  for (;;) {
+    const long now = MonotonicMs();
+    while (std::optional<std::uint16_t> key = NextKey(decoder_, now)) keys_.push_back(*key);
+    if (!keys_.empty()) return true;
+    if (!first && deadline >= 0 && now >= deadline) return false;
+    long until = deadline;
+    const long key_deadline = KeyDeadline(decoder_);
+    if (key_deadline >= 0 && (until < 0 || key_deadline < until)) until = key_deadline;
+    WaitForEvent(until, true);
+    HandleEvents(true);
+    first = false;
+  }
+}
+
+void TerminalHost::Present(const DisplayedPage& page) {
+  HandleEvents(false);
+  const bool resized = !page_ || page_->rows != page.rows || page_->cols != page.cols;
+  page_ = page;
+  if (resized) {
+    const bool was_small = too_small_;
+    ReadSize();
+    if (too_small_ != was_small || (too_small_ && shown_.rows == 0)) {
+      Redraw();
+      return;
+    }
+  }
+  if (too_small_) return;
+  std::string out;
+  DrawPage(caps_, shown_, page, out);
+  Send(out);
+}
+
+void TerminalHost::Tone(int hz) {
+  const long now = MonotonicMs();
+  // One ring per sound: tones that follow closely (the alarm's eight) are one sound.
+  if (hz > 0 && now - last_tone_ms_ > kOneSoundMs) Send(caps_.bel.empty() ? std::string("\a") : caps_.bel);
+  last_tone_ms_ = now;
+}
+
+void TerminalHost::Sleep(int ms) {
+  HandleEvents(true);
+  const long deadline = MonotonicMs() + std::max(ms, 0);
+  while (MonotonicMs() < deadline) {
+    WaitForEvent(deadline, false);
+    HandleEvents(true);
+  }
+}
+
+LocalTime TerminalHost::Now() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  LocalTime time;
+  time.year = local.tm_year + 1900;
+  time.month = local.tm_mon + 1;
+  time.day = local.tm_mday;
+  time.day_of_week = local.tm_wday;
+  time.hour = local.tm_hour;
+  time.minute = local.tm_min;
+  time.second = local.tm_sec;
+  time.hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
+  return time;
+}
+
+int TerminalHost::EndSignal() const { return g_end_signal; }
+
+}  // namespace dbdel

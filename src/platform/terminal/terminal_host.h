@@ -1,0 +1,82 @@
+// The terminal host: the emulated PC's screen, keyboard, speaker and clock on
+// a real terminal.
+//
+// It takes the terminal when started (raw input, signals caught) and gives it
+// back, exactly as it was, when stopped or destroyed, whatever way the
+// program ends. The PC's page is shown from the terminal's top-left cell; a
+// terminal smaller than the page shows a notice instead until it is resized.
+// Keys are decoded as they come; waiting sleeps on poll() of the terminal.
+// SIGINT, SIGTERM and SIGHUP end the program at its next wait (ProgramEnd
+// with 128 + the signal), SIGTSTP suspends it, SIGWINCH redraws.
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/screen_output.h"
+#include "platform/terminal/terminal_caps.h"
+
+namespace dbdel {
+
+class TerminalHost final : public Host {
+ public:
+  TerminalHost(int in_fd, int out_fd);
+  ~TerminalHost() override;
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
+  // Takes the terminal, of type term, showing text as UTF-8 or not. False,
+  // with the reason in error, when there is no usable terminal; nothing has
+  // then been changed.
+  bool Start(const char* term, bool utf8, std::string& error);
+  // Gives the terminal back; the screen stays as it is, the cursor where it is.
+  void Stop();
+
+  std::uint16_t WaitKey() override;
+  bool KeyWaiting(int wait_ms) override;
+  void Present(const DisplayedPage& page) override;
+  void Tone(int hz) override;
+  void Sleep(int ms) override;
+  LocalTime Now() override;
+
+  // The ending signal received (SIGINT, SIGTERM, SIGHUP), or 0.
+  int EndSignal() const;
+  // Bytes sent to the terminal so far.
+  std::size_t BytesSent() const { return bytes_sent_; }
+
+ private:
+  void Send(const std::string& bytes);
+  void TakeTerminal();
+  void GiveBackTerminal();
+  void HandleEvents(bool may_end);
+  void Suspend();
+  void ReadSize();
+  void Redraw();
+  void ReadInput();
+  // Waits until input comes, a signal comes or deadline_ms (-1: none) passes.
+  void WaitForEvent(long deadline_ms, bool watch_input);
+
+  int in_fd_;
+  int out_fd_;
+  bool started_ = false;
+  termios original_{};
+  TerminalCaps caps_;
+  ShownScreen shown_;
+  std::optional<DisplayedPage> page_;
+  bool too_small_ = false;
+  KeyDecoder decoder_;
+  std::deque<std::uint16_t> keys_;
+  long last_tone_ms_ = -1'000'000;
+  std::size_t bytes_sent_ = 0;
+};
+
+// The monotonic clock in milliseconds.
+long MonotonicMs();
+
+}  // namespace dbdel
