@@ -1,0 +1,217 @@
+#include "platform/terminal/terminal_host.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+
+#include "platform/program_end.h"
+#include "terminal/virtual_terminal.h"
+
+namespace dbdel {
+namespace {
+
+// A pseudo-terminal of 25 x 80 whose far end the test reads and types into.
+class PtyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+  }
+  void TearDown() override {
+    close(master_);
+    close(slave_);
+  }
+
+  // Everything the host has sent so far.
+  std::string Output() {
+    std::string out;
+    pollfd fd{master_, POLLIN, 0};
+    char buffer[4096];
+    while (poll(&fd, 1, 20) > 0) {
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+  void Type(std::string_view bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Resize(int rows, int cols) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &size);
+    raise(SIGWINCH);
+  }
+  void StartHost(TerminalHost& host) {
+    std::string error;
+    ASSERT_TRUE(host.Start("xterm-256color", true, error)) << error;
+  }
+  void ExpectModesAsBefore() {
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave_, &after), 0);
+    EXPECT_EQ(after.c_lflag, before_.c_lflag);
+    EXPECT_EQ(after.c_iflag, before_.c_iflag);
+    EXPECT_EQ(after.c_oflag, before_.c_oflag);
+    EXPECT_TRUE(std::equal(std::begin(after.c_cc), std::end(after.c_cc), std::begin(before_.c_cc)));
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  termios before_{};
+};
+
+DisplayedPage SamplePage() {
+  DisplayedPage page;
+  page.cells.assign(25 * 80 * 2, 0);
+  for (std::size_t i = 0; i < page.cells.size(); i += 2) {
+    page.cells[i] = ' ';
+    page.cells[i + 1] = 0x1F;
+  }
+  const std::string title = "Delete Database Utility";
+  for (std::size_t k = 0; k < title.size(); ++k) page.cells[(80 + 28 + k) * 2] = static_cast<std::uint8_t>(title[k]);
+  page.cursor_row = 7;
+  page.cursor_col = 7;
+  return page;
+}
+
+TEST_F(PtyTest, NoUsableTerminalChangesNothing) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::string error;
+  {
+    TerminalHost host(fds[0], fds[1]);
+    EXPECT_FALSE(host.Start("xterm-256color", true, error));
+    EXPECT_EQ(error, "not a terminal");
+  }
+  close(fds[0]);
+  close(fds[1]);
+  {
+    TerminalHost host(slave_, slave_);
+    EXPECT_FALSE(host.Start("no-such-terminal", true, error));
+    EXPECT_EQ(error, "unknown terminal type 'no-such-terminal'");
+  }
+  ExpectModesAsBefore();
+  EXPECT_EQ(Output(), "");
+}
+
+TEST_F(PtyTest, TakesTheTerminalAndGivesItBack) {
+  {
+    TerminalHost host(slave_, slave_);
+    StartHost(host);
+    termios raw{};
+    ASSERT_EQ(tcgetattr(slave_, &raw), 0);
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_NE(raw.c_lflag & ISIG, 0u);  // Ctrl+C and Ctrl+Z still signal
+    host.Present(SamplePage());
+  }
+  ExpectModesAsBefore();
+  const std::string out = Output();
+  // Plain attributes and a visible cursor at the end, no clearing, no
+  // alternate screen.
+  EXPECT_TRUE(out.ends_with("\x1b(B\x1b[m\x1b[?12l\x1b[?25h")) << ::testing::PrintToString(out);
+  EXPECT_EQ(out.find("\x1b[?1049h"), std::string::npos);
+}
+
+TEST_F(PtyTest, ShowsThePageOnARealDescription) {
+  TerminalHost host(slave_, slave_);
+  StartHost(host);
+  const DisplayedPage page = SamplePage();
+  host.Present(page);
+  testing::VirtualTerminal vt(25, 80);
+  vt.Feed(Output());
+  EXPECT_EQ(vt.At(1, 28).ch, U'D');
+  EXPECT_EQ(vt.At(1, 28).pen, (Pen{15, 4, false, false, false}));
+  EXPECT_EQ(vt.At(24, 79).pen.bg, 4);
+  EXPECT_EQ(vt.row(), 7);
+  EXPECT_EQ(vt.col(), 7);
+}
+
+TEST_F(PtyTest, KeysComeAsBiosWords) {
+  TerminalHost host(slave_, slave_);
+  StartHost(host);
+  EXPECT_FALSE(host.KeyWaiting(0));
+  Type("\x1b[Bq\x7f\x1bOA\xc3\xa9");
+  EXPECT_EQ(host.WaitKey(), 0x5000);
+  EXPECT_EQ(host.WaitKey(), 0x1071);
+  EXPECT_EQ(host.WaitKey(), 0x0E08);
+  EXPECT_EQ(host.WaitKey(), 0x4800);
+  EXPECT_EQ(host.WaitKey(), 130);
+  Type("\x1b");
+  EXPECT_TRUE(host.KeyWaiting(500));  // a lone Esc, once its delay has passed
+  EXPECT_EQ(host.WaitKey(), 0x011B);
+}
+
+TEST_F(PtyTest, EndingSignalsEndTheProgramAtItsNextWait) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    TerminalHost host(slave_, slave_);
+    StartHost(host);
+    raise(sig);
+    EXPECT_EQ(host.EndSignal(), sig);
+    try {
+      host.KeyWaiting(0);
+      ADD_FAILURE() << "no end for signal " << sig;
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.status, 128 + sig);
+    }
+    EXPECT_THROW(host.Sleep(1000), ProgramEnd);
+    host.Stop();
+    ExpectModesAsBefore();
+  }
+}
+
+TEST_F(PtyTest, SmallTerminalShowsANoticeAndDropsKeys) {
+  TerminalHost host(slave_, slave_);
+  StartHost(host);
+  host.Present(SamplePage());
+  Output();
+  Resize(20, 70);
+  Type("x");
+  EXPECT_FALSE(host.KeyWaiting(100));
+  EXPECT_NE(Output().find("Please make the terminal at least 80 x 25 (it is 70 x 20)"), std::string::npos);
+  Resize(25, 80);
+  EXPECT_FALSE(host.KeyWaiting(0));
+  testing::VirtualTerminal vt(25, 80);
+  vt.Feed(Output());  // a full redraw
+  EXPECT_EQ(vt.At(1, 28).ch, U'D');
+  Type("y");
+  EXPECT_TRUE(host.KeyWaiting(500));
+  EXPECT_EQ(host.WaitKey(), 0x1579);
+}
+
+TEST_F(PtyTest, EachSoundRingsTheBellOnce) {
+  TerminalHost host(slave_, slave_);
+  StartHost(host);
+  Output();
+  for (int hz = 400; hz < 1200; hz += 100) {  // the alarm: eight short tones
+    host.Tone(hz);
+    host.Sleep(10);
+    host.Tone(0);
+  }
+  host.Sleep(300);
+  host.Tone(220);
+  host.Sleep(200);
+  host.Tone(0);
+  const std::string out = Output();
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 2);
+}
+
+TEST_F(PtyTest, SleepReallyWaits) {
+  TerminalHost host(slave_, slave_);
+  StartHost(host);
+  const long start = MonotonicMs();
+  host.Sleep(50);
+  EXPECT_GE(MonotonicMs() - start, 50);
+  const LocalTime now = host.Now();
+  EXPECT_GE(now.year, 2024);
+}
+
+}  // namespace
+}  // namespace dbdel
