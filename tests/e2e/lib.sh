@@ -1,0 +1,125 @@
+# Shared by the end-to-end tests: a private tmux server with one 80 x 25 pane
+# (UTF-8, tmux's own terminal type) running the real program in a fresh
+# directory, and helpers to type keys, read the screen and check files.
+#
+# A test sources this file, writes its files into "$work", calls start_dbdel,
+# drives it, and calls pass or fail. The program's exit status lands in
+# "$work/.status"; "stty -a" taken after it ends in "$work/.stty".
+
+set -u
+: "${DBDEL:?DBDEL must name the program to test}"
+
+test_name=$(basename "$0" .sh)
+work=$(mktemp -d "${TMPDIR:-/tmp}/dbdel-e2e.XXXXXX")
+socket="dbdel-e2e-$$-$test_name"
+export LC_ALL=C.UTF-8
+
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL $test_name: $*"
+  if tmux -L "$socket" has-session 2>/dev/null; then
+    echo "--- screen:"
+    tmux -L "$socket" capture-pane -p 2>/dev/null | sed 's/^/| /'
+  fi
+  exit 1
+}
+
+pass() {
+  echo "PASS $test_name"
+  exit 0
+}
+
+# bytes HH...: writes the bytes given in hexadecimal.
+bytes() {
+  local h
+  for h in "$@"; do printf "\\x$h"; done
+}
+
+# A DBList header: FirstFree -1 (the chain's end), FreeCount 0, Reserved 0,
+# RecordSize 15, zeros to 15 bytes.
+dblist_header() { bytes ff ff ff ff 00 00 00 00 00 00 00 00 0f 00 00; }
+
+# db_entry NAME [STATUS-HEX-BYTES]: one 15-byte DBList record.
+db_entry() {
+  local name=$1
+  if [ $# -ge 2 ]; then shift; bytes "$@"; else bytes 00 00 00 00; fi
+  bytes "$(printf %02x ${#name})"
+  printf '%s' "$name"
+  head -c $((10 - ${#name})) /dev/zero
+}
+
+# CONTROL: foreground, background, NormalAttr, EntryAttr, AltAttr, unused, drive.
+write_control() { bytes 0f 01 1f 00 70 00 1e 00 00 43 >"$work/CONTROL"; }
+
+# start_dbdel [VAR=VALUE...]: starts the program in $work in a fresh 80 x 25
+# pane, with those settings in its environment. Every byte sent to the pane
+# is kept in "$work/.output". The pane's shell catches Ctrl+C itself, so that
+# it outlives the program and reports on it.
+start_dbdel() {
+  tmux -L "$socket" -f /dev/null -u new-session -d -x 80 -y 25 \
+    "trap : INT; sleep 0.3; cd '$work' && env $* '$DBDEL'; echo \$? >.status; stty -a >.stty; sleep 600" ||
+    fail "tmux did not start"
+  tmux -L "$socket" set-option -g status off >/dev/null
+  tmux -L "$socket" pipe-pane -O "cat >'$work/.output'"
+}
+
+keys() { tmux -L "$socket" send-keys "$@"; }
+
+# The screen as text, or with its colours (-e), one line per row.
+screen() { tmux -L "$socket" capture-pane -p "$@"; }
+
+# row N: the text of screen row N (1-based).
+row() { screen | sed -n "${1}p"; }
+
+# text_at ROW COL TEXT: the text stands at that row and column (1-based).
+text_at() {
+  local line
+  line=$(row "$1")
+  [ "${line:$(($2 - 1)):${#3}}" = "$3" ]
+}
+
+# wait_for ROW COL TEXT: waits up to 5 s for the text to appear there.
+wait_for() {
+  local i
+  for i in $(seq 50); do
+    text_at "$@" && return 0
+    sleep 0.1
+  done
+  fail "no '$3' at row $1, column $2"
+}
+
+# wait_end: waits up to 5 s for the program to end; prints its exit status.
+wait_end() {
+  local i
+  for i in $(seq 50); do
+    if [ -s "$work/.status" ] && [ -s "$work/.stty" ]; then
+      cat "$work/.status"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the program did not end"
+}
+
+# cursor: the cursor's position as "ROW COL" (1-based).
+cursor() { tmux -L "$socket" display -p '#{e|+:#{cursor_y},1} #{e|+:#{cursor_x},1}'; }
+
+# The program's process id (the pane's shell runs it as its child).
+dbdel_pid() {
+  local shell
+  shell=$(tmux -L "$socket" display -p '#{pane_pid}')
+  pgrep -P "$shell" -x "$(basename "$DBDEL")"
+}
+
+# The terminal modes after the program: given back to line editing with echo.
+expect_terminal_back() {
+  grep -qw icanon "$work/.stty" || fail "icanon not restored: $(cat "$work/.stty")"
+  grep -qw echo "$work/.stty" || fail "echo not restored"
+  grep -qw -- -icanon "$work/.stty" && fail "icanon still off"
+  return 0
+}
