@@ -1,0 +1,406 @@
+// The terminal model: a byte-at-a-time parser over the grid. Incomplete
+// sequences and UTF-8 characters at the end of a Feed wait in `pending` for
+// the next one, as a real terminal's parser would.
+#include "vt_screen.h"
+
+#include <algorithm>
+
+namespace dbdel::bench {
+namespace {
+
+constexpr char kEsc = '\x1b';
+
+// The DEC special graphics set, for the letters 0x60 to 0x7E.
+constexpr char32_t kLineDrawing[31] = {
+    U'\u25C6', U'\u2592', U'\u2409', U'\u240C', U'\u240D', U'\u240A', U'\u00B0', U'\u00B1',
+    U'\u2424', U'\u240B', U'\u2518', U'\u2510', U'\u250C', U'\u2514', U'\u253C', U'\u23BA',
+    U'\u23BB', U'\u2500', U'\u23BC', U'\u23BD', U'\u251C', U'\u2524', U'\u2534', U'\u252C',
+    U'\u2502', U'\u2264', U'\u2265', U'\u03C0', U'\u2260', U'\u00A3', U'\u00B7'};
+
+VtCell Blank(const VtScreen& s) {
+  // Erasing takes the background of the pen (back colour erase, as xterm).
+  VtCell cell;
+  cell.pen.bg = s.pen.bg;
+  cell.pen.reverse = false;
+  return cell;
+}
+
+VtCell& CellAt(VtScreen& s, int r, int c) { return s.cells[static_cast<std::size_t>(r * s.cols + c)]; }
+
+void ClearCells(VtScreen& s, int r, int c0, int c1) {
+  const VtCell blank = Blank(s);
+  for (int c = std::max(0, c0); c <= std::min(s.cols - 1, c1); ++c) CellAt(s, r, c) = blank;
+}
+
+void ClearRows(VtScreen& s, int r0, int r1) {
+  for (int r = std::max(0, r0); r <= std::min(s.rows - 1, r1); ++r) ClearCells(s, r, 0, s.cols - 1);
+}
+
+// Moves rows [first, last] up by n (the top ones are lost), blanking the bottom.
+void ScrollUp(VtScreen& s, int first, int last, int n) {
+  for (int k = 0; k < n; ++k) {
+    for (int r = first; r < last; ++r) {
+      std::copy_n(s.cells.begin() + (r + 1) * s.cols, s.cols, s.cells.begin() + r * s.cols);
+    }
+    ClearCells(s, last, 0, s.cols - 1);
+  }
+}
+
+void ScrollDown(VtScreen& s, int first, int last, int n) {
+  for (int k = 0; k < n; ++k) {
+    for (int r = last; r > first; --r) {
+      std::copy_n(s.cells.begin() + (r - 1) * s.cols, s.cols, s.cells.begin() + r * s.cols);
+    }
+    ClearCells(s, first, 0, s.cols - 1);
+  }
+}
+
+void LineFeed(VtScreen& s) {
+  s.wrap_pending = false;
+  if (s.row == s.bottom) {
+    ScrollUp(s, s.top, s.bottom, 1);
+  } else if (s.row < s.rows - 1) {
+    ++s.row;
+  }
+}
+
+void ReverseIndex(VtScreen& s) {
+  s.wrap_pending = false;
+  if (s.row == s.top) {
+    ScrollDown(s, s.top, s.bottom, 1);
+  } else if (s.row > 0) {
+    --s.row;
+  }
+}
+
+void MoveTo(VtScreen& s, int r, int c) {
+  s.row = std::clamp(r, 0, s.rows - 1);
+  s.col = std::clamp(c, 0, s.cols - 1);
+  s.wrap_pending = false;
+}
+
+void PutChar(VtScreen& s, char32_t ch) {
+  const bool line_drawing = s.shifted_out ? s.g1_line_drawing : s.g0_line_drawing;
+  if (line_drawing && ch >= 0x60 && ch <= 0x7E) ch = kLineDrawing[ch - 0x60];
+  if (s.wrap_pending && s.auto_wrap) {
+    s.col = 0;
+    LineFeed(s);
+  }
+  CellAt(s, s.row, s.col) = VtCell{ch, s.pen};
+  if (s.col == s.cols - 1) {
+    s.wrap_pending = true;
+  } else {
+    ++s.col;
+  }
+}
+
+// The parameters of a CSI sequence: numbers separated by ';' (or ':').
+std::vector<int> Params(std::string_view body) {
+  std::vector<int> out;
+  int value = -1;
+  for (char c : body) {
+    if (c >= '0' && c <= '9') {
+      value = (value < 0 ? 0 : value) * 10 + (c - '0');
+      value = std::min(value, 100000);
+    } else if (c == ';' || c == ':') {
+      out.push_back(value);
+      value = -1;
+    }
+  }
+  out.push_back(value);
+  return out;
+}
+
+int Arg(const std::vector<int>& p, std::size_t i, int fallback) {
+  return i < p.size() && p[i] > 0 ? p[i] : fallback;
+}
+
+int Arg0(const std::vector<int>& p, std::size_t i) { return i < p.size() && p[i] >= 0 ? p[i] : 0; }
+
+void SelectGraphicRendition(VtScreen& s, const std::vector<int>& p) {
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const int v = p[i] < 0 ? 0 : p[i];
+    switch (v) {
+      case 0: s.pen = VtPen{}; break;
+      case 1: s.pen.bold = true; break;
+      case 2: s.pen.dim = true; break;
+      case 3: s.pen.italic = true; break;
+      case 4: s.pen.underline = true; break;
+      case 5: case 6: s.pen.blink = true; break;
+      case 7: s.pen.reverse = true; break;
+      case 8: s.pen.invisible = true; break;
+      case 22: s.pen.bold = false; s.pen.dim = false; break;
+      case 23: s.pen.italic = false; break;
+      case 24: s.pen.underline = false; break;
+      case 25: s.pen.blink = false; break;
+      case 27: s.pen.reverse = false; break;
+      case 28: s.pen.invisible = false; break;
+      case 39: s.pen.fg = -1; break;
+      case 49: s.pen.bg = -1; break;
+      case 38:
+      case 48: {
+        int colour = -1;
+        if (i + 2 < p.size() && p[i + 1] == 5) {
+          colour = Arg0(p, i + 2);
+          i += 2;
+        } else if (i + 4 < p.size() && p[i + 1] == 2) {
+          colour = 16;  // direct colour: kept apart from the palette's first 16
+          i += 4;
+        }
+        (v == 38 ? s.pen.fg : s.pen.bg) = colour;
+        break;
+      }
+      default:
+        if (v >= 30 && v <= 37) s.pen.fg = v - 30;
+        else if (v >= 40 && v <= 47) s.pen.bg = v - 40;
+        else if (v >= 90 && v <= 97) s.pen.fg = v - 90 + 8;
+        else if (v >= 100 && v <= 107) s.pen.bg = v - 100 + 8;
+        break;
+    }
+  }
+}
+
+void SetMode(VtScreen& s, const std::vector<int>& p, bool priv, bool on) {
+  if (!priv) return;
+  for (int v : p) {
+    switch (v) {
+      case 1: s.application_cursor_keys = on; break;
+      case 7: s.auto_wrap = on; break;
+      case 25: s.cursor_visible = on; break;
+      case 47:
+      case 1047:
+      case 1049:
+        // The other screen: a fresh one either way, as the program redraws it.
+        if (v == 1049 && on) {
+          s.saved_row = s.row;
+          s.saved_col = s.col;
+          s.saved_pen = s.pen;
+        }
+        ClearRows(s, 0, s.rows - 1);
+        break;
+      default: break;
+    }
+  }
+}
+
+void Csi(VtScreen& s, std::string_view body, char final) {
+  const bool priv = !body.empty() && (body[0] == '?' || body[0] == '>' || body[0] == '=');
+  // Intermediate bytes (space, '!', '"', '$', ...) make sequences this model ignores.
+  if (body.find_first_of(" !\"#$%&'*+,-./") != std::string_view::npos) return;
+  const std::vector<int> p = Params(priv ? body.substr(1) : body);
+  const int n = Arg(p, 0, 1);
+  switch (final) {
+    case 'A': MoveTo(s, std::max(s.row - n, s.row >= s.top ? s.top : 0), s.col); break;
+    case 'B': case 'e': MoveTo(s, std::min(s.row + n, s.row <= s.bottom ? s.bottom : s.rows - 1), s.col); break;
+    case 'C': case 'a': MoveTo(s, s.row, s.col + n); break;
+    case 'D': MoveTo(s, s.row, s.col - n); break;
+    case 'E': MoveTo(s, s.row + n, 0); break;
+    case 'F': MoveTo(s, s.row - n, 0); break;
+    case 'G': case '`': MoveTo(s, s.row, n - 1); break;
+    case 'd': MoveTo(s, n - 1, s.col); break;
+    case 'H': case 'f': MoveTo(s, Arg(p, 0, 1) - 1, Arg(p, 1, 1) - 1); break;
+    case 'J': {
+      const int mode = Arg0(p, 0);
+      if (priv) break;
+      if (mode == 0) {
+        ClearCells(s, s.row, s.col, s.cols - 1);
+        ClearRows(s, s.row + 1, s.rows - 1);
+      } else if (mode == 1) {
+        ClearRows(s, 0, s.row - 1);
+        ClearCells(s, s.row, 0, s.col);
+      } else if (mode == 2 || mode == 3) {
+        ClearRows(s, 0, s.rows - 1);
+      }
+      break;
+    }
+    case 'K': {
+      const int mode = Arg0(p, 0);
+      if (priv) break;
+      if (mode == 0) ClearCells(s, s.row, s.col, s.cols - 1);
+      else if (mode == 1) ClearCells(s, s.row, 0, s.col);
+      else if (mode == 2) ClearCells(s, s.row, 0, s.cols - 1);
+      break;
+    }
+    case 'X': ClearCells(s, s.row, s.col, s.col + n - 1); break;
+    case '@': {
+      std::vector<VtCell> line(s.cells.begin() + s.row * s.cols, s.cells.begin() + (s.row + 1) * s.cols);
+      line.insert(line.begin() + s.col, static_cast<std::size_t>(std::min(n, s.cols - s.col)), Blank(s));
+      std::copy_n(line.begin(), s.cols, s.cells.begin() + s.row * s.cols);
+      break;
+    }
+    case 'P': {
+      std::vector<VtCell> line(s.cells.begin() + s.row * s.cols, s.cells.begin() + (s.row + 1) * s.cols);
+      const int k = std::min(n, s.cols - s.col);
+      line.erase(line.begin() + s.col, line.begin() + s.col + k);
+      line.insert(line.end(), static_cast<std::size_t>(k), Blank(s));
+      std::copy_n(line.begin(), s.cols, s.cells.begin() + s.row * s.cols);
+      break;
+    }
+    case 'L': if (s.row >= s.top && s.row <= s.bottom) ScrollDown(s, s.row, s.bottom, n); break;
+    case 'M': if (s.row >= s.top && s.row <= s.bottom) ScrollUp(s, s.row, s.bottom, n); break;
+    case 'S': ScrollUp(s, s.top, s.bottom, n); break;
+    case 'T': if (!priv) ScrollDown(s, s.top, s.bottom, n); break;
+    case 'm': if (!priv) SelectGraphicRendition(s, p); break;
+    case 'h': SetMode(s, p, priv, true); break;
+    case 'l': SetMode(s, p, priv, false); break;
+    case 'r':
+      if (!priv) {
+        const int top = Arg(p, 0, 1) - 1;
+        const int bottom = Arg(p, 1, s.rows) - 1;
+        if (top < bottom && bottom < s.rows) {
+          s.top = top;
+          s.bottom = bottom;
+          MoveTo(s, 0, 0);
+        }
+      }
+      break;
+    case 's':
+      s.saved_row = s.row;
+      s.saved_col = s.col;
+      s.saved_pen = s.pen;
+      break;
+    case 'u': MoveTo(s, s.saved_row, s.saved_col); s.pen = s.saved_pen; break;
+    case 'n':
+      if (!priv && Arg0(p, 0) == 6) {
+        s.replies += "\x1b[" + std::to_string(s.row + 1) + ";" + std::to_string(s.col + 1) + "R";
+      }
+      break;
+    default: break;
+  }
+}
+
+// The length of the complete sequence that starts with ESC at the front of
+// b, 0 when it is not complete yet.
+std::size_t EscapeLength(std::string_view b) {
+  if (b.size() < 2) return 0;
+  const char k = b[1];
+  if (k == '[') {
+    for (std::size_t i = 2; i < b.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(b[i]);
+      if (c >= 0x40 && c <= 0x7E) return i + 1;
+    }
+    return 0;
+  }
+  if (k == ']' || k == 'P' || k == '_' || k == '^') {
+    // Strings end with BEL or ESC backslash.
+    for (std::size_t i = 2; i < b.size(); ++i) {
+      if (b[i] == '\a') return i + 1;
+      if (b[i] == kEsc && i + 1 < b.size() && b[i + 1] == '\\') return i + 2;
+    }
+    return 0;
+  }
+  if (k == '(' || k == ')' || k == '*' || k == '+' || k == '#' || k == '%' || k == ' ') return b.size() >= 3 ? 3 : 0;
+  return 2;
+}
+
+void Escape(VtScreen& s, std::string_view seq) {
+  const char k = seq[1];
+  switch (k) {
+    case '[': Csi(s, seq.substr(2, seq.size() - 3), seq.back()); break;
+    case '(': s.g0_line_drawing = seq[2] == '0'; break;
+    case ')': s.g1_line_drawing = seq[2] == '0'; break;
+    case '7':
+      s.saved_row = s.row;
+      s.saved_col = s.col;
+      s.saved_pen = s.pen;
+      break;
+    case '8': MoveTo(s, s.saved_row, s.saved_col); s.pen = s.saved_pen; break;
+    case 'D': LineFeed(s); break;
+    case 'E': s.col = 0; LineFeed(s); break;
+    case 'M': ReverseIndex(s); break;
+    case 'c': {
+      const int rows = s.rows;
+      const int cols = s.cols;
+      s = MakeVtScreen(rows, cols);
+      break;
+    }
+    default: break;  // ESC = and ESC > (keypad), OSC and the other strings
+  }
+}
+
+// The length of the UTF-8 character at the front of b; 0 if incomplete.
+std::size_t Utf8Length(std::string_view b, char32_t& ch) {
+  const unsigned char c = static_cast<unsigned char>(b[0]);
+  std::size_t n = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  if (c >= 0x80 && c < 0xC0) {
+    ch = U'\uFFFD';
+    return 1;
+  }
+  if (b.size() < n) return 0;
+  ch = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+  for (std::size_t i = 1; i < n; ++i) ch = ch << 6 | (static_cast<unsigned char>(b[i]) & 0x3F);
+  return n;
+}
+
+}  // namespace
+
+VtScreen MakeVtScreen(int rows, int cols) {
+  VtScreen s;
+  s.rows = rows;
+  s.cols = cols;
+  s.bottom = rows - 1;
+  s.cells.assign(static_cast<std::size_t>(rows * cols), VtCell{});
+  return s;
+}
+
+void Feed(VtScreen& s, std::string_view bytes) {
+  s.pending.append(bytes);
+  std::string_view b = s.pending;
+  std::size_t at = 0;
+  while (at < b.size()) {
+    const std::string_view rest = b.substr(at);
+    const unsigned char c = static_cast<unsigned char>(rest[0]);
+    if (c == kEsc) {
+      const std::size_t n = EscapeLength(rest);
+      if (n == 0) break;
+      Escape(s, rest.substr(0, n));
+      at += n;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F) {
+      switch (c) {
+        case '\b': if (s.col > 0) MoveTo(s, s.row, s.col - 1); break;
+        case '\t': MoveTo(s, s.row, std::min(s.cols - 1, (s.col / 8 + 1) * 8)); break;
+        case '\n': case '\v': case '\f': LineFeed(s); break;
+        case '\r': s.col = 0; s.wrap_pending = false; break;
+        case 0x0E: s.shifted_out = true; break;
+        case 0x0F: s.shifted_out = false; break;
+        default: break;
+      }
+      ++at;
+      continue;
+    }
+    char32_t ch = 0;
+    const std::size_t n = Utf8Length(rest, ch);
+    if (n == 0) break;
+    PutChar(s, ch);
+    at += n;
+  }
+  s.pending.erase(0, at);
+}
+
+void AppendUtf8(std::string& out, char32_t ch) {
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | ch >> 6);
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | ch >> 12);
+    out += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | ch >> 18);
+    out += static_cast<char>(0x80 | (ch >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+}
+
+std::string TextAt(const VtScreen& s, int r, int c, int width) {
+  std::string out;
+  for (int k = c; k < c + width && k < s.cols; ++k) AppendUtf8(out, s.At(r, k).ch);
+  return out;
+}
+
+}  // namespace dbdel::bench
