@@ -274,7 +274,6 @@ void TerminalHost::Suspend() {
 }
 
 void TerminalHost::HandleEvents(bool may_end) {
-  DrainWakePipe();
   if (g_continue) {
     g_continue = 0;
     TakeTerminal();
@@ -310,7 +309,9 @@ void TerminalHost::WaitForEvent(long deadline_ms, bool watch_input) {
   int timeout = -1;
   if (deadline_ms >= 0) timeout = static_cast<int>(std::max(0L, deadline_ms - MonotonicMs()));
   const int ready = poll(fds, watch_input ? 2 : 1, timeout);
-  if (ready <= 0 || !watch_input) return;
+  if (ready <= 0) return;
+  if (fds[0].revents & POLLIN) DrainWakePipe();  // the flags say what came
+  if (!watch_input) return;
   if (fds[1].revents & POLLIN) {
     ReadInput();
   } else if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
