@@ -54,6 +54,20 @@ std::string Param(const std::string& cap, int a, int b) {
   return s == nullptr ? std::string{} : WithoutPadding(s);
 }
 
+namespace {
+
+// The description, read into caps; false when it cannot address the cursor.
+bool ReadDescription(TerminalCaps& caps);
+
+// Frees the description that setupterm loaded: everything needed is copied out.
+void FreeDescription() {
+  TERMINAL* loaded = cur_term;
+  set_curterm(nullptr);
+  if (loaded != nullptr) del_curterm(loaded);
+}
+
+}  // namespace
+
 std::optional<TerminalCaps> LoadTerminalCaps(const char* term, int fd, bool utf8, std::string& error) {
   int status = 0;
   if (term == nullptr || *term == '\0') {
@@ -67,11 +81,21 @@ std::optional<TerminalCaps> LoadTerminalCaps(const char* term, int fd, bool utf8
   TerminalCaps caps;
   caps.name = term;
   caps.utf8 = utf8;
-  caps.cup = Str("cup");
-  if (caps.cup.empty() || tigetflag("hc") > 0) {
+  const bool usable = ReadDescription(caps);
+  FreeDescription();
+  if (!usable) {
     error = std::string("terminal type '") + term + "' cannot address the cursor";
     return std::nullopt;
   }
+  return caps;
+}
+
+namespace {
+
+bool ReadDescription(TerminalCaps& caps) {
+  const std::string_view term = caps.name;
+  caps.cup = Str("cup");
+  if (caps.cup.empty() || tigetflag("hc") > 0) return false;
   caps.colours = tigetnum("colors") > 0 ? tigetnum("colors") : 0;
   if (tigetnum("lines") > 0) caps.rows = tigetnum("lines");
   if (tigetnum("cols") > 0) caps.cols = tigetnum("cols");
@@ -80,7 +104,7 @@ std::optional<TerminalCaps> LoadTerminalCaps(const char* term, int fd, bool utf8
   if (caps.setaf.empty() || caps.setab.empty()) caps.colours = 0;
   // tmux erases in the current background colour, though its descriptions do
   // not say so.
-  caps.back_colour_erase = tigetflag("bce") > 0 || std::string_view(term).starts_with("tmux");
+  caps.back_colour_erase = tigetflag("bce") > 0 || term.starts_with("tmux");
   caps.auto_margins = tigetflag("am") > 0;
   caps.eat_newline = tigetflag("xenl") > 0;
   caps.cr = Str("cr");
@@ -120,8 +144,10 @@ std::optional<TerminalCaps> LoadTerminalCaps(const char* term, int fd, bool utf8
     std::string bytes = Str(key.capname);
     if (!bytes.empty()) caps.keys.push_back({std::move(bytes), key.word});
   }
-  return caps;
+  return true;
 }
+
+}  // namespace
 
 TerminalCaps AnsiCaps(int colours, bool back_colour_erase, bool utf8) {
   TerminalCaps caps;

@@ -237,7 +237,8 @@ void TerminalHost::ReadSize() {
 
 void TerminalHost::Redraw() {
   ForgetScreen(shown_);
-  std::string out;
+  // The line-drawing set is chosen again: a program run meanwhile may have changed it.
+  std::string out = caps_.utf8 ? std::string{} : caps_.enacs;
   if (too_small_) {
     const int need_rows = page_ ? page_->rows : 25;
     const int need_cols = page_ ? page_->cols : 80;
@@ -247,7 +248,7 @@ void TerminalHost::Redraw() {
     if (notice.size() > static_cast<std::size_t>(shown_.term_cols)) {
       notice.resize(static_cast<std::size_t>(std::max(shown_.term_cols, 0)));
     }
-    out = caps_.sgr0 + caps_.clear + notice + caps_.cnorm;
+    out += caps_.sgr0 + caps_.clear + notice + caps_.cnorm;
   } else if (page_) {
     DrawPage(caps_, shown_, *page_, out);
   }
