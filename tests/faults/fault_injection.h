@@ -1,0 +1,110 @@
+// Shared by the fault tests: a hook that fails one chosen file call of a
+// run, the faults it can inject, and the checks every faulty run must pass
+// (DBList keeps every entry in use but the chosen one, its header keeps its
+// values, and the fatal report says what it did).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "support/files.h"
+#include "support/screen_reading.h"
+
+namespace dbdel::faults {
+
+using testing::Bytes;
+
+// One fault: the errno the call fails with, or kShortTransfer.
+struct Fault {
+  const char* name;
+  int value;
+};
+inline constexpr Fault kEio{"EIO", EIO};
+inline constexpr Fault kEnospc{"ENOSPC", ENOSPC};
+inline constexpr Fault kEacces{"EACCES", EACCES};
+inline constexpr Fault kShort{"short transfer", kShortTransfer};
+
+// The DOS code an errno becomes: EIO is DOS's general failure.
+inline constexpr int kDosGeneralFailure = 31;
+
+inline const char* CallName(FileCall call) {
+  switch (call) {
+    case FileCall::Open: return "open";
+    case FileCall::Create: return "create";
+    case FileCall::Read: return "read";
+    case FileCall::Write: return "write";
+    case FileCall::Close: return "close";
+    case FileCall::Delete: return "delete";
+    case FileCall::Stat: return "stat";
+  }
+  return "?";
+}
+
+// Records the kind of every file call of the next session.
+inline void RecordCalls(std::vector<FileCall>& calls) {
+  calls.clear();
+  SetFileFaultHook([&calls](FileCall call) {
+    calls.push_back(call);
+    return 0;
+  });
+}
+
+// Fails call number k (0-based) of the next session with the fault; checks
+// that this call is of the kind expected.
+inline void FailCall(std::size_t k, FileCall expected, Fault fault) {
+  SetFileFaultHook([k, expected, fault, seen = std::size_t{0}](FileCall call) mutable {
+    if (seen++ != k) return 0;
+    EXPECT_EQ(CallName(call), CallName(expected)) << "call " << k << " is not the one the table names";
+    return fault.value;
+  });
+}
+
+inline std::int32_t Le32(const Bytes& bytes, std::size_t at) {
+  return static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                   static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+}
+
+inline constexpr std::size_t kRecordSize = 15;
+inline constexpr std::size_t kHeaderFields = 14;
+
+// DBList after a run in which record `chosen` may have been removed: every
+// other entry in use is still there byte for byte, the header's values are
+// as before (its tail as before or zero), and the size is unchanged. A
+// missing file is right only when the chosen entry was the only one.
+inline void ExpectEntriesKept(const Bytes& before, std::size_t chosen) {
+  if (!testing::FileThere("DBList")) {
+    int in_use = 0;
+    for (std::size_t r = 1; (r + 1) * kRecordSize <= before.size(); ++r) in_use += Le32(before, r * kRecordSize) == 0;
+    EXPECT_EQ(in_use, 1) << "DBList was erased with other entries in it";
+    return;
+  }
+  const Bytes after = testing::ReadFileBytes("DBList");
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < kHeaderFields; ++i) EXPECT_EQ(after[i], before[i]) << "header byte " << i;
+  for (std::size_t i = kHeaderFields; i < kRecordSize; ++i) {
+    EXPECT_TRUE(after[i] == before[i] || after[i] == 0) << "header byte " << i;
+  }
+  for (std::size_t i = kRecordSize; i < before.size(); ++i) {
+    if (i / kRecordSize == chosen) continue;
+    EXPECT_EQ(after[i], before[i]) << "byte " << i << " of record " << i / kRecordSize;
+  }
+}
+
+// The fatal report of error `code` for record `record` of DBList: on the
+// screen (the box's line and footer) and in REDAZAV.ERR.
+inline void ExpectFatalReport(const DisplayedPage& box, int code, int record) {
+  const std::string number = std::to_string(code) + ": Run REZorev";
+  EXPECT_EQ(testing::TextAt(box, 20, 8, static_cast<int>(number.size())), number);
+  EXPECT_EQ(testing::TextAt(box, 22, 21, 36), "See REDAZAV.ERR for more information");
+  const Bytes report = testing::ReadFileBytes("REDAZAV.ERR");
+  const std::string text(report.begin(), report.end());
+  EXPECT_NE(text.find("\r\nError " + std::to_string(code) + ": "), std::string::npos) << text;
+  EXPECT_NE(text.find("File: DBList\r\nRecord: " + std::to_string(record) + "\r\n"), std::string::npos) << text;
+}
+
+}  // namespace dbdel::faults

@@ -1,0 +1,314 @@
+// A removal with each of its file calls failing in turn, with every fault
+// that call can meet: the run must take the road that the failure calls for
+// (the fatal report with its code and record, a prompt, or nothing at all),
+// and DBList must keep every entry in use but the chosen one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "faults/fault_injection.h"
+#include "main/run_dbdel.h"
+#include "support/scripted_host.h"
+
+namespace dbdel::faults {
+namespace {
+
+namespace keys = testing::keys;
+
+// What the user is asked before the list shows, if anything.
+enum class Prompt { None, ControlMissing, Retry };
+// How the run ends.
+enum class Ends { Normally, NothingToDelete, Fatal };
+// DBList afterwards: as before; with the chosen record removed (and the
+// header rewritten); erased; or only with the other entries kept.
+enum class List { Unchanged, Removed, Erased, OthersKept };
+
+struct Step {
+  FileCall call;
+  const char* what;
+  bool after_selection;  // the call comes after the user chose and confirmed
+};
+
+struct Case {
+  std::size_t step;
+  Fault fault;
+  Prompt prompt;
+  Ends ends;
+  int code;    // the fatal report's error number
+  int record;  // and its record
+  List list;
+};
+
+// The same first ten calls begin every removal: CONTROL's test and read, the
+// test for DBList, and its opening.
+constexpr Step kOpeningSteps[] = {
+    {FileCall::Open, "CONTROL existence test: open", false},
+    {FileCall::Close, "CONTROL existence test: close", false},
+    {FileCall::Open, "CONTROL: open", false},
+    {FileCall::Read, "CONTROL: read", false},
+    {FileCall::Close, "CONTROL: close", false},
+    {FileCall::Open, "DBList existence test: open", false},
+    {FileCall::Close, "DBList existence test: close", false},
+    {FileCall::Open, "DBList: open", false},
+    {FileCall::Read, "DBList: header read", false},
+    {FileCall::Stat, "DBList: size", false},
+};
+
+std::vector<Step> Steps(std::initializer_list<Step> rest) {
+  std::vector<Step> steps(std::begin(kOpeningSteps), std::end(kOpeningSteps));
+  steps.insert(steps.end(), rest);
+  return steps;
+}
+
+// Removing the second of three entries.
+const std::vector<Step> kThreeEntries = Steps({
+    {FileCall::Read, "record 1 read", false},
+    {FileCall::Read, "record 2 read", false},
+    {FileCall::Read, "record 3 read", false},
+    {FileCall::Write, "record 2 marked deleted", true},
+    {FileCall::Write, "header written", true},
+    {FileCall::Close, "DBList closed", true},
+});
+
+// Removing the only entry, which erases the file.
+const std::vector<Step> kOneEntry = Steps({
+    {FileCall::Read, "record 1 read", false},
+    {FileCall::Write, "record 1 marked deleted", true},
+    {FileCall::Write, "header written", true},
+    {FileCall::Close, "DBList closed", true},
+    {FileCall::Delete, "DBList deleted", true},
+});
+
+// The faults of the opening calls, the same for both lists.
+std::vector<Case> OpeningCases() {
+  return {
+      // A CONTROL that cannot be opened or read whole is told as missing.
+      {0, kEio, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
+      {0, kEacces, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
+      {1, kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+      {2, kEio, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
+      {2, kEacces, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
+      {3, kEio, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
+      {3, kShort, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
+      {4, kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+      {5, kEio, Prompt::None, Ends::NothingToDelete, 0, 0, List::Unchanged},
+      {5, kEacces, Prompt::None, Ends::NothingToDelete, 0, 0, List::Unchanged},
+      // The test's failed close stays pending, and the list's open reads it.
+      {6, kEio, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
+      {7, kEio, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
+      {7, kEacces, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
+      {8, kEio, Prompt::None, Ends::Fatal, 100, 0, List::Unchanged},
+      {8, kShort, Prompt::None, Ends::Fatal, 100, 0, List::Unchanged},
+      {9, kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Unchanged},
+  };
+}
+
+std::vector<Case> ThreeEntryCases() {
+  std::vector<Case> cases = OpeningCases();
+  cases.insert(cases.end(), {
+      {10, kEio, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
+      {10, kShort, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
+      {11, kEio, Prompt::None, Ends::Fatal, 100, 2, List::Unchanged},
+      {11, kShort, Prompt::None, Ends::Fatal, 100, 2, List::Unchanged},
+      {12, kEio, Prompt::None, Ends::Fatal, 100, 3, List::Unchanged},
+      {12, kShort, Prompt::None, Ends::Fatal, 100, 3, List::Unchanged},
+      {13, kEio, Prompt::None, Ends::Fatal, 101, 2, List::Unchanged},
+      {13, kEnospc, Prompt::None, Ends::Fatal, 101, 2, List::Unchanged},
+      {13, kShort, Prompt::None, Ends::Fatal, 101, 2, List::OthersKept},
+      {14, kEio, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
+      {14, kEnospc, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
+      {14, kShort, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
+      {15, kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Removed},
+  });
+  return cases;
+}
+
+std::vector<Case> OneEntryCases() {
+  // With one entry every opening fault that lets the removal through erases the file.
+  std::vector<Case> cases = OpeningCases();
+  for (Case& c : cases) {
+    if (c.list == List::Removed) c.list = List::Erased;
+  }
+  cases.insert(cases.end(), {
+      {10, kEio, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
+      {10, kShort, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
+      {11, kEio, Prompt::None, Ends::Fatal, 101, 1, List::Unchanged},
+      {11, kEnospc, Prompt::None, Ends::Fatal, 101, 1, List::Unchanged},
+      {11, kShort, Prompt::None, Ends::Fatal, 101, 1, List::OthersKept},
+      {12, kEio, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
+      {12, kEnospc, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
+      {12, kShort, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
+      {13, kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Removed},
+      // The delete's outcome is not examined: the file stays, its entry removed.
+      {14, kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+      {14, kEacces, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+  });
+  return cases;
+}
+
+// A DBList with the given names, all in use, whose header tail is not zero
+// so that a rewritten header shows.
+Bytes ListWith(std::initializer_list<std::string_view> names) {
+  testing::RecordFileImage image;
+  image.first_free = -1;
+  image.reserved = 0xA1B2C3D4;
+  for (std::string_view name : names) image.records.push_back(testing::DbEntry(name));
+  Bytes bytes = image.Build();
+  bytes[14] = 0x5A;
+  return bytes;
+}
+
+// The keys that lead the run down the case's road.
+std::vector<std::uint16_t> KeysFor(const Case& c, const Step& step, bool move_down) {
+  std::vector<std::uint16_t> script;
+  if (c.prompt == Prompt::ControlMissing) script.insert(script.end(), {keys::kEsc, keys::kPause});
+  if (c.prompt == Prompt::Retry) script.push_back(keys::Char('y'));
+  if (c.ends == Ends::NothingToDelete) {
+    script.push_back(keys::kEsc);
+    return script;
+  }
+  if (c.ends == Ends::Fatal && !step.after_selection) {
+    script.push_back(keys::kEnter);  // the report's key
+    return script;
+  }
+  if (move_down) script.push_back(keys::kDown);
+  script.insert(script.end(), {keys::kEnter, keys::Char('y')});
+  if (c.ends == Ends::Fatal) script.push_back(keys::kEnter);
+  return script;
+}
+
+std::vector<std::string> FilesHere() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The records of `before` with record `chosen` removed as the removal writes
+// it: the old free-chain head, then the header's bytes 4 to 14.
+Bytes RecordsAfterRemoval(const Bytes& before, std::size_t chosen) {
+  Bytes records(before.begin() + kRecordSize, before.end());
+  const std::size_t at = (chosen - 1) * kRecordSize;
+  std::copy(before.begin(), before.begin() + 4, records.begin() + static_cast<std::ptrdiff_t>(at));
+  std::copy(before.begin() + 4, before.begin() + kRecordSize, records.begin() + static_cast<std::ptrdiff_t>(at + 4));
+  return records;
+}
+
+void RunCase(const Case& c, const std::vector<Step>& steps, const Bytes& list, std::size_t chosen) {
+  const Step& step = steps.at(c.step);
+  SCOPED_TRACE(std::string("call ") + std::to_string(c.step) + " (" + step.what + ") fails with " + c.fault.name);
+  testing::TempDir dir;
+  const Bytes control = testing::ControlBytes(14, 1, 0x1E, 0x4F);
+  testing::WriteFileBytes("CONTROL", control);
+  testing::WriteFileBytes("DBList", list);
+
+  testing::ScriptedHost host;
+  for (std::uint16_t key : KeysFor(c, step, chosen == 2)) host.Type({key});
+  FailCall(c.step, step.call, c.fault);
+  try {
+    EXPECT_EQ(RunDbdel(host), 0);
+  } catch (const testing::ScriptExhausted&) {
+    return;  // already reported, with the screen; the next case still runs
+  }
+  EXPECT_EQ(host.keys_left(), 0u) << "the run ended before the road's last key";
+
+  switch (c.prompt) {
+    case Prompt::ControlMissing:
+      EXPECT_NE(testing::RowText(host.ScreenAtKey(0), 11).find("The Control File is not on the disk"),
+                std::string::npos);
+      break;
+    case Prompt::Retry:
+      EXPECT_EQ(testing::TextAt(host.ScreenAtKey(0), 13, 19, 43), "The list of file names could not be opened.");
+      break;
+    case Prompt::None:
+      break;
+  }
+  if (c.ends == Ends::NothingToDelete) {
+    EXPECT_EQ(testing::TextAt(host.ScreenAtKey(0), 13, 24, 32), "There are no databases to delete");
+  }
+  if (c.ends == Ends::Fatal) {
+    ExpectFatalReport(host.ScreenAtKey(host.keys_read() - 1), c.code, c.record);
+  } else {
+    EXPECT_FALSE(testing::FileThere("REDAZAV.ERR"));
+  }
+  for (const std::string& name : FilesHere()) {
+    EXPECT_TRUE(name == "CONTROL" || name == "DBList" || name == "REDAZAV.ERR") << name;
+  }
+  EXPECT_EQ(testing::ReadFileBytes("CONTROL"), control);
+
+  ExpectEntriesKept(list, chosen);
+  switch (c.list) {
+    case List::Unchanged:
+      EXPECT_EQ(testing::ReadFileBytes("DBList"), list);
+      break;
+    case List::Removed: {
+      ASSERT_TRUE(testing::FileThere("DBList"));
+      const Bytes after = testing::ReadFileBytes("DBList");
+      EXPECT_EQ(Bytes(after.begin() + kRecordSize, after.end()), RecordsAfterRemoval(list, chosen));
+      break;
+    }
+    case List::Erased:
+      EXPECT_FALSE(testing::FileThere("DBList"));
+      break;
+    case List::OthersKept:
+      break;
+  }
+}
+
+// The tables' call numbers are right only if a removal makes exactly these calls.
+TEST(RemovalFaults, TheFileCallsOfARemoval) {
+  const struct {
+    const char* what;
+    Bytes list;
+    std::vector<std::uint16_t> keys;
+    const std::vector<Step>& steps;
+  } runs[] = {
+      {"three entries", ListWith({"ALPHA", "BRAVO", "CHARLIE"}), {keys::kDown, keys::kEnter, keys::Char('y')},
+       kThreeEntries},
+      {"one entry", ListWith({"ALPHA"}), {keys::kEnter, keys::Char('y')}, kOneEntry},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.what);
+    testing::TempDir dir;
+    testing::WriteFileBytes("CONTROL", testing::ControlBytes(14, 1, 0x1E, 0x4F));
+    testing::WriteFileBytes("DBList", run.list);
+    testing::ScriptedHost host;
+    for (std::uint16_t key : run.keys) host.Type({key});
+    std::vector<FileCall> calls;
+    RecordCalls(calls);
+    EXPECT_EQ(RunDbdel(host), 0);
+    std::vector<std::string> seen;
+    std::vector<std::string> expected;
+    for (FileCall call : calls) seen.push_back(CallName(call));
+    for (const Step& step : run.steps) expected.push_back(CallName(step.call));
+    EXPECT_EQ(seen, expected);
+  }
+}
+
+// Every call of the table meets at least one fault.
+void ExpectEveryStepCovered(const std::vector<Step>& steps, const std::vector<Case>& cases) {
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [k](const Case& c) { return c.step == k; }))
+        << "no fault for call " << k << " (" << steps[k].what << ")";
+  }
+}
+
+TEST(RemovalFaults, EachCallOfARemovalFailingInTurn) {
+  const Bytes list = ListWith({"ALPHA", "BRAVO", "CHARLIE"});
+  const std::vector<Case> cases = ThreeEntryCases();
+  ExpectEveryStepCovered(kThreeEntries, cases);
+  for (const Case& c : cases) RunCase(c, kThreeEntries, list, 2);
+}
+
+TEST(RemovalFaults, EachCallOfAnEraseFailingInTurn) {
+  const Bytes list = ListWith({"ALPHA"});
+  const std::vector<Case> cases = OneEntryCases();
+  ExpectEveryStepCovered(kOneEntry, cases);
+  for (const Case& c : cases) RunCase(c, kOneEntry, list, 1);
+}
+
+}  // namespace
+}  // namespace dbdel::faults
