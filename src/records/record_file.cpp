@@ -72,6 +72,10 @@ void ReadHeader(RecordFile& handle) {
   handle.Reserved = Le32(buffer, 8);
   handle.RecordSize = static_cast<std::uint16_t>(buffer[12] | buffer[13] << 8);
   handle.RecordCount = FileSizeRecords(handle.File);
+  // DOS learns the length by positioning to the end: a failure there is a
+  // failed positioning, not an empty file that would hide every entry.
+  RecordFileError = IoResult();
+  CheckFileError(handle, 0);
 }
 
 void WriteHeader(RecordFile& handle) {
