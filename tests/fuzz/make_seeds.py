@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' seed corpora (corpus/<target>/), in the input
+layouts that the targets' opening comments describe. Run it again after a
+layout changes; the files it writes are committed."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Key bytes as DecodeKeys reads them.
+ESC, ENTER, TAB, BS, CTRL_BS, PAUSE = 0x1B, 0x0D, 0x09, 0x08, 0x7F, 0xFF
+def ext(scan): return 0x80 + scan
+UP, DOWN, LEFT, RIGHT, HOME, END, F1, F2, DEL = (ext(s) for s in (0x48, 0x50, 0x4B, 0x4D, 0x47, 0x4F, 0x3B, 0x3C, 0x53))
+def chars(text): return list(text.encode("latin-1"))
+def alt(code): return [0xF0, code]
+
+
+def control(fg=14, bg=1, normal=0x1E, entry=0x4F, altattr=0x70, drive=ord("C")):
+    return bytes([fg, bg]) + struct.pack("<hhh", normal, entry, altattr) + bytes([0, drive])
+
+
+def entry(name, status=0):
+    raw = name.encode("latin-1")
+    return struct.pack("<iB", status, min(len(raw), 10)) + raw[:10].ljust(10, b"\0")
+
+
+def dblist(entries, first_free=-1, free_count=0, reserved=0, size=15):
+    header = struct.pack("<iiIH", first_free, free_count, reserved, size).ljust(size, b"\0")
+    return header + b"".join(entries)
+
+
+def run_input(keys, flags=0x09, heap=0, ctl=control(), lst=b""):
+    return bytes([flags, heap, len(ctl)]) + ctl + struct.pack("<H", len(lst)) + lst + bytes(keys)
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(data)
+
+
+three = dblist([entry("ALPHA"), entry("BRAVO"), entry("CHARLIE")])
+seeds = {
+    "remove_second": run_input([DOWN, ENTER] + chars("y"), lst=three),
+    "remove_only": run_input([ENTER] + chars("y"), lst=dblist([entry("ALPHA")])),
+    "answer_no": run_input([ENTER] + chars("n"), lst=three),
+    "answer_esc_then_f1": run_input([ENTER, ESC, F1], lst=three),
+    "no_list": run_input([ESC], flags=0x01),
+    "no_control": run_input([ESC, PAUSE, DOWN, ENTER] + chars("Y"), flags=0x08, lst=three),
+    "wrong_record_size": run_input([ENTER], lst=dblist([entry("ALPHA")], size=16)),
+    "empty_list": run_input([ENTER], lst=b""),
+    "short_tail": run_input([UP, ENTER] + chars("y"), lst=three + b"\x01\x02\x03"),
+    "deleted_records": run_input(
+        [UP, UP, ENTER] + chars("y"),
+        lst=dblist([entry("DB%d" % i, status=(7 if i % 3 == 0 else 0)) for i in range(1, 26)])),
+    "free_count_set": run_input([DOWN, DOWN, ENTER] + chars("y"),
+                                lst=dblist([entry("A"), entry("B", 3), entry("C")], first_free=2, free_count=1)),
+    "long_name_length": run_input([ENTER] + chars("y"),
+                                  lst=dblist([struct.pack("<iB", 0, 200) + b"\xb0\xdb\x01\x1b\x07\x08\xff\x80ab"])),
+    "small_heap": run_input([ENTER], flags=0x19, heap=0, lst=three),
+    "little_heap_room": run_input([DOWN, ENTER] + chars("y"), flags=0x19, heap=40, lst=three),
+    "report_link": run_input([ENTER], flags=0x49, lst=dblist([entry("ALPHA")], size=16)),
+    "lower_case_mono": run_input([DOWN, ENTER] + chars("y"), flags=0x0F, lst=three),
+    "read_only_list": run_input([ESC], flags=0x29, lst=three),
+    "read_only_control": run_input([ESC, PAUSE, ESC], flags=0x89, lst=three),
+    "editing_keys": run_input(chars("xY") + [BS, LEFT, RIGHT, HOME, END, CTRL_BS, TAB, F2, DEL] + alt(0x82) +
+                              [DOWN, ENTER] + chars("q7y"), lst=three),
+    "short_control": run_input([ESC, PAUSE, ENTER] + chars("y"), ctl=control()[:6], lst=three),
+    "negative_attrs": run_input([ENTER, ESC], ctl=control(fg=0x9F, bg=0xFF, normal=-1, entry=-2), lst=three),
+}
+for name, data in seeds.items():
+    write("run_dbdel", name, data)
+
+
+def line_input(options, max_len, col, row, attr, capacity, allowed, text, keys, mode=0):
+    head = bytes([mode, options, max_len, col, row, attr, capacity, 0])
+    return head + bytes([len(allowed)]) + allowed.encode("latin-1") + bytes([len(text)]) + text.encode("latin-1") + bytes(keys)
+
+
+UPPER, DASH, AUTO, EXISTING = 1 << 1, 1 << 2, 1 << 5, 1 << 7
+line_seeds = {
+    "yes_no": line_input(UPPER | AUTO, 1, 42, 14, 0x1E, 0, "YN", "", chars("xy")),
+    "yes_no_esc": line_input(UPPER | AUTO, 1, 39, 14, 0x1E, 0, "YN", "", [ESC]),
+    "grid_field": line_input(EXISTING, 5, 7, 7, 0xCF, 30, "", "ALPHA",
+                             chars("xy") + [BS, HOME, DEL]),
+    "editing": line_input(EXISTING, 10, 20, 10, 0x07, 0, "", "abcdefgh",
+                          [END, BS, LEFT, LEFT, BS, RIGHT, RIGHT, RIGHT] + chars("zz") + [CTRL_BS, HOME] + chars("Q") + [TAB]),
+    "full_field": line_input(0, 3, 78, 25, 0x70, 0, "", "", chars("abcdef") + [LEFT] + chars("g") + [ENTER]),
+    "dash_mask": line_input(DASH | AUTO, 8, 30, 5, 0x07, 0, "0123456789", "", chars("12345678")),
+    "dash_backspace": line_input(DASH, 8, 30, 5, 0x07, 0, "", "", chars("12345") + [BS, BS, BS, LEFT, LEFT, RIGHT] + [ESC]),
+    "zero_width": line_input(0, 0, 80, 1, 0x07, 0, "", "", chars("a") + [ENTER]),
+    "beyond": bytes([1, EXISTING | DASH]) + struct.pack("<hhh", 300, 79, 25) + bytes([0, 12]) + b"long text 12" +
+              bytes(chars("abc") + [BS, BS, END]),
+    "beyond_negative": bytes([1, 0]) + struct.pack("<hhh", -1, -5, 0) + bytes([0, 0]) + bytes(chars("x") + [ESC]),
+}
+for name, data in line_seeds.items():
+    write("input_line", name, data)
+
+
+def text_input(which, text, boxes=1, row=12, attr=0x1E, heap=0):
+    return bytes([which, boxes - 1]) + struct.pack("<hh", row, attr) + bytes([heap]) + text.encode("latin-1")
+
+
+retry = "The list of file names could not be opened.  Do you wish to try again?  (Y/N)   "
+text_seeds = {
+    "confirm": text_input(0, "Are you sure you want to?  (Y/N)", row=13),
+    "retry": text_input(0, retry),
+    "empty": text_input(0, ""),
+    "twelve_pieces": text_input(0, "  ".join("piece %d" % i for i in range(12)), row=22),
+    "wide_line": text_input(0, "W" * 90 + "  short", row=-5),
+    "long_text": text_input(1, ("x" * 60 + "  ") * 6, row=0),
+    "many_boxes": text_input(0, "a box", boxes=32, row=23),
+    "no_heap_room": text_input(0, "a box", boxes=2, heap=20),
+    "control_missing": text_input(1, "The Control File is not on the disk  Please run the Tintwork program  from the DOS Command line", row=10),
+    "nothing_to_delete": text_input(1, "There are no databases to delete"),
+    "status_line": text_input(2, "<Esc> to exit"),
+    "status_items": text_input(2, "F1 Help  F2 Save  F10 Quit   Esc Exit"),
+    "status_long": text_input(2, "item  " * 30),
+    "negative_attr": text_input(1, "odd   blanks    here ", attr=-1, row=30000),
+}
+for name, data in text_seeds.items():
+    write("message_text", name, data)

@@ -1,0 +1,39 @@
+// Snapshots of the emulated PC's memory, and where they differ.
+#include "fuzz/memory_watch.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/machine_state.h"
+
+namespace dbdel::fuzzing {
+
+const std::vector<std::uint8_t>& SnapshotMemory() {
+  // One buffer for the process: a fresh megabyte per input costs more than the run.
+  static std::vector<std::uint8_t> snapshot;
+  snapshot.assign(detail::Machine().memory.begin(), detail::Machine().memory.end());
+  return snapshot;
+}
+
+std::optional<std::uint32_t> ChangedOutside(const std::vector<std::uint8_t>& before,
+                                            std::initializer_list<AddressRange> allowed) {
+  const std::vector<std::uint8_t>& now = detail::Machine().memory;
+  std::vector<AddressRange> skip(allowed);
+  std::sort(skip.begin(), skip.end(), [](const AddressRange& a, const AddressRange& b) { return a.begin < b.begin; });
+  // Compares the gaps between the allowed ranges, each as one block.
+  std::uint32_t from = 0;
+  auto compare_to = [&](std::uint32_t to) -> std::optional<std::uint32_t> {
+    if (to > from && std::memcmp(now.data() + from, before.data() + from, to - from) != 0) {
+      const auto at = std::mismatch(now.begin() + from, now.begin() + to, before.begin() + from);
+      if (at.first != now.begin() + to) return static_cast<std::uint32_t>(at.first - now.begin());
+    }
+    return std::nullopt;
+  };
+  for (const AddressRange& range : skip) {
+    if (auto at = compare_to(std::min<std::uint32_t>(range.begin, static_cast<std::uint32_t>(now.size())))) return at;
+    from = std::max(from, range.end);
+  }
+  return compare_to(static_cast<std::uint32_t>(now.size()));
+}
+
+}  // namespace dbdel::fuzzing
