@@ -15,7 +15,7 @@ inline constexpr std::uint32_t kMemoryBytes = 1u << 20;
 inline constexpr std::uint16_t kConfigTableOffset = 0xE6F5;   // in the ROM segment
 inline constexpr std::uint16_t kDisplayParamsOffset = 0xF000;  // INT 10h 15h table
 inline constexpr std::uint16_t kDisplayConfigOffset = 0xF100;  // INT 10h 30h table
-inline constexpr int kIdleWaitMs = 30;  // how long an idle keystroke check lets the host wait
+inline constexpr int kIdleWaitMs = 100;  // how long an idle keystroke check lets the host wait (input ends it at once)
 
 struct MachineState {
   Host* host = nullptr;
