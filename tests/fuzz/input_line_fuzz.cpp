@@ -1,6 +1,6 @@
 // The line editor with arbitrary options, field sizes, allowed characters,
 // texts and keys. Within the callers' limits (MaxLen 0 to 254, a field that
-// fits on its row, a text no longer than its capacity and, with
+// fits on its row, with the dash mask's cells, a text no longer than its capacity and, with
 // EditExisting, no longer than MaxLen) every write must stay in the field's
 // row, the text must never grow past its capacity, the field must show the
 // text, and the edit must end on a key that ends edits. Beyond those limits
@@ -69,6 +69,12 @@ Field Parse(const std::uint8_t* data, std::size_t size) {
     f.attr = byte();
     f.capacity = static_cast<std::size_t>(f.max_len) + byte() % (kMaxCapacity + 1 - f.max_len);
     byte();
+  }
+  // With the dash mask a field 2 or 5 wide shows its dash in the cell after
+  // it, so that cell belongs to the field too and must be on the row.
+  if (!f.beyond && HasOption(f.options, DashMask) && (f.max_len == 2 || f.max_len == 5) &&
+      f.col + f.max_len > kColumns) {
+    --f.col;
   }
   f.allowed = text();
   f.text = text();

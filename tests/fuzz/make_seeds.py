@@ -29,8 +29,11 @@ def dblist(entries, first_free=-1, free_count=0, reserved=0, size=15):
     return header + b"".join(entries)
 
 
-def run_input(keys, flags=0x09, heap=0, ctl=control(), lst=b""):
-    return bytes([flags, heap, len(ctl)]) + ctl + struct.pack("<H", len(lst)) + lst + bytes(keys)
+EIO, ENOSPC, EACCES, SHORT, EMFILE = range(5)
+
+
+def run_input(keys, flags=0x09, heap=0, ctl=control(), lst=b"", fault_call=0, fault=EIO):
+    return bytes([flags, heap, fault_call, fault, len(ctl)]) + ctl + struct.pack("<H", len(lst)) + lst + bytes(keys)
 
 
 def write(target, name, data):
@@ -67,6 +70,17 @@ seeds = {
     "editing_keys": run_input(chars("xY") + [BS, LEFT, RIGHT, HOME, END, CTRL_BS, TAB, F2, DEL] + alt(0x82) +
                               [DOWN, ENTER] + chars("q7y"), lst=three),
     "short_control": run_input([ESC, PAUSE, ENTER] + chars("y"), ctl=control()[:6], lst=three),
+    # File calls of a removal: 1-5 CONTROL, 6-7 DBList's test, 8 its open,
+    # 9 header, 10 size, 11-13 records, 14 removal, 15 header, 16 close.
+    "fault_list_open": run_input([DOWN, ENTER] + chars("y"), fault_call=8, lst=three),
+    "fault_test_close": run_input([ESC, DOWN, ENTER] + chars("y"), fault_call=7, lst=three),
+    "fault_record_read": run_input([ENTER], fault_call=12, fault=SHORT, lst=three),
+    "fault_removal_write": run_input([DOWN, ENTER] + chars("y") + [ENTER], fault_call=14, fault=SHORT, lst=three),
+    "fault_header_write": run_input([DOWN, ENTER] + chars("y") + [ENTER], fault_call=15, fault=ENOSPC, lst=three),
+    "fault_close": run_input([DOWN, ENTER] + chars("y") + [ENTER], fault_call=16, lst=three),
+    "fault_delete": run_input([ENTER] + chars("y"), fault_call=15, fault=EACCES, lst=dblist([entry("ALPHA")])),
+    "fault_report_create": run_input([ENTER], fault_call=11, fault=EACCES, lst=dblist([entry("ALPHA")], size=16)),
+    "fault_control_read": run_input([ESC, PAUSE, ENTER, ESC], fault_call=4, fault=SHORT, lst=three),
     "negative_attrs": run_input([ENTER, ESC], ctl=control(fg=0x9F, bg=0xFF, normal=-1, entry=-2), lst=three),
 }
 for name, data in seeds.items():

@@ -1,20 +1,24 @@
 // The whole program on arbitrary files and keys: a CONTROL of any bytes (or
 // none), a DBList of any bytes (or none) and any key stream, followed by keys
-// that end every wait. Whatever the input, the run must end with status 0,
-// DBList must keep every entry in use except at most the one removed, no byte
-// outside that record and the header may change, and the header must keep
-// its values. The fatal report, when it shows, must tell truly whether
-// REDAZAV.ERR was written, and it never writes through a symbolic link.
+// that end every wait, and optionally one file call failing. Whatever the
+// input, the run must end with status 0, DBList must keep every entry in use
+// except at most the one removed, no byte outside that record and the header
+// may change, and the header must keep its values. The fatal report, when it
+// shows, must tell truly whether REDAZAV.ERR was written, and it never writes
+// through a symbolic link.
 //
-// Input layout: flags, heap byte, CONTROL length (1 byte), CONTROL bytes,
-// DBList length (2 bytes, little-endian), DBList bytes, then keys as
-// DecodeKeys reads them. Flags: 01h CONTROL present, 02h names in lower
-// case, 04h monochrome machine, 08h DBList present, 10h small heap (65,000 +
-// 16 x heap byte), 20h DBList read-only, 40h REDAZAV.ERR a symbolic link to
-// another file, 80h CONTROL read-only.
+// Input layout: flags, heap byte, fault call, fault kind, CONTROL length (1
+// byte), CONTROL bytes, DBList length (2 bytes, little-endian), DBList bytes,
+// then keys as DecodeKeys reads them. Flags: 01h CONTROL present, 02h names
+// in lower case, 04h monochrome machine, 08h DBList present, 10h small heap
+// (65,000 + 16 x heap byte), 20h DBList read-only, 40h REDAZAV.ERR a symbolic
+// link to another file, 80h CONTROL read-only. A fault call k above 0 makes
+// the k-th file call fail with the fault kind (modulo 5): EIO, ENOSPC,
+// EACCES, a short transfer, EMFILE.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -22,6 +26,7 @@
 #include "fuzz/fuzz_host.h"
 #include "fuzz/scratch_dir.h"
 #include "main/run_dbdel.h"
+#include "platform/dos_files.h"
 #include "platform/machine.h"
 
 namespace dbdel::fuzzing {
@@ -37,6 +42,8 @@ const Bytes kVictimBytes = {'k', 'e', 'e', 'p'};
 struct Input {
   std::uint8_t flags = 0;
   std::uint8_t heap = 0;
+  std::uint8_t fault_call = 0;
+  std::uint8_t fault_kind = 0;
   Bytes control;
   Bytes list;
   std::vector<std::uint16_t> keys;
@@ -55,6 +62,8 @@ Input Parse(const std::uint8_t* data, std::size_t size) {
   auto byte = [&]() -> std::uint8_t { return at < size ? data[at++] : 0; };
   in.flags = byte();
   in.heap = byte();
+  in.fault_call = byte();
+  in.fault_kind = byte();
   in.control = take(byte());
   const std::size_t list_size = byte() | static_cast<std::size_t>(byte()) << 8;
   in.list = take(std::min(list_size, kMaxListBytes));
@@ -106,11 +115,11 @@ void CheckList(const std::optional<Bytes>& before, const std::optional<Bytes>& a
     if (SameRange(*before, *after, at, at + kRecordSize)) continue;
     ++changed;
     if (Le32(*before, at) != 0) Fail("a record not in use was written");
-    // The removal writes the header's FirstFree, then the header's bytes 4 to 14 as read.
-    if (Le32(*after, at) != Le32(*before, 0)) Fail("the removed record does not link to the old free-chain head");
-    if (!std::equal(after->begin() + static_cast<std::ptrdiff_t>(at + 4),
-                    after->begin() + static_cast<std::ptrdiff_t>(at + kRecordSize), before->begin() + 4)) {
-      Fail("the removed record's bytes 4 to 14 are not the header's");
+    // The removal writes the header's FirstFree, then the header's bytes 4
+    // to 14 as read; a short write leaves the rest as it was.
+    for (std::size_t i = 0; i < kRecordSize; ++i) {
+      const std::uint8_t now = (*after)[at + i];
+      if (now != (*before)[at + i] && now != (*before)[i]) Fail("the removed record holds bytes of neither kind");
     }
   }
   if (changed > 1) Fail("more than one record was written");
@@ -162,6 +171,12 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
 
   MachineProfile profile = (in.flags & 0x04) ? MonochromeProfile() : VgaColourProfile();
   if (in.flags & 0x10) profile.heap_bytes = 65'000 + 16u * in.heap;
+  if (in.fault_call > 0) {
+    static constexpr int kFaults[] = {EIO, ENOSPC, EACCES, kShortTransfer, EMFILE};
+    SetFileFaultHook([k = in.fault_call, fault = kFaults[in.fault_kind % 5], seen = 0](FileCall) mutable {
+      return ++seen == k ? fault : 0;
+    });
+  }
   FuzzHost host(in.keys, kEndingKeys);
   if (RunDbdel(host, profile) != 0) Fail("the exit status is not 0");
 
