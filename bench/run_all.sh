@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# Runs every benchmark beside the terminal menus people use (dialog and
+# whiptail, installed from Debian when missing) and prints one table of the
+# figures, each beside its target.
+#
+#   bench/run_all.sh            ROUNDS=5 menu runs of each program (medians)
+#   ROUNDS=9 bench/run_all.sh   more rounds, steadier CPU figures
+#   BUILD=dir bench/run_all.sh  another build directory (default build-perf)
+#
+# What is measured, on an 80 x 25 pseudo-terminal with TERM=xterm-256color:
+# a menu of 20 names, keys Down x5, Up x2, Esc, each key's bytes counted
+# until the output settles and held against the fewest bytes that make the
+# same change on the screen; Esc's delay; CPU from start to exit (wait4);
+# CPU over 5 s of waiting at the first screen; and for DBLists of 10^3 to
+# 10^6 records the load per record (Google Benchmark, against one pread per
+# record) and the whole program's peak memory (/usr/bin/time -v).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-$root/build-perf}
+rounds=${ROUNDS:-5}
+idle_seconds=5
+
+# --- packages
+need_packages="dialog whiptail time libbenchmark-dev"
+if [ -f "$root/scripts/deps.sh" ]; then
+  . "$root/scripts/deps.sh"
+  dbdel_install_deps
+fi
+missing=""
+for p in $need_packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "missing packages; install them with: sudo apt-get install -y$missing" >&2
+    exit 1
+  fi
+  echo "installing:$missing" >&2
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing >/dev/null ||
+    { apt-get update -q >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing >/dev/null; }
+fi
+
+# --- build
+echo "building in $build" >&2
+cmake -S "$root" -B "$build" -G Ninja -DDBDEL_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target dbdel pty_menu_bench bench_harness_check bench_list_files list_load_bench >/dev/null
+"$build/bench/bench_harness_check" >&2
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/dbdel-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+harness="$build/bench/pty_menu_bench"
+mkdir -p "$work/menu"
+"$build/bench/bench_list_files" "$work/menu" 20
+
+names="ALPHA BRAVO CHARLIE DELTA ECHO FOXTROT GOLF HOTEL INDIA JULIETT KILO LIMA MIKE NOVEMBER OSCAR PAPA QUEBEC ROMEO SIERRA TANGO"
+items=()
+for n in $names; do items+=("$n" ""); done
+title="Delete Database Utility"
+
+# run_menu PROGRAM OUT [harness options]: one run of a program of the three.
+run_menu() {
+  local program=$1 out=$2
+  shift 2
+  case $program in
+    dialog) "$harness" "$@" -- /usr/bin/dialog --menu "$title" 25 80 20 "${items[@]}" >"$out" 2>/dev/null ;;
+    whiptail) "$harness" "$@" -- /usr/bin/whiptail --menu "$title" 25 80 20 "${items[@]}" >"$out" 2>/dev/null ;;
+    dbdel) "$harness" --dir "$work/menu" "$@" -- "$build/dbdel" >"$out" 2>/dev/null ;;
+  esac
+}
+
+# figure FILE NAME: the value of one figure in a harness output.
+figure() { awk -v k="$2" '$1 == k { print $2; exit }' "$1"; }
+
+# median FILES... NAME: the median of one figure over several outputs.
+median() {
+  local name=${!#}
+  local files=("${@:1:$#-1}")
+  for f in "${files[@]}"; do figure "$f" "$name"; done | sort -g |
+    awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# --- the menu runs, the three programs taking turns
+echo "menu runs: $rounds rounds" >&2
+programs="dialog whiptail dbdel"
+for r in $(seq "$rounds"); do
+  for p in $programs; do run_menu "$p" "$work/$p.$r.out"; done
+done
+run_menu dbdel "$work/dbdel.normal.out" --cursor-keys normal
+run_menu dbdel "$work/dbdel.application.out" --cursor-keys application
+echo "idle runs: ${idle_seconds} s each" >&2
+for p in $programs; do run_menu "$p" "$work/$p.idle.out" --idle "$idle_seconds" --keys esc; done
+# Two more idle runs of dbdel, for a median.
+for r in 2 3; do run_menu dbdel "$work/dbdel.idle$r.out" --idle "$idle_seconds" --keys esc; done
+
+# --- the scale runs: the whole program under /usr/bin/time -v
+echo "scale runs" >&2
+sizes="1000 10000 100000 1000000"
+for n in $sizes; do
+  mkdir -p "$work/scale$n"
+  "$build/bench/bench_list_files" "$work/scale$n" "$n"
+  "$harness" --dir "$work/scale$n" --first-quiet 1000 --keys esc -- \
+    /usr/bin/time -v -o "$work/scale$n/time.txt" "$build/dbdel" >"$work/scale$n.out" 2>/dev/null
+done
+echo "load benchmark" >&2
+"$build/bench/list_load_bench" --benchmark_format=csv --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true 2>/dev/null >"$work/load.csv"
+
+# --- the table
+fmt() { awk -v v="$1" -v d="${2:-1}" 'BEGIN { if (v == "-" || v == "") print "-"; else printf "%.*f\n", d, v }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b == 0) print "-"; else printf "%.2f\n", a / b }'; }
+# le A B: "yes" when A <= B.
+le() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-") print "?"; else print (a + 0 <= b + 0) ? "yes" : "NO" }'; }
+
+runs() { local p=$1; local f=(); for r in $(seq "$rounds"); do f+=("$work/$p.$r.out"); done; echo "${f[@]}"; }
+# shellcheck disable=SC2046
+for p in $programs; do
+  declare "first_$p=$(median $(runs "$p") first_screen.bytes)"
+  declare "down_$p=$(median $(runs "$p") down.bytes_mean)"
+  declare "downmax_$p=$(median $(runs "$p") down.bytes_max)"
+  declare "up_$p=$(median $(runs "$p") up.bytes_mean)"
+  declare "upmax_$p=$(median $(runs "$p") up.bytes_max)"
+  declare "downfew_$p=$(median $(runs "$p") down.fewest_mean)"
+  declare "upfew_$p=$(median $(runs "$p") up.fewest_mean)"
+  declare "downratio_$p=$(median $(runs "$p") down.worst_ratio)"
+  declare "upratio_$p=$(median $(runs "$p") up.worst_ratio)"
+  declare "esc_$p=$(median $(runs "$p") last_key.acted_ms)"
+  declare "cpu_$p=$(median $(runs "$p") cpu_ms)"
+  declare "idle_$p=$(figure "$work/$p.idle.out" idle.cpu_ms)"
+done
+idle_dbdel=$(median "$work/dbdel.idle.out" "$work/dbdel.idle2.out" "$work/dbdel.idle3.out" idle.cpu_ms)
+
+# Both forms of the cursor keys must move the highlight the same way as the
+# form the program asked for.
+cursors() { awk '$1 ~ /^key\.[0-9]+\.cursor$/ { printf "%s ", $2 }' "$1"; }
+expected=$(cursors "$work/dbdel.1.out")
+forms="yes"
+for form in normal application; do
+  [ "$(cursors "$work/dbdel.$form.out")" = "$expected" ] || forms="NO ($form)"
+done
+[ "$expected" = "8,26 8,44 8,62 10,8 10,26 10,8 8,62 1,1 " ] || forms="NO (the highlight went: $expected)"
+
+line() { printf '%-44s %10s %10s %10s   %-28s %s\n' "$@"; }
+echo
+line "figure" "dialog" "whiptail" "dbdel" "target" "met"
+line "--------------------------------------------" "----------" "----------" "----------" "----------------------------" "---"
+line "first screen, bytes" "$first_dialog" "$first_whiptail" "$first_dbdel" \
+  "<= 0.3 x whiptail = $(fmt "$(awk -v w="$first_whiptail" 'BEGIN { print 0.3 * w }')" 0)" \
+  "$(le "$first_dbdel" "$(awk -v w="$first_whiptail" 'BEGIN { print 0.3 * w }')")"
+line "  first screen / whiptail's" "$(ratio "$first_dialog" "$first_whiptail")" "1.00" \
+  "$(ratio "$first_dbdel" "$first_whiptail")" "<= 0.30" ""
+line "bytes per Down, mean (max)" "$(fmt "$down_dialog") ($downmax_dialog)" "$(fmt "$down_whiptail") ($downmax_whiptail)" \
+  "$(fmt "$down_dbdel") ($downmax_dbdel)" "<= whiptail's mean" "$(le "$down_dbdel" "$down_whiptail")"
+line "bytes per Up, mean (max)" "$(fmt "$up_dialog") ($upmax_dialog)" "$(fmt "$up_whiptail") ($upmax_whiptail)" \
+  "$(fmt "$up_dbdel") ($upmax_dbdel)" "<= whiptail's mean" "$(le "$up_dbdel" "$up_whiptail")"
+line "  fewest bytes per Down, mean" "$(fmt "$downfew_dialog")" "$(fmt "$downfew_whiptail")" "$(fmt "$downfew_dbdel")" \
+  "(the cells that change)" ""
+line "  fewest bytes per Up, mean" "$(fmt "$upfew_dialog")" "$(fmt "$upfew_whiptail")" "$(fmt "$upfew_dbdel")" "" ""
+line "  bytes / fewest, worst Down" "$(fmt "$downratio_dialog" 2)" "$(fmt "$downratio_whiptail" 2)" \
+  "$(fmt "$downratio_dbdel" 2)" "<= 1.2" "$(le "$downratio_dbdel" 1.2)"
+line "  bytes / fewest, worst Up" "$(fmt "$upratio_dialog" 2)" "$(fmt "$upratio_whiptail" 2)" \
+  "$(fmt "$upratio_dbdel" 2)" "<= 1.2" "$(le "$upratio_dbdel" 1.2)"
+line "Esc acted on after, ms" "$(fmt "$esc_dialog")" "$(fmt "$esc_whiptail")" "$(fmt "$esc_dbdel")" "<= 50" \
+  "$(le "$esc_dbdel" 50)"
+line "  cursor keys ESC [ B and ESC O B" "" "" "$forms" "both recognised" "$forms"
+line "CPU start to exit, ms (median of $rounds)" "$(fmt "$cpu_dialog" 2)" "$(fmt "$cpu_whiptail" 2)" \
+  "$(fmt "$cpu_dbdel" 2)" "<= whiptail's" "$(le "$cpu_dbdel" "$cpu_whiptail")"
+line "  CPU / whiptail's" "$(ratio "$cpu_dialog" "$cpu_whiptail")" "1.00" "$(ratio "$cpu_dbdel" "$cpu_whiptail")" \
+  "<= 1.00" ""
+line "idle CPU over ${idle_seconds} s, ms" "$(fmt "$idle_dialog" 2)" "$(fmt "$idle_whiptail" 2)" \
+  "$(fmt "$idle_dbdel" 2)" "<= 10" "$(le "$idle_dbdel" 10)"
+
+# The load: per record, LoadList against the bare loop.
+per_record() { awk -F, -v n="\"$1/$2_median\"" '$1 == n { printf "%.1f\n", $11 * 1e9 }' "$work/load.csv"; }
+echo
+printf '%-10s %16s %16s %8s %12s %14s\n' "records" "LoadList ns/rec" "pread ns/rec" "ratio" "load ms" "peak RSS KiB"
+printf '%-10s %16s %16s %8s %12s %14s\n' "----------" "----------------" "----------------" "--------" "------------" "--------------"
+rss_min=""
+rss_max=""
+ratio_max=0
+rec_min=""
+rec_max=""
+for n in $sizes; do
+  load=$(per_record BM_LoadList "$n")
+  bare=$(per_record BM_PreadLoop "$n")
+  rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/scale$n/time.txt")
+  r=$(ratio "$load" "$bare")
+  printf '%-10s %16s %16s %8s %12s %14s\n' "$n" "$load" "$bare" "$r" \
+    "$(awk -v p="$load" -v n="$n" 'BEGIN { printf "%.2f", p * n / 1e6 }')" "$rss"
+  ratio_max=$(awk -v a="$ratio_max" -v b="$r" 'BEGIN { print (b > a) ? b : a }')
+  rec_min=$(awk -v a="$rec_min" -v b="$load" 'BEGIN { print (a == "" || b < a) ? b : a }')
+  rec_max=$(awk -v a="$rec_max" -v b="$load" 'BEGIN { print (a == "" || b > a) ? b : a }')
+  rss_min=$(awk -v a="$rss_min" -v b="$rss" 'BEGIN { print (a == "" || b < a) ? b : a }')
+  rss_max=$(awk -v a="$rss_max" -v b="$rss" 'BEGIN { print (a == "" || b > a) ? b : a }')
+done
+echo
+line "load per record / bare pread loop, worst" "" "" "$ratio_max" "<= 1.5" "$(le "$ratio_max" 1.5)"
+line "load per record, largest / smallest" "" "" "$(ratio "$rec_max" "$rec_min")" "linear: <= 1.25" \
+  "$(le "$(ratio "$rec_max" "$rec_min")" 1.25)"
+line "peak RSS spread 10^3..10^6, KiB" "" "" "$((rss_max - rss_min))" "<= 1024" "$(le "$((rss_max - rss_min))" 1024)"
