@@ -16,7 +16,11 @@ namespace dbdel {
 namespace detail {
 
 MachineState& Machine() {
-  static MachineState state;
+  static MachineState state = [] {
+    MachineState first;
+    first.memory.assign(kMemoryBytes, 0);
+    return first;
+  }();
   return state;
 }
 
@@ -126,7 +130,12 @@ MachineSession::MachineSession(Host& host, const MachineProfile& profile) {
   detail::MachineState& m = Machine();
   DosCloseAll();
   const std::uint64_t session = m.session + 1;
+  // The megabyte of memory is cleared in place, not made anew: a second
+  // megabyte, touched page by page, was a fifth of the start-up's CPU.
+  std::vector<std::uint8_t> memory = std::move(m.memory);
   m = detail::MachineState{};
+  memory.assign(detail::kMemoryBytes, 0);
+  m.memory = std::move(memory);
   m.session = session;
   m.host = &host;
   m.profile = profile;

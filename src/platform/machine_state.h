@@ -21,7 +21,7 @@ struct MachineState {
   Host* host = nullptr;
   MachineProfile profile;
   std::uint64_t session = 0;
-  std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(kMemoryBytes);
+  std::vector<std::uint8_t> memory;  // kMemoryBytes: Machine() sizes it once, sessions clear it
   bool activity = true;                        // a service ran since the last keystroke check
   std::optional<std::uint16_t> pending_key;    // a key seen by the keystroke check, not yet taken
   std::optional<DisplayedPage> last_presented;
