@@ -228,6 +228,21 @@ TEST_F(RunTest, RemovalChangesOnlyTheChosenRecord) {
   EXPECT_EQ(TextAt(s, 8, 26, 7), "CHARLIE");
 }
 
+// A header whose free-chain head is 0 would mark the removed record with 0,
+// which reads as an entry in use: the chain's end value -1 is written instead.
+TEST_F(RunTest, ARemovalIsNeverMarkedAsInUse) {
+  testing::RecordFileImage image;
+  image.first_free = 0;
+  image.records = {testing::DbEntry("ALPHA"), testing::DbEntry("BRAVO")};
+  const Bytes before = image.Build();
+  WriteFileBytes("DBList", before);
+  EXPECT_EQ(Run({keys::kEnter, keys::Char('y')}), 0);
+  const Bytes after = ReadFileBytes("DBList");
+  EXPECT_EQ(StatusOf(after, 1), -1);
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + 15, after.begin()));  // the header as it was
+  EXPECT_TRUE(std::equal(before.begin() + 30, before.end(), after.begin() + 30));
+}
+
 TEST_F(RunTest, TheOnlyEntry) {
   const Bytes one = testing::DbListOf({"ALPHA"});
   WriteFileBytes("DBList", one);
