@@ -84,7 +84,10 @@ bool FileExists(std::string_view name) {
   AssignFile(file, name.substr(0, std::min(name.size(), kFileNameCapacity)));
   ResetFile(file, kExistsRecordSize);
   if (IoResult() != 0) return false;
+  // The file did open; a failed close must not be left for the next query,
+  // which would then take a good file for one that cannot be opened.
   CloseFile(file);
+  IoResult();
   return true;
 }
 
@@ -93,7 +96,6 @@ void ReadControlFile(ControlRecord& record) {
     ReportMissingControlFile(record);
     return;
   }
-  IoResult();  // a failed close in FileExists: the file did open, so go on
   // A CONTROL that opened once but cannot now be read whole (too short, or
   // gone or locked since) is as good as missing: say so, rather than keep
   // part of a record and leave the failure for the next query to trip over.

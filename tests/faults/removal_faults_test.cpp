@@ -96,8 +96,8 @@ std::vector<Case> OpeningCases() {
       {4, kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
       {5, kEio, Prompt::None, Ends::NothingToDelete, 0, 0, List::Unchanged},
       {5, kEacces, Prompt::None, Ends::NothingToDelete, 0, 0, List::Unchanged},
-      // The test's failed close stays pending, and the list's open reads it.
-      {6, kEio, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
+      // The test's failed close is not left for the list's open to read.
+      {6, kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
       {7, kEio, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
       {7, kEacces, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
       {8, kEio, Prompt::None, Ends::Fatal, 100, 0, List::Unchanged},

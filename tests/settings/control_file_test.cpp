@@ -90,6 +90,14 @@ TEST(FileExists, IsTrueOnlyForAFileThatOpensForWriting) {
   }
 }
 
+TEST(FileExists, AFailedCloseLeavesNothingPending) {
+  SettingsPc pc;
+  WriteFileBytes("DBList", testing::DbListOf({"ALPHA"}));
+  FailCall fail(FileCall::Close, 1, EIO);
+  EXPECT_TRUE(FileExists("DBList"));
+  EXPECT_EQ(IoResult(), 0);
+}
+
 TEST(ReadControlFile, TakesTheFirstRecordOnly) {
   SettingsPc pc;
   Bytes bytes = ControlBytes(20, 1, -1, 0x4F, 0x1234, 'D');
