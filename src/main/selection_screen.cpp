@@ -59,11 +59,9 @@ void SelectDatabase() {
     std::string status = "<Esc> to exit";
     SpreadItems(status);
     WriteStatusLine(status);
-    std::string text;
-    if (CurrentField >= 1 && CurrentField <= kMaxEntries) {
-      text = GridFields[static_cast<std::size_t>(CurrentField - 1)].Label.substr(0, kFieldTextCapacity);
-    }
+    // CurrentField stays within 1 to LastField, and LastField is 1 to 20 here.
     const ScreenField& field = GridFields[static_cast<std::size_t>(CurrentField - 1)];
+    std::string text = field.Label.substr(0, kFieldTextCapacity);
     BuildAllowedChars(field.CharClass, AllowedChars);
     BuildPromptLines(field.PromptNo, PromptLines);
     std::uint16_t key = 0;

@@ -30,6 +30,14 @@ std::map<std::uint16_t, OpenHandle> g_handles;
 std::uint16_t g_pending = 0;
 FileFaultHook g_fault_hook;
 
+// Runs a system call again when a signal interrupted it before it did anything.
+template <typename Call>
+auto RetryOnSignal(Call call) {
+  auto result = call();
+  while (result < 0 && errno == EINTR) result = call();
+  return result;
+}
+
 // The injected fault for this call, if any: 0, an errno, or kShortTransfer.
 int Fault(FileCall call) { return g_fault_hook ? g_fault_hook(call) : 0; }
 
@@ -112,7 +120,7 @@ int DosOpen(std::string_view name, std::uint8_t access, std::uint16_t& handle) {
   const std::string path = ResolveDosName(name);
   if (int fault = Fault(FileCall::Open); fault > 0) return DosCodeFromErrno(fault);
   const int flags = access == kDosReadOnly ? O_RDONLY : access == kDosWriteOnly ? O_WRONLY : O_RDWR;
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+  const int fd = RetryOnSignal([&] { return ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY); });
   if (fd < 0) return DosCodeFromErrno(errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (access != kDosReadOnly && !(st.st_mode & S_IWUSR))) {
@@ -132,7 +140,8 @@ int DosCreate(std::string_view name, std::uint16_t& handle) {
     return kDosAccessDenied;  // a link, a directory, or a read-only file
   }
   if (int fault = Fault(FileCall::Create); fault > 0) return DosCodeFromErrno(fault);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  const int fd = RetryOnSignal(
+      [&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666); });
   if (fd < 0) return DosCodeFromErrno(errno);
   return AddHandle(fd, handle);
 }
@@ -166,7 +175,8 @@ int DosRead(std::uint16_t handle, std::span<std::uint8_t> buffer, std::uint16_t&
   const int fault = Fault(FileCall::Read);
   if (fault > 0) return DosCodeFromErrno(fault);
   if (fault == kShortTransfer) count /= 2;
-  const ssize_t n = ::pread(h->fd, buffer.data(), count, static_cast<off_t>(h->position));
+  const ssize_t n =
+      RetryOnSignal([&] { return ::pread(h->fd, buffer.data(), count, static_cast<off_t>(h->position)); });
   if (n < 0) return DosCodeFromErrno(errno);
   transferred = static_cast<std::uint16_t>(n);
   h->position += static_cast<std::uint32_t>(n);
@@ -183,7 +193,8 @@ int DosWrite(std::uint16_t handle, std::span<const std::uint8_t> buffer, std::ui
   if (fault == ENOSPC) return kDosOk;  // DOS reports a full disk as a short write
   if (fault > 0) return DosCodeFromErrno(fault);
   if (fault == kShortTransfer) count /= 2;
-  const ssize_t n = ::pwrite(h->fd, buffer.data(), count, static_cast<off_t>(h->position));
+  const ssize_t n =
+      RetryOnSignal([&] { return ::pwrite(h->fd, buffer.data(), count, static_cast<off_t>(h->position)); });
   if (n < 0) return errno == ENOSPC || errno == EDQUOT ? kDosOk : DosCodeFromErrno(errno);
   transferred = static_cast<std::uint16_t>(n);
   h->position += static_cast<std::uint32_t>(n);

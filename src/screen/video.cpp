@@ -132,13 +132,6 @@ int CentredStart(std::uint8_t left_col, std::uint8_t right_col, std::size_t leng
 
 std::uint8_t ActivePage() { return PeekByte(kBiosDataSegment, kBdaActivePage); }
 
-void SetCursorShape(std::uint16_t shape) {
-  Registers r;
-  r.ax = 0x0100;
-  r.cx = shape;
-  VideoInterrupt(r);
-}
-
 }  // namespace
 
 const VideoState& Video() { return state; }
@@ -196,46 +189,50 @@ void SetBoxAttribute(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std:
   }
 }
 
-void SaveBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols,
-             std::span<std::uint8_t> buffer) {
+namespace {
+
+// Walks the rectangle row by row beside its place in a CellBuffer: calls
+// copy(screen bytes, buffer offset, count) for what lies inside both.
+template <typename Copy>
+void WalkBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols, std::size_t buffer_size,
+             Copy copy) {
   const std::size_t row_bytes = std::size_t{cols} * 2;
-  for (std::size_t r = 0; r < rows && r * row_bytes < buffer.size(); ++r) {
+  for (std::size_t r = 0; r < rows && r * row_bytes < buffer_size; ++r) {
     const Run run = CellRun(row + static_cast<int>(r), col, cols);
     const std::size_t at = r * row_bytes + run.first * 2;
-    if (at >= buffer.size()) continue;
-    const std::size_t n = std::min(run.bytes.size(), buffer.size() - at);
-    std::copy_n(run.bytes.begin(), n, buffer.begin() + static_cast<std::ptrdiff_t>(at));
+    if (at >= buffer_size) continue;
+    copy(run.bytes, at, std::min(run.bytes.size(), buffer_size - at));
   }
+}
+
+}  // namespace
+
+void SaveBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols,
+             std::span<std::uint8_t> buffer) {
+  WalkBox(row, col, rows, cols, buffer.size(), [&](std::span<std::uint8_t> screen, std::size_t at, std::size_t n) {
+    std::copy_n(screen.begin(), n, buffer.begin() + static_cast<std::ptrdiff_t>(at));
+  });
 }
 
 void RestoreBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols,
                 std::span<const std::uint8_t> buffer) {
-  const std::size_t row_bytes = std::size_t{cols} * 2;
-  for (std::size_t r = 0; r < rows && r * row_bytes < buffer.size(); ++r) {
-    const Run run = CellRun(row + static_cast<int>(r), col, cols);
-    const std::size_t at = r * row_bytes + run.first * 2;
-    if (at >= buffer.size()) continue;
-    const std::size_t n = std::min(run.bytes.size(), buffer.size() - at);
-    std::copy_n(buffer.begin() + static_cast<std::ptrdiff_t>(at), n, run.bytes.begin());
-  }
+  WalkBox(row, col, rows, cols, buffer.size(), [&](std::span<std::uint8_t> screen, std::size_t at, std::size_t n) {
+    std::copy_n(buffer.begin() + static_cast<std::ptrdiff_t>(at), n, screen.begin());
+  });
 }
 
 void SetCursorPos(std::uint8_t row, std::uint8_t col) {
-  Registers r;
-  r.ax = 0x0200;
-  r.bx = static_cast<std::uint16_t>(ActivePage() << 8);
-  r.dx = static_cast<std::uint16_t>(((row - 1) & 0xFF) << 8 | ((col - 1) & 0xFF));
-  VideoInterrupt(r);
+  BiosSetCursorPos(ActivePage(), static_cast<std::uint8_t>(row - 1), static_cast<std::uint8_t>(col - 1));
 }
 
 void HideCursor() {
   const std::uint16_t shape = PeekWord(kBiosDataSegment, kBdaCursorShape);
-  SetCursorShape(static_cast<std::uint16_t>((shape | 0x2000) & ~0x4000));
+  BiosSetCursorShape(static_cast<std::uint16_t>((shape | 0x2000) & ~0x4000));
 }
 
 void ShowCursor() {
   const std::uint16_t shape = PeekWord(kBiosDataSegment, kBdaCursorShape);
-  SetCursorShape(static_cast<std::uint16_t>(shape & ~0x2000));
+  BiosSetCursorShape(static_cast<std::uint16_t>(shape & ~0x2000));
 }
 
 std::uint8_t CursorRow() {
