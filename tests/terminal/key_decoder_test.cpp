@@ -48,6 +48,12 @@ TEST(KeyDecoder, SequencesAndBytesToBiosWords) {
       {"\x1b[200~", {}},                          // unknown sequence: dropped whole
       {"\x1b[A\x1b[B\r", {0x4800, 0x5000, 0x1C0D}},
       {"\x1bx", {0x2D00}},                        // Alt+x
+      {"\x1bOM", {0x1C0D}},                       // keypad Enter, application mode
+      // A mouse report (ESC [ M, button, column, row) is no key at all,
+      // whatever its three bytes are; what follows it is.
+      {"\x1b[M Y(", {}}, {"\x1b[M\r\r\r", {}}, {"\x1b[M Y(\r", {0x1C0D}},
+      {"\x1b[M ", {}},                            // cut short: dropped once the wait ends
+      {"\x1b[1;5M", {}}, {"\x1b[<0;10;5M", {}},    // other mouse forms, never Enter
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DecodeAll(table, c.bytes), c.words) << testing::PrintToString(std::string(c.bytes));
@@ -61,13 +67,15 @@ TEST(KeyDecoder, EraseKeyIsBackspaceWhicheverByteItIs) {
 }
 
 TEST(KeyDecoder, DescribedStringsAreKeys) {
-  const KeyTable table = MakeKeyTable(0x7F, {{"\x1b[194z", 0x3B00}});
+  const KeyTable table = MakeKeyTable(0x7F, {{"\x1b[194z", 0x3B00}, {"\x1b[M", 0x3B00}});
   EXPECT_EQ(DecodeAll(table, "\x1b[194z"), std::vector<std::uint16_t>{0x3B00});
+  // A terminal whose F1 is ESC [ M sends no mouse reports in its place.
+  EXPECT_EQ(DecodeAll(table, "\x1b[Mq"), (std::vector<std::uint16_t>{0x3B00, 0x1071}));
 }
 
 TEST(KeyDecoder, PartialSequencesWaitForMore) {
   const KeyTable table = MakeKeyTable(0x7F);
-  for (std::string_view partial : {"\x1b", "\x1b[", "\x1bO", "\x1b[1;", "\x1b[1", "\xc3"}) {
+  for (std::string_view partial : {"\x1b", "\x1b[", "\x1bO", "\x1b[1;", "\x1b[1", "\xc3", "\x1b[M", "\x1b[M Y"}) {
     EXPECT_EQ(DecodeKey(table, partial, false).kind, DecodedKey::kNeedMore)
         << testing::PrintToString(std::string(partial));
   }

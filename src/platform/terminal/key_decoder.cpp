@@ -59,13 +59,19 @@ constexpr ExtendedKey kF12{0x8600, 0x8800, 0x8A00, 0x8C00};
 struct FinalForm {
   char final;
   ExtendedKey key;
+  bool o_form_only = false;  // a key only as ESC O x
 };
 constexpr std::array<FinalForm, 12> kFinalForms = {{
     {'A', kUp}, {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'H', kHome}, {'F', kEnd},
     {'P', FunctionKey(1)}, {'Q', FunctionKey(2)}, {'R', FunctionKey(3)}, {'S', FunctionKey(4)},
-    {'M', {0x1C0D, 0x1C0D, 0x1C0A, 0xA600}},  // keypad Enter in application mode
+    // Keypad Enter in application mode. ESC [ M is not Enter: it starts a
+    // mouse report, which must never act as a key.
+    {'M', {0x1C0D, 0x1C0D, 0x1C0A, 0xA600}, true},
     {'Z', {0x0F00, 0x0F00, 0x0F00, 0x0F00}},  // back tab
 }};
+// A mouse report of the oldest form: ESC [ M, then button, column and row.
+constexpr std::string_view kMouseReport = "\x1b[M";
+constexpr std::size_t kMouseReportLength = 6;
 struct TildeForm {
   int number;
   ExtendedKey key;
@@ -141,14 +147,14 @@ std::optional<std::uint16_t> GenericSequence(std::string_view seq) {
     return std::nullopt;
   }
   for (const FinalForm& form : kFinalForms) {
-    if (form.final == final) return WithModifier(form.key, modifier);
+    if (form.final == final && (seq[1] == 'O' || !form.o_form_only)) return WithModifier(form.key, modifier);
   }
   return std::nullopt;
 }
 
 void AddFixedForms(KeyTable& table) {
   for (const FinalForm& form : kFinalForms) {
-    table.sequences.push_back({std::string{kEsc, '[', form.final}, form.key.plain});
+    if (!form.o_form_only) table.sequences.push_back({std::string{kEsc, '[', form.final}, form.key.plain});
     table.sequences.push_back({std::string{kEsc, 'O', form.final}, form.key.plain});
   }
   for (const TildeForm& form : kTildeForms) {
@@ -240,6 +246,13 @@ DecodedKey DecodeKey(const KeyTable& table, std::string_view bytes, bool timed_o
     return {DecodedKey::kKey, 1, 0x011B};
   }
   const char second = bytes[1];
+  // A mouse report is dropped whole, its three bytes with it, unless the
+  // terminal's description names ESC [ M as one of its keys.
+  if (bytes.starts_with(kMouseReport) && best < kMouseReport.size()) {
+    if (bytes.size() >= kMouseReportLength) return {DecodedKey::kDropped, kMouseReportLength, 0};
+    if (!timed_out) return {};
+    return {DecodedKey::kDropped, bytes.size(), 0};
+  }
   if (second == '[' || second == 'O') {
     const std::size_t length = SequenceLength(bytes);
     if (length == 0 && !timed_out) return {};
