@@ -1,6 +1,8 @@
 # SIGHUP and SIGINT (Ctrl+C from the terminal), at the selection screen and
 # at the confirmation box: the program ends with 128 + the signal, the
-# terminal comes back, DBList is untouched.
+# terminal comes back, DBList is untouched, and the cursor waits at the start
+# of a fresh line under the screen (the page fills the pane, so it scrolled
+# up by one row).
 . "$(dirname "$0")/lib.sh"
 
 run_case() {  # signal (HUP or INT), place (selection or confirmation)
@@ -18,6 +20,12 @@ run_case() {  # signal (HUP or INT), place (selection or confirmation)
   [ "$(wait_end)" = "$expected" ] || fail "$1 at $2: exit status $(cat "$work/.status")"
   expect_terminal_back
   cmp -s "$work/DBList" "$work/.before" || fail "$1 at $2: DBList changed"
+  [ "$(cursor)" = "25 1" ] || fail "$1 at $2: cursor at $(cursor)"
+  [ -z "$(row 25 | tr -d ' ')" ] || fail "$1 at $2: the last row is not blank: $(row 25)"
+  text_at 7 8 "ALPHA" || fail "$1 at $2: the page did not move up a row"
+  if [ "$2" = confirmation ]; then
+    text_at 13 28 "Are you sure you want to?" || fail "$1 at $2: the box did not move up a row"
+  fi
 }
 
 write_control

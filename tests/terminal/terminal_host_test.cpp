@@ -68,6 +68,9 @@ class PtyTest : public ::testing::Test {
   termios before_{};
 };
 
+// What the host sends last when it gives the terminal back (xterm-256color).
+constexpr std::string_view kRestore = "\x1b(B\x1b[m\x1b[?12l\x1b[?25h";
+
 DisplayedPage SamplePage() {
   DisplayedPage page;
   page.cells.assign(25 * 80 * 2, 0);
@@ -116,7 +119,7 @@ TEST_F(PtyTest, TakesTheTerminalAndGivesItBack) {
   const std::string out = Output();
   // Plain attributes and a visible cursor at the end, no clearing, no
   // alternate screen.
-  EXPECT_TRUE(out.ends_with("\x1b(B\x1b[m\x1b[?12l\x1b[?25h")) << ::testing::PrintToString(out);
+  EXPECT_TRUE(out.ends_with(kRestore)) << ::testing::PrintToString(out);
   EXPECT_EQ(out.find("\x1b[?1049h"), std::string::npos);
 }
 
@@ -163,6 +166,51 @@ TEST_F(PtyTest, EndingSignalsEndTheProgramAtItsNextWait) {
     }
     EXPECT_THROW(host.Sleep(1000), ProgramEnd);
     host.Stop();
+    ExpectModesAsBefore();
+  }
+}
+
+TEST_F(PtyTest, AnEndingSignalLeavesTheCursorUnderThePage) {
+  {  // a taller terminal: the line after the page
+    Resize(30, 80);
+    TerminalHost host(slave_, slave_);
+    StartHost(host);
+    host.Present(SamplePage());
+    raise(SIGINT);
+    EXPECT_THROW(host.KeyWaiting(0), ProgramEnd);
+    host.Stop();
+    testing::VirtualTerminal vt(30, 80);
+    vt.Feed(Output());
+    EXPECT_EQ(vt.row(), 25);
+    EXPECT_EQ(vt.col(), 0);
+    EXPECT_EQ(vt.At(1, 28).ch, U'D');
+  }
+  {  // the page fills the terminal: its last row, then a line feed
+    Resize(25, 80);
+    TerminalHost host(slave_, slave_);
+    StartHost(host);
+    host.Present(SamplePage());
+    raise(SIGTERM);
+    EXPECT_THROW(host.Sleep(10), ProgramEnd);
+    host.Stop();
+    const std::string out = Output();
+    EXPECT_TRUE(out.ends_with("\x1b(B\x1b[m\x1b[25;1H\n" + std::string(kRestore))) << ::testing::PrintToString(out);
+  }
+  ExpectModesAsBefore();
+}
+
+TEST_F(PtyTest, ACrashGivesTheTerminalBackWithTheCursorUnderThePage) {
+  for (const int sig : {SIGSEGV, SIGABRT}) {
+    EXPECT_EXIT(
+        {
+          TerminalHost host(slave_, slave_);
+          StartHost(host);
+          host.Present(SamplePage());
+          raise(sig);
+        },
+        ::testing::KilledBySignal(sig), "");
+    const std::string out = Output();
+    EXPECT_TRUE(out.ends_with("\x1b(B\x1b[m\x1b[25;1H\n" + std::string(kRestore))) << ::testing::PrintToString(out);
     ExpectModesAsBefore();
   }
 }

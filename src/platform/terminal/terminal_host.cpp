@@ -35,6 +35,14 @@ int g_restore_fd = -1;
 termios g_restore_modes{};
 char g_restore_bytes[256];
 std::size_t g_restore_length = 0;
+// Where the cursor goes first (below the page), kept twice so that the crash
+// path always reads a whole one while the other is rewritten.
+struct BelowPageBytes {
+  char bytes[64];
+  std::size_t length;
+};
+BelowPageBytes g_below_page[2];
+volatile std::sig_atomic_t g_below_page_current = 0;
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
@@ -71,7 +79,9 @@ extern "C" void OnFlagSignal(int sig) {
 
 extern "C" void OnCrashSignal(int sig) {
   if (g_holding) {
-    const ssize_t written = write(g_restore_fd, g_restore_bytes, g_restore_length);
+    const BelowPageBytes& below = g_below_page[g_below_page_current];
+    ssize_t written = write(g_restore_fd, below.bytes, below.length);
+    written = write(g_restore_fd, g_restore_bytes, g_restore_length);
     (void)written;
     tcsetattr(g_restore_fd, TCSANOW, &g_restore_modes);
   }
@@ -170,6 +180,9 @@ bool TerminalHost::Start(const char* term, bool utf8, std::string& error) {
 void TerminalHost::Stop() {
   if (!started_) return;
   started_ = false;
+  // Ended by a signal: the shell's prompt comes on a line of its own under
+  // the page, not inside it.
+  if (g_end_signal != 0) Send(BelowPage());
   GiveBackTerminal();
   RestoreHandlers();
   g_restore_fd = -1;
@@ -210,6 +223,22 @@ void TerminalHost::Send(const std::string& bytes) {
   bytes_sent_ += bytes.size();
 }
 
+std::string TerminalHost::BelowPage() const {
+  if (!page_) return {};  // nothing of ours on the screen
+  const int rows_shown = too_small_ ? 1 : page_->rows;
+  if (rows_shown < shown_.term_rows) return caps_.sgr0 + Param(caps_.cup, rows_shown, 0);
+  return caps_.sgr0 + Param(caps_.cup, shown_.term_rows - 1, 0) + "\n";
+}
+
+void TerminalHost::KeepBelowPageForCrash() const {
+  const std::string below = BelowPage();
+  const int next = 1 - g_below_page_current;
+  BelowPageBytes& bytes = g_below_page[next];
+  bytes.length = below.size() <= sizeof bytes.bytes ? below.size() : 0;
+  std::memcpy(bytes.bytes, below.data(), bytes.length);
+  g_below_page_current = next;
+}
+
 void TerminalHost::ReadSize() {
   winsize size{};
   int rows = 0;
@@ -233,6 +262,7 @@ void TerminalHost::ReadSize() {
     keys_.clear();
     decoder_.pending.clear();
   }
+  KeepBelowPageForCrash();
 }
 
 void TerminalHost::Redraw() {

@@ -35,7 +35,9 @@ class TerminalHost final : public Host {
   // with the reason in error, when there is no usable terminal; nothing has
   // then been changed.
   bool Start(const char* term, bool utf8, std::string& error);
-  // Gives the terminal back; the screen stays as it is, the cursor where it is.
+  // Gives the terminal back; the screen stays as it is, the cursor where it
+  // is, unless an ending signal came: then the cursor goes to the start of
+  // the line under the page, as it does after a crash.
   void Stop();
 
   std::uint16_t WaitKey() override;
@@ -57,6 +59,11 @@ class TerminalHost final : public Host {
   void HandleEvents(bool may_end);
   void Suspend();
   void ReadSize();
+  // The bytes that put the cursor at the start of the line under the page
+  // (scrolling when the page fills the terminal); none before a page is shown.
+  std::string BelowPage() const;
+  // Keeps BelowPage() where the crash signal handler can send it.
+  void KeepBelowPageForCrash() const;
   void Redraw();
   void ReadInput();
   // Waits until input comes, a signal comes or deadline_ms (-1: none) passes.
