@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/program_end.h"
 #include "terminal/virtual_terminal.h"
@@ -213,6 +216,35 @@ TEST_F(PtyTest, ACrashGivesTheTerminalBackWithTheCursorUnderThePage) {
     EXPECT_TRUE(out.ends_with("\x1b(B\x1b[m\x1b[25;1H\n" + std::string(kRestore))) << ::testing::PrintToString(out);
     ExpectModesAsBefore();
   }
+}
+
+// A call the program is blocked in when one of the host's signals comes
+// carries on (no EINTR); the ending signal is still seen at the next wait.
+TEST_F(PtyTest, SignalsDoNotCutOtherCallsShort) {
+  for (const int sig : {SIGWINCH, SIGINT}) {
+    TerminalHost host(slave_, slave_);
+    StartHost(host);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pthread_t blocked = pthread_self();
+    std::thread other([&] {
+      usleep(50'000);
+      pthread_kill(blocked, sig);
+      usleep(50'000);
+      EXPECT_EQ(write(fds[1], "x", 1), 1);
+    });
+    char byte = 0;
+    const ssize_t n = read(fds[0], &byte, 1);
+    other.join();
+    EXPECT_EQ(n, 1) << "signal " << sig << ": " << std::strerror(errno);
+    close(fds[0]);
+    close(fds[1]);
+    if (sig == SIGINT) {
+      EXPECT_THROW(host.KeyWaiting(0), ProgramEnd);
+    }
+    host.Stop();
+  }
+  ExpectModesAsBefore();
 }
 
 TEST_F(PtyTest, SmallTerminalShowsANoticeAndDropsKeys) {

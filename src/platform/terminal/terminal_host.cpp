@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 #include "platform/program_end.h"
 
@@ -45,11 +47,17 @@ BelowPageBytes g_below_page[2];
 volatile std::sig_atomic_t g_below_page_current = 0;
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kFlagSignals[] = {SIGTSTP, SIGWINCH, SIGCONT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
-constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH, SIGCONT,
-                            SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
-constexpr int kHandledCount = static_cast<int>(sizeof kHandled / sizeof kHandled[0]);
-struct sigaction g_previous[kHandledCount];
+constexpr auto kHandled = [] {
+  std::array<int, std::size(kEndSignals) + std::size(kFlagSignals) + std::size(kCrashSignals)> all{};
+  auto out = all.begin();
+  for (const int sig : kEndSignals) *out++ = sig;
+  for (const int sig : kFlagSignals) *out++ = sig;
+  for (const int sig : kCrashSignals) *out++ = sig;
+  return all;
+}();
+struct sigaction g_previous[kHandled.size()];
 
 // How long tones may follow one another and still be one sound.
 constexpr long kOneSoundMs = 200;
@@ -85,18 +93,19 @@ extern "C" void OnCrashSignal(int sig) {
     (void)written;
     tcsetattr(g_restore_fd, TCSANOW, &g_restore_modes);
   }
-  signal(sig, SIG_DFL);
-  raise(sig);
+  raise(sig);  // the default action, put back on entry (SA_RESETHAND)
 }
 
 bool Contains(const int* begin, const int* end, int sig) { return std::find(begin, end, sig) != end; }
 
 void InstallHandlers() {
-  for (int i = 0; i < kHandledCount; ++i) {
+  for (std::size_t i = 0; i < kHandled.size(); ++i) {
     const int sig = kHandled[i];
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: a wait must wake up
+    // Other calls carry on after a signal; the waits do not need them to
+    // fail, as poll() is never restarted and the wake pipe wakes it anyway.
+    action.sa_flags = SA_RESTART;
     if (Contains(std::begin(kEndSignals), std::end(kEndSignals), sig)) {
       action.sa_handler = OnEndSignal;
     } else if (Contains(std::begin(kCrashSignals), std::end(kCrashSignals), sig)) {
@@ -110,7 +119,14 @@ void InstallHandlers() {
 }
 
 void RestoreHandlers() {
-  for (int i = 0; i < kHandledCount; ++i) sigaction(kHandled[i], &g_previous[i], nullptr);
+  for (std::size_t i = 0; i < kHandled.size(); ++i) sigaction(kHandled[i], &g_previous[i], nullptr);
+}
+
+// Sets the terminal's modes once its output has gone, again when a signal
+// cuts the wait short: a failure here would leave the terminal raw.
+void SetModes(int fd, const termios& modes) {
+  while (tcsetattr(fd, TCSADRAIN, &modes) != 0 && errno == EINTR) {
+  }
 }
 
 void DrainWakePipe() {
@@ -202,14 +218,14 @@ void TerminalHost::TakeTerminal() {
   raw.c_lflag |= ISIG;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(in_fd_, TCSADRAIN, &raw);
+  SetModes(in_fd_, raw);
   g_holding = 1;
 }
 
 void TerminalHost::GiveBackTerminal() {
   g_holding = 0;
   Send(RestoreSequence(caps_));
-  tcsetattr(in_fd_, TCSADRAIN, &original_);
+  SetModes(in_fd_, original_);
 }
 
 void TerminalHost::Send(const std::string& bytes) {
