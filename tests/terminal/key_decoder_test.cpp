@@ -47,7 +47,15 @@ TEST(KeyDecoder, SequencesAndBytesToBiosWords) {
       {"\xe2\x82\xac", {}},                       // € is not in the code page: dropped
       {"\x1b[200~", {}},                          // unknown sequence: dropped whole
       {"\x1b[A\x1b[B\r", {0x4800, 0x5000, 0x1C0D}},
-      {"\x1bx", {0x2D00}},                        // Alt+x
+      // ESC and a printable byte, CR or DEL together: an Alt key, never Esc.
+      {"\x1bx", {0x2D00}}, {"\x1bX", {0x2D00}}, {"\x1b" "1", {0x7800}}, {"\x1b" "0", {0x8100}},
+      {"\x1b\r", {0x1C00}}, {"\x1b\x7f", {0x0E00}}, {"\x1b.", {0x3400}}, {"\x1b>", {0x3400}},
+      {"\x1b!", {0x7800}}, {"\x1b-", {0x8200}}, {"\x1b=", {0x8300}}, {"\x1b ", {0x3920}},
+      {"\x1b`", {0x2900}}, {"\x1b\\", {0x2B00}}, {"\x1b/", {0x3500}},
+      {"\x1b[", {0x1A00}}, {"\x1bO", {0x1800}},  // nothing more came: Alt+[ and Alt+O
+      {"\x1b[1", {0x1A00, 0x0231}},
+      // ESC before another control byte is still an Esc of its own.
+      {"\x1b\x1b", {0x011B, 0x011B}}, {"\x1b\t", {0x011B, 0x0F09}},
       {"\x1bOM", {0x1C0D}},                       // keypad Enter, application mode
       // A mouse report (ESC [ M, button, column, row) is no key at all,
       // whatever its three bytes are; what follows it is.
@@ -64,6 +72,8 @@ TEST(KeyDecoder, EraseKeyIsBackspaceWhicheverByteItIs) {
   const KeyTable bs = MakeKeyTable(0x08);
   EXPECT_EQ(DecodeAll(bs, "\x08"), std::vector<std::uint16_t>{0x0E08});
   EXPECT_EQ(DecodeAll(bs, "\x7f"), std::vector<std::uint16_t>{0x0E7F});
+  EXPECT_EQ(DecodeAll(bs, "\x1b\x08"), std::vector<std::uint16_t>{0x0E00});  // Alt+Backspace
+  EXPECT_EQ(DecodeAll(bs, "\x1b\x7f"), std::vector<std::uint16_t>{});        // no such PC key
 }
 
 TEST(KeyDecoder, DescribedStringsAreKeys) {

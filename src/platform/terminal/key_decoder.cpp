@@ -92,14 +92,26 @@ std::uint16_t WithModifier(const ExtendedKey& key, int modifier) {
   return key.shift;
 }
 
-std::uint16_t AltWord(char c) {
-  if (c >= '1' && c <= '9') return static_cast<std::uint16_t>((0x78 + (c - '1')) << 8);
-  if (c == '0') return 0x8100;
-  return static_cast<std::uint16_t>(ScanFor(c) << 8);
+// The PC's Alt word for ESC and c, the terminal's Alt (Meta) form of a key:
+// scan code and no character, Alt+1 to Alt+= with scan codes of their own.
+// Shift makes no difference with Alt.
+std::optional<std::uint16_t> AltWord(char c, std::uint8_t erase) {
+  if (c == '\r') return 0x1C00;
+  if (static_cast<std::uint8_t>(c) == erase) return 0x0E00;  // Alt+Backspace
+  if (c == ' ') return 0x3920;
+  const KeyRow& top = kKeyRows[0];
+  std::size_t at = top.plain.find(c);
+  if (at == std::string_view::npos) at = top.shifted.find(c);
+  if (at != std::string_view::npos) return static_cast<std::uint16_t>((0x78 + at) << 8);
+  if (const std::uint8_t scan = ScanFor(c)) return static_cast<std::uint16_t>(scan << 8);
+  return std::nullopt;
 }
 
-bool IsLetterOrDigit(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+// ESC and one of these bytes (printable, DEL, CR, the erase byte), coming
+// together, is one key (or none).
+bool TakesAlt(char c, std::uint8_t erase) {
+  const auto byte = static_cast<std::uint8_t>(c);
+  return (byte >= 0x20 && byte <= 0x7F) || byte == '\r' || byte == erase;
 }
 
 // Length of the escape sequence at the front (0: not yet complete), for
@@ -263,14 +275,18 @@ DecodedKey DecodeKey(const KeyTable& table, std::string_view bytes, bool timed_o
       }
       return {DecodedKey::kDropped, length, 0};
     }
-    // Timed out inside a sequence: the ESC was a key of its own.
-    return {DecodedKey::kKey, 1, 0x011B};
+    // Timed out inside a sequence: what came was Alt+[ or Alt+O, then keys.
+    return {DecodedKey::kKey, 2, *AltWord(second, table.erase)};
   }
   if (best > 0 && !longer_possible) return {DecodedKey::kKey, best, best_word};
   if (longer_possible && !timed_out) return {};
   if (best > 0) return {DecodedKey::kKey, best, best_word};
-  // ESC and a letter or digit: the terminal's Alt (Meta) form.
-  if (IsLetterOrDigit(second)) return {DecodedKey::kKey, 2, AltWord(second)};
+  // ESC and a printable byte, CR or DEL: the terminal's Alt (Meta) form,
+  // never an Esc (which would leave the program) followed by the key.
+  if (TakesAlt(second, table.erase)) {
+    if (std::optional<std::uint16_t> word = AltWord(second, table.erase)) return {DecodedKey::kKey, 2, *word};
+    return {DecodedKey::kDropped, 2, 0};
+  }
   return {DecodedKey::kKey, 1, 0x011B};
 }
 
