@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_host.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -245,6 +247,53 @@ TEST_F(PtyTest, SignalsDoNotCutOtherCallsShort) {
     host.Stop();
   }
   ExpectModesAsBefore();
+}
+
+// A terminal left non-blocking: output the terminal cannot take at once is
+// sent when it can, not dropped while the host thinks it drawn.
+TEST_F(PtyTest, ANonBlockingTerminalStillGetsEveryByte) {
+  ASSERT_EQ(fcntl(slave_, F_SETFL, fcntl(slave_, F_GETFL) | O_NONBLOCK), 0);
+  std::atomic<bool> done = false;
+  std::string received;
+  std::thread reader([&] {
+    usleep(200'000);  // meanwhile the terminal's buffer fills up
+    pollfd fd{master_, POLLIN, 0};
+    char buffer[4096];
+    for (;;) {
+      if (poll(&fd, 1, 100) > 0) {
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n > 0) received.append(buffer, static_cast<std::size_t>(n));
+      } else if (done) {
+        break;
+      }
+    }
+  });
+  DisplayedPage page = SamplePage();
+  std::size_t sent = 0;
+  {
+    TerminalHost host(slave_, slave_);
+    StartHost(host);
+    for (int frame = 0; frame < 100; ++frame) {  // every cell changes every time
+      for (std::size_t i = 0; i < page.cells.size(); i += 2) {
+        page.cells[i] = static_cast<std::uint8_t>('A' + (i / 2 + static_cast<std::size_t>(frame)) % 26);
+      }
+      host.Present(page);
+    }
+    host.Stop();
+    sent = host.BytesSent();
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(received.size(), sent);
+  testing::VirtualTerminal vt(25, 80);
+  vt.Feed(received);
+  int wrong = 0;
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 0; c < 80; ++c) {
+      if (vt.At(r, c).ch != page.cells[static_cast<std::size_t>(r * 80 + c) * 2]) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "cells not as the last page";
 }
 
 TEST_F(PtyTest, SmallTerminalShowsANoticeAndDropsKeys) {

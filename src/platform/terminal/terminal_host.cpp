@@ -233,6 +233,13 @@ void TerminalHost::Send(const std::string& bytes) {
   while (done < bytes.size()) {
     const ssize_t n = write(out_fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Left non-blocking by someone: wait until the terminal takes more, as
+      // the screen model counts these cells as drawn.
+      pollfd out{out_fd_, POLLOUT, 0};
+      if (poll(&out, 1, -1) < 0 && errno != EINTR) return;
+      continue;
+    }
     if (n <= 0) return;  // the terminal is gone
     done += static_cast<std::size_t>(n);
   }
