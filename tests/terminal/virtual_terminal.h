@@ -91,6 +91,10 @@ class VirtualTerminal {
   std::size_t Utf8(std::string_view bytes, std::size_t i) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
     const int n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (i + static_cast<std::size_t>(n) > bytes.size()) {
+      ADD_FAILURE() << "UTF-8 character cut short at the end";
+      return bytes.size();
+    }
     char32_t ch = lead & (0x7F >> n);
     for (int k = 1; k < n; ++k) ch = (ch << 6) | (static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]) & 0x3F);
     Put(ch);
@@ -104,6 +108,10 @@ class VirtualTerminal {
     }
     const char kind = bytes[i + 1];
     if (kind == '(') {
+      if (i + 2 >= bytes.size()) {
+        ADD_FAILURE() << "ESC ( cut short at the end";
+        return bytes.size();
+      }
       line_drawing_ = bytes[i + 2] == '0';
       return i + 3;
     }
@@ -129,6 +137,10 @@ class VirtualTerminal {
       ++j;
     }
     if (value >= 0 || !params.empty()) params.push_back(value < 0 ? 0 : value);
+    if (j >= bytes.size()) {
+      ADD_FAILURE() << "CSI cut short at the end";
+      return bytes.size();
+    }
     const char final = bytes[j];
     const auto p = [&](std::size_t k, int fallback) { return k < params.size() && params[k] > 0 ? params[k] : fallback; };
     if (final != 'm' && final != 'C') wrap_ = false;
