@@ -57,7 +57,7 @@ void MainFlow() {
     DrawFields(1, LastField);
     WriteCentred(2, 40, 40, NormalAttr, "Delete Database Utility");
     SelectDatabase();
-  } while (SelectionKey != kKeyEnterCode && SelectionKey != kKeyF1Scan && SelectionKey != kKeyEscCode);
+  } while (!SelectionOver(SelectionKey));
 
   if (SelectionKey == kKeyEnterCode) {
     ConfirmAndRemove(ListFile, ChosenRecord);

@@ -20,9 +20,9 @@ constexpr std::string_view kNameCharacters =
     " ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz.,0123456789*_-:;?'()/\\%&#=+";
 constexpr std::string_view kDigitCharacters = "0123456789 _";
 
-bool SelectionOver(std::int16_t key) { return key == kKeyEscCode || key == kKeyF1Scan || key == kKeyEnterCode; }
-
 }  // namespace
+
+bool SelectionOver(std::int16_t key) { return key == kKeyEscCode || key == kKeyF1Scan || key == kKeyEnterCode; }
 
 void DrawFields(std::int16_t first, std::int16_t last) {
   ConsoleClearScreen();

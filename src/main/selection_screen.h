@@ -6,11 +6,17 @@
 #include <cstdint>
 #include <string>
 
+#include "input/key_code.h"
+
 namespace dbdel {
 
-inline constexpr std::int16_t kKeyEnterCode = 13;
-inline constexpr std::int16_t kKeyEscCode = 27;
-inline constexpr std::int16_t kKeyF1Scan = 59;
+// The keys that end the selection, as EditField hands them back.
+inline constexpr std::int16_t kKeyEnterCode = kKeyEnter;
+inline constexpr std::int16_t kKeyEscCode = kKeyEsc;
+inline constexpr std::int16_t kKeyF1Scan = kKeyF1 - kExtendedKey;
+
+// True for the keys that end the selection: Enter, Esc and F1.
+bool SelectionOver(std::int16_t key);
 
 // Clears the screen and writes the labels of fields first to last (and
 // underscores over the entry areas of fields that are not pick fields).
