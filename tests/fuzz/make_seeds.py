@@ -59,6 +59,7 @@ seeds = {
         lst=dblist([entry("DB%d" % i, status=(7 if i % 3 == 0 else 0)) for i in range(1, 26)])),
     "free_count_set": run_input([DOWN, DOWN, ENTER] + chars("y"),
                                 lst=dblist([entry("A"), entry("B", 3), entry("C")], first_free=2, free_count=1)),
+    "empty_chain_removal": run_input([ENTER] + chars("y"), lst=dblist([entry("ALPHA"), entry("BRAVO")], first_free=0)),
     "long_name_length": run_input([ENTER] + chars("y"),
                                   lst=dblist([struct.pack("<iB", 0, 200) + b"\xb0\xdb\x01\x1b\x07\x08\xff\x80ab"])),
     "small_heap": run_input([ENTER], flags=0x19, heap=0, lst=three),

@@ -115,11 +115,14 @@ void CheckList(const std::optional<Bytes>& before, const std::optional<Bytes>& a
     if (SameRange(*before, *after, at, at + kRecordSize)) continue;
     ++changed;
     if (Le32(*before, at) != 0) Fail("a record not in use was written");
-    // The removal writes the header's FirstFree, then the header's bytes 4
-    // to 14 as read; a short write leaves the rest as it was.
+    // The removal writes the header's FirstFree (-1 when that is 0, so the
+    // record cannot read as in use), then the header's bytes 4 to 14 as read;
+    // a short write leaves the rest as it was.
+    const bool chain_empty = Le32(*before, 0) == 0;
     for (std::size_t i = 0; i < kRecordSize; ++i) {
       const std::uint8_t now = (*after)[at + i];
-      if (now != (*before)[at + i] && now != (*before)[i]) Fail("the removed record holds bytes of neither kind");
+      const std::uint8_t written = chain_empty && i < 4 ? 0xFF : (*before)[i];
+      if (now != (*before)[at + i] && now != written) Fail("the removed record holds bytes of neither kind");
     }
   }
   if (changed > 1) Fail("more than one record was written");

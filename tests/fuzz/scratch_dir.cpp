@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "fuzz/fuzz_host.h"
 
@@ -27,9 +28,12 @@ const std::filesystem::path& BaseDir() {
 
 ScratchDir::ScratchDir() {
   previous_ = std::filesystem::current_path();
-  std::string pattern = (BaseDir() / "run-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot make a directory for the input");
-  path_ = pattern;
+  // Numbered, not random, names: the same inputs then take the same paths,
+  // and a seeded run finds the same things each time.
+  static unsigned long runs = 0;
+  path_ = BaseDir() / ("run-" + std::to_string(runs++));
+  std::error_code error;
+  if (!std::filesystem::create_directory(path_, error)) Fail("cannot make a directory for the input");
   std::filesystem::current_path(path_);
 }
 
