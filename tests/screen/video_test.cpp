@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct DetectionCase {
   int columns;
   bool cursor_emulation;
 };
+
+// By name: gtest's default prints the struct's raw bytes, padding included.
+void PrintTo(const DetectionCase& c, std::ostream* out) { *out << c.name; }
 
 MachineProfile With(MachineProfile p, void (*change)(MachineProfile&)) {
   change(p);
