@@ -1,10 +1,21 @@
-# Sourced by scripts/test and scripts/run: installs the Debian packages the
-# project needs when they are missing (as root), or says how to.
-dbdel_packages="g++ clang cmake ninja-build pkg-config libgtest-dev libgmock-dev libncurses-dev tmux libclang-rt-14-dev"
+# Sourced by scripts/run and scripts/test: installs the Debian packages that
+# are missing (as root), or says how to. The program itself needs a C++
+# compiler, CMake, Ninja and ncurses; the tests need more.
+dbdel_run_packages="cmake ninja-build libncurses-dev"
+dbdel_test_packages="$dbdel_run_packages g++ clang libgtest-dev libgmock-dev tmux libclang-rt-14-dev"
 
+# dbdel_install_deps run|test
 dbdel_install_deps() {
-  local missing="" p
-  for p in $dbdel_packages; do
+  local wanted missing="" p
+  if [ "${1:-test}" = run ]; then
+    wanted=$dbdel_run_packages
+    # Any C++ compiler will do; g++ only when there is none.
+    command -v c++ >/dev/null 2>&1 || command -v g++ >/dev/null 2>&1 || command -v clang++ >/dev/null 2>&1 ||
+      wanted="$wanted g++"
+  else
+    wanted=$dbdel_test_packages
+  fi
+  for p in $wanted; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
   done
   [ -z "$missing" ] && return 0

@@ -1,18 +1,22 @@
-// main(): takes the terminal, runs the program once on it, gives it back.
+// main(): reads the command line, enters the data directory, takes the
+// terminal, runs the program once on it and gives the terminal back.
 //
-// Arguments other than --help and --version are ignored, as they always
-// were. Without a usable terminal nothing is touched: one line on stderr,
-// exit status 1.
+// A wrong command line or a directory that cannot be entered is told in a
+// line on stderr before the terminal is touched. Without a usable terminal
+// nothing is touched either: one line on stderr, exit status 1.
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
+#include "cli/command_line.h"
 #include "main/run_dbdel.h"
 #include "platform/terminal/terminal_host.h"
 
@@ -21,28 +25,66 @@ namespace {
 constexpr const char* kVersion = "dbdel 1.0.0";
 
 constexpr const char* kHelp =
-    "Usage: dbdel\n"
-    "Removes one database from the list of databases (the file DBList) in the\n"
-    "current directory, with the screen colours of the file CONTROL.\n"
+    "Usage: dbdel [OPTION]... [DIR]\n"
+    "Remove one database from the list of databases, the file DBList in DIR\n"
+    "(the current directory when none is given), on a full screen in the\n"
+    "colours of the file CONTROL. The terminal must be at least 80 x 24.\n"
     "\n"
-    "Keys: Up and Down choose a database, Enter removes it after asking,\n"
-    "Esc (or F1) leaves without removing anything.\n"
+    "Options:\n"
+    "  -h, --help     show this text and exit\n"
+    "  -V, --version  show the version and exit\n"
     "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n";
+    "Keys:\n"
+    "  Up, Down       move to the previous or next database\n"
+    "  Enter          ask \"Are you sure you want to?\"; Y removes the database\n"
+    "  N, Esc, Enter  (at the question) end without removing anything\n"
+    "  Esc, F1        end without removing anything\n"
+    "  Ctrl+C         quit at once\n"
+    "\n"
+    "At most 20 databases are shown, in the order of their records in DBList.\n"
+    "Text typed over a name is not a search: Enter always takes the name as it\n"
+    "was loaded. Removing the only database in use deletes DBList itself.\n"
+    "A DBList that may not be written (read-only) counts as no list. After the\n"
+    "list the screen is left cleared in the colours of CONTROL; after a message\n"
+    "or an error report its last screen stays. An error in DBList is reported\n"
+    "on the screen and in the file REDAZAV.ERR in DIR.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    the program ran to its end (also when nothing was removed, or after\n"
+    "       an error report)\n"
+    "  1    no usable terminal, or DIR cannot be used\n"
+    "  2    a wrong command line\n"
+    "  70   an internal failure\n"
+    "  128+n  ended by signal n (130 for Ctrl+C)\n";
+
+constexpr const char* kTryHelp = "Try 'dbdel --help' for more information.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
+  const dbdel::CommandLine line =
+      dbdel::ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  switch (line.action) {
+    case dbdel::CommandLine::Action::Help:
       std::fputs(kHelp, stdout);
       return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
+    case dbdel::CommandLine::Action::Version:
       std::printf("%s\n", kVersion);
       return 0;
-    }
+    case dbdel::CommandLine::Action::UsageError:
+      if (!line.error.empty()) std::fprintf(stderr, "dbdel: %s\n", line.error.c_str());
+      std::fputs(kTryHelp, stderr);
+      return 2;
+    case dbdel::CommandLine::Action::Run:
+      break;
+  }
+  // The program works in DIR exactly as if it had been started there: its
+  // files keep their plain names, in the report as on disk.
+  if (!line.directory.empty() && chdir(line.directory.c_str()) != 0) {
+    const int error = errno;
+    std::fprintf(stderr, "dbdel: cannot use directory '%s': %s\n", dbdel::PrintableText(line.directory).c_str(),
+                 std::strerror(error));
+    return 1;
   }
 
   std::setlocale(LC_CTYPE, "");

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -25,6 +27,14 @@ inline constexpr std::uint8_t kReportWidth = 70;
 inline constexpr std::uint8_t kReportHeight = 5;
 inline constexpr std::uint8_t kWhite = 15;
 inline constexpr std::uint8_t kBlack = 0;
+
+// Appends the pieces and a CR LF. Each piece is appended on its own: joining
+// temporaries with + draws a false overlap report from g++ 12 at -O3.
+template <typename... Pieces>
+void AppendLine(std::string& out, const Pieces&... pieces) {
+  (out.append(std::string_view(pieces)), ...);
+  out.append(kLineEnd);
+}
 
 // Code page 437 double-line frame characters.
 inline constexpr char kTopLeft = '\xC9';
@@ -87,21 +97,17 @@ bool WriteErrorReport(std::string_view name, std::int32_t record, std::string_vi
   const DosTime time = DosGetTime();
   const DosDate date = DosGetDate();
   const FaultAddress fault = RecordedFaultAddress();
-  std::string report = "Zazer Eruzav Fatal Error generated at  ";
-  report += std::to_string(time.hour) + ":" + std::to_string(time.minute) + ":" + std::to_string(time.second);
-  report += " " + std::to_string(date.month) + "/" + std::to_string(date.day) + "/" + std::to_string(date.year);
-  report += kLineEnd;
-  report += kLineEnd;
-  report += "Error " + std::to_string(RecordFileError) + std::string(detail);
-  report += kLineEnd;
-  report += kLineEnd;
-  report += "Address: " + HexWord(fault.segment) + ":" + HexWord(fault.offset);
-  report += kLineEnd;
+  std::string report;
+  AppendLine(report, "Zazer Eruzav Fatal Error generated at  ", std::to_string(time.hour), ":",
+             std::to_string(time.minute), ":", std::to_string(time.second), " ", std::to_string(date.month), "/",
+             std::to_string(date.day), "/", std::to_string(date.year));
+  AppendLine(report);
+  AppendLine(report, "Error ", std::to_string(RecordFileError), detail);
+  AppendLine(report);
+  AppendLine(report, "Address: ", HexWord(fault.segment), ":", HexWord(fault.offset));
   if (!name.empty()) {
-    report += "File: " + std::string(name);
-    report += kLineEnd;
-    report += "Record: " + std::to_string(record);
-    report += kLineEnd;
+    AppendLine(report, "File: ", name);
+    AppendLine(report, "Record: ", std::to_string(record));
   }
 
   // Whether the lines reach the disk is not examined: the creation alone decides.

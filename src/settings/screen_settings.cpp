@@ -11,8 +11,11 @@ std::int16_t EntryAttr = 0;
 std::uint16_t VideoSegment = kColourSegment;
 
 void InitScreenSettings() {
-  // The record starts as all zeros: a missing CONTROL sets only its NormalAttr.
+  // A missing CONTROL sets only the record's NormalAttr; the rest starts as
+  // zeros but for EntryAttr, black on light grey, so that the current name
+  // stays visible (zeros would draw it black on black).
   ControlData = ControlRecord{};
+  ControlData.EntryAttr = kMissingControlEntryAttr;
   NormalAttr = 0;
   EntryAttr = 0;
   VideoSegment = kColourSegment;

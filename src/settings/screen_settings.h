@@ -18,6 +18,8 @@ struct ControlRecord {
 };
 
 inline constexpr int kControlRecordSize = 10;
+// EntryAttr while CONTROL has not been read: black on light grey.
+inline constexpr std::int16_t kMissingControlEntryAttr = 0x70;
 
 extern ControlRecord ControlData;
 extern std::int16_t NormalAttr;

@@ -97,6 +97,9 @@ TEST_F(RunTest, MissingControlFileIsToldThenTheListUsesLightGrey) {
   const DisplayedPage& selection = host.ScreenAtKey(2);
   EXPECT_EQ(TextAt(selection, 2, 29, 23), "Delete Database Utility");
   EXPECT_EQ(testing::AttrAt(selection, 2, 29), 0x07);
+  // The current name must be visible: black on light grey, blinking.
+  EXPECT_EQ(TextAt(selection, 8, 8, 5), "ALPHA");
+  EXPECT_EQ(testing::AttrAt(selection, 8, 8), 0xF0);
 }
 
 TEST_F(RunTest, SelectionScreenLayout) {

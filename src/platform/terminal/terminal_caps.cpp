@@ -4,6 +4,7 @@
 #include <term.h>
 
 #include <string_view>
+#include <utility>
 
 namespace dbdel {
 
@@ -157,30 +158,35 @@ TerminalCaps AnsiCaps(int colours, bool back_colour_erase, bool utf8) {
   caps.back_colour_erase = back_colour_erase;
   caps.auto_margins = true;
   caps.eat_newline = true;
-  caps.cr = "\r";
-  caps.home = "\x1b[H";
-  caps.clear = "\x1b[H\x1b[J";
-  caps.el = "\x1b[K";
-  caps.sgr0 = "\x1b[m";
-  caps.bold = "\x1b[1m";
-  caps.blink = "\x1b[5m";
-  caps.reverse = "\x1b[7m";
-  caps.civis = "\x1b[?25l";
-  caps.cnorm = "\x1b[?25h";
-  caps.cuu1 = "\x1b[A";
-  caps.cud1 = "\n";
-  caps.cuf1 = "\x1b[C";
-  caps.cub1 = "\b";
-  caps.smacs = "\x1b(0";
-  caps.rmacs = "\x1b(B";
-  caps.bel = "\a";
-  caps.cup = "\x1b[%i%p1%d;%p2%dH";
-  caps.cuu = "\x1b[%p1%dA";
-  caps.cud = "\x1b[%p1%dB";
-  caps.cuf = "\x1b[%p1%dC";
-  caps.cub = "\x1b[%p1%dD";
-  caps.hpa = "\x1b[%i%p1%dG";
-  caps.vpa = "\x1b[%i%p1%dd";
+  // The sequences of an ANSI terminal, set from a table: one assignment each
+  // from a literal, inlined at -O3, draws a false overlap report from g++ 12.
+  static constexpr std::pair<std::string TerminalCaps::*, std::string_view> kAnsiStrings[] = {
+      {&TerminalCaps::cr, "\r"},
+      {&TerminalCaps::home, "\x1b[H"},
+      {&TerminalCaps::clear, "\x1b[H\x1b[J"},
+      {&TerminalCaps::el, "\x1b[K"},
+      {&TerminalCaps::sgr0, "\x1b[m"},
+      {&TerminalCaps::bold, "\x1b[1m"},
+      {&TerminalCaps::blink, "\x1b[5m"},
+      {&TerminalCaps::reverse, "\x1b[7m"},
+      {&TerminalCaps::civis, "\x1b[?25l"},
+      {&TerminalCaps::cnorm, "\x1b[?25h"},
+      {&TerminalCaps::cuu1, "\x1b[A"},
+      {&TerminalCaps::cud1, "\n"},
+      {&TerminalCaps::cuf1, "\x1b[C"},
+      {&TerminalCaps::cub1, "\b"},
+      {&TerminalCaps::smacs, "\x1b(0"},
+      {&TerminalCaps::rmacs, "\x1b(B"},
+      {&TerminalCaps::bel, "\a"},
+      {&TerminalCaps::cup, "\x1b[%i%p1%d;%p2%dH"},
+      {&TerminalCaps::cuu, "\x1b[%p1%dA"},
+      {&TerminalCaps::cud, "\x1b[%p1%dB"},
+      {&TerminalCaps::cuf, "\x1b[%p1%dC"},
+      {&TerminalCaps::cub, "\x1b[%p1%dD"},
+      {&TerminalCaps::hpa, "\x1b[%i%p1%dG"},
+      {&TerminalCaps::vpa, "\x1b[%i%p1%dd"},
+  };
+  for (const auto& [member, text] : kAnsiStrings) caps.*member = std::string(text);
   if (colours >= 16) {
     caps.setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
     caps.setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
