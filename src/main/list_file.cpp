@@ -4,13 +4,13 @@
 // with entries still in it.
 #include "main/list_file.h"
 
+#include "fields/field_grid.h"
 #include "input/line_editor.h"
 #include "main/message_box.h"
 #include "main/removal_state.h"
 #include "records/record_file.h"
 #include "screen/window_stack.h"
-#include "settings/control_file.h"
-#include "settings/field_grid.h"
+#include "services/alarm.h"
 #include "settings/screen_settings.h"
 
 namespace dbdel {

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "fields/field_grid.h"
 #include "main/database_entry.h"
 #include "records/record_file.h"
-#include "settings/field_grid.h"
 
 namespace dbdel {
 

@@ -2,6 +2,7 @@
 // entry function that runs them on a host.
 #include "main/run_dbdel.h"
 
+#include "fields/field_grid.h"
 #include "main/confirmation.h"
 #include "main/list_file.h"
 #include "main/removal_state.h"
@@ -12,8 +13,8 @@
 #include "screen/message_window.h"
 #include "screen/video.h"
 #include "screen/window_stack.h"
+#include "services/file_exists.h"
 #include "settings/control_file.h"
-#include "settings/field_grid.h"
 #include "settings/screen_settings.h"
 
 namespace dbdel {

@@ -4,10 +4,10 @@
 // again from the field's label.
 #include "main/selection_screen.h"
 
+#include "fields/field_grid.h"
 #include "main/removal_state.h"
 #include "platform/console.h"
 #include "screen/video.h"
-#include "settings/field_grid.h"
 #include "settings/screen_settings.h"
 #include "text/text_helpers.h"
 

@@ -1,11 +1,10 @@
-// Reading CONTROL, applying its colours, the existence test and the alarm.
+// Reading CONTROL and applying its colours.
 //
 // The open, read and close of CONTROL leave a failure's code pending in the
 // runtime's I/O result; ReadControlFile collects every such code itself, so
 // that the next caller's query (the test for the list file) sees only its own.
 #include "settings/control_file.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -14,13 +13,13 @@
 #include "platform/dos_files.h"
 #include "platform/memory.h"
 #include "screen/message_window.h"
+#include "services/file_exists.h"
 
 namespace dbdel {
 namespace {
 
 constexpr std::string_view kControlName = "CONTROL";
 constexpr std::string_view kControlOpenName = "control";  // DOS names are not case-sensitive
-constexpr std::uint16_t kExistsRecordSize = 128;
 constexpr std::int16_t kDefaultNormalAttr = 0x07;  // light grey on black
 constexpr std::int16_t kMissingMessageRow = 10;
 constexpr std::string_view kMissingMessage =
@@ -29,11 +28,6 @@ constexpr std::string_view kMissingMessage =
     "from the DOS Command line";
 
 constexpr std::uint16_t kMonochromeBits = 0x30;  // equipment word bits 4-5: 80 x 25 monochrome
-
-constexpr int kFirstToneHz = 400;
-constexpr int kToneLimitHz = 1200;
-constexpr int kToneStepHz = 100;
-constexpr int kToneMs = 10;
 
 using ControlBytes = std::array<std::uint8_t, kControlRecordSize>;
 
@@ -79,18 +73,6 @@ bool ReadFirstRecord(ControlBytes& bytes) {
 
 }  // namespace
 
-bool FileExists(std::string_view name) {
-  FileObject file;
-  AssignFile(file, name.substr(0, std::min(name.size(), kFileNameCapacity)));
-  ResetFile(file, kExistsRecordSize);
-  if (IoResult() != 0) return false;
-  // The file did open; a failed close must not be left for the next query,
-  // which would then take a good file for one that cannot be opened.
-  CloseFile(file);
-  IoResult();
-  return true;
-}
-
 void ReadControlFile(ControlRecord& record) {
   if (!FileExists(kControlName)) {
     ReportMissingControlFile(record);
@@ -113,14 +95,6 @@ void ApplyScreenSettings(ControlRecord record) {
   ConsoleTextColor(record.Foreground);  // 16 and above: the low four bits plus blink
   ConsoleTextBackground(record.Background);
   ConsoleClearScreen();
-}
-
-void SoundAlarm() {
-  for (int hz = kFirstToneHz; hz < kToneLimitHz; hz += kToneStepHz) {
-    ConsoleSound(hz);
-    ConsoleDelay(kToneMs);
-    ConsoleNoSound();
-  }
 }
 
 }  // namespace dbdel

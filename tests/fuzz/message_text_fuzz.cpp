@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fields/field_grid.h"
 #include "fuzz/fuzz_host.h"
 #include "fuzz/memory_watch.h"
 #include "main/message_box.h"
@@ -22,7 +23,6 @@
 #include "screen/message_window.h"
 #include "screen/video.h"
 #include "screen/window_stack.h"
-#include "settings/field_grid.h"
 #include "settings/screen_settings.h"
 
 namespace dbdel::fuzzing {

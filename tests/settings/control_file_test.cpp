@@ -1,17 +1,16 @@
-// CONTROL and the start-up services: the existence test, reading the record
-// (and telling the user when it cannot be had), the colours and the video
-// segment, and the alarm.
+// CONTROL: reading the record (and telling the user when it cannot be had),
+// the colours and the video segment.
 #include "settings/control_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
-#include <vector>
 
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/memory.h"
+#include "services/file_exists.h"
 #include "settings/settings_pc.h"
 #include "support/screen_reading.h"
 
@@ -61,41 +60,6 @@ bool ShowedMissingMessage(const testing::ScriptedHost& host) {
     }
   }
   return false;
-}
-
-TEST(FileExists, IsTrueOnlyForAFileThatOpensForWriting) {
-  struct Case {
-    const char* name;
-    std::string on_disk;
-    bool read_only;
-    std::string asked;
-    bool exists;
-  };
-  const std::string eighteen = "ABCDEFGHIJKLMNOPQR";
-  const Case cases[] = {
-      {"present", "CONTROL", false, "CONTROL", true},
-      {"another case", "CONTROL", false, "control", true},
-      {"missing", "CONTROL", false, "DBList", false},
-      {"read-only", "CONTROL", true, "CONTROL", false},
-      {"a longer name is tested by its first 18", eighteen, false, eighteen + "STUV", true},
-      {"a name of 19 on disk is not found by its own", eighteen + "S", false, eighteen + "S", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SettingsPc pc;
-    WriteFileBytes(c.on_disk, ControlBytes(7, 0, 7, 0x70));
-    if (c.read_only) testing::SetReadOnly(c.on_disk, true);
-    EXPECT_EQ(FileExists(c.asked), c.exists);
-    EXPECT_EQ(IoResult(), 0);
-  }
-}
-
-TEST(FileExists, AFailedCloseLeavesNothingPending) {
-  SettingsPc pc;
-  WriteFileBytes("DBList", testing::DbListOf({"ALPHA"}));
-  FailCall fail(FileCall::Close, 1, EIO);
-  EXPECT_TRUE(FileExists("DBList"));
-  EXPECT_EQ(IoResult(), 0);
 }
 
 TEST(ReadControlFile, TakesTheFirstRecordOnly) {
@@ -233,22 +197,6 @@ TEST(ApplyScreenSettings, TakesTheMonochromeSegmentOnlyForEquipmentBitsEleven) {
     ApplyScreenSettings(ControlRecord{});
     EXPECT_EQ(VideoSegment, c.segment);
   }
-}
-
-TEST(SoundAlarm, PlaysEightRisingTonesOfTenMilliseconds) {
-  SettingsPc pc;
-  SoundAlarm();
-  std::vector<testing::ToneEvent> expected;
-  for (int i = 0; i < 8; ++i) {
-    expected.push_back({10L * i, 400 + 100 * i});
-    expected.push_back({10L * (i + 1), 0});
-  }
-  ASSERT_EQ(pc.host.tones().size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(pc.host.tones()[i].at_ms, expected[i].at_ms) << i;
-    EXPECT_EQ(pc.host.tones()[i].hz, expected[i].hz) << i;
-  }
-  EXPECT_EQ(pc.host.sleeps(), std::vector<int>(8, 10));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// A fresh PC for the settings tests: its own directory, a scripted host, and
+// A fresh PC for the settings and field tests: its own directory, a scripted host, and
 // the screen layers and settings reset as start-up leaves them.
 #pragma once
 
@@ -7,7 +7,6 @@
 #include "platform/machine.h"
 #include "screen/video.h"
 #include "screen/window_stack.h"
-#include "settings/field_grid.h"
 #include "settings/screen_settings.h"
 #include "support/files.h"
 #include "support/scripted_host.h"
@@ -21,7 +20,6 @@ struct SettingsPc {
     InitVideo();
     InitWindows(0x07, false);
     InitScreenSettings();
-    InitFieldGrid();
   }
 
   testing::TempDir dir;

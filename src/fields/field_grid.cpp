@@ -1,6 +1,6 @@
 // The grid globals, flag bits, field stepping, the status line and the
 // editing of one field.
-#include "settings/field_grid.h"
+#include "fields/field_grid.h"
 
 #include <algorithm>
 #include <vector>

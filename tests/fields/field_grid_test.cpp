@@ -1,6 +1,6 @@
 // The field grid: flag bits, stepping the current field, the key-hint line,
 // the status line, and editing one field in place.
-#include "settings/field_grid.h"
+#include "fields/field_grid.h"
 
 #include <gtest/gtest.h>
 
