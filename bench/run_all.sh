@@ -43,7 +43,7 @@ fi
 
 # --- build
 echo "building in $build" >&2
-cmake -S "$root" -B "$build" -G Ninja -DDBDEL_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DDBDEL_BENCH=ON -DDBDEL_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target dbdel pty_menu_bench bench_harness_check bench_list_files list_load_bench >/dev/null
 "$build/bench/bench_harness_check" >&2
 

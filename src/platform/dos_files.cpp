@@ -257,7 +257,7 @@ void RewriteFile(FileObject& file, std::uint16_t record_size) { OpenFileObject(f
 
 void SeekFile(FileObject& file, std::int32_t record) {
   if (!file.open) return SetPending(kRtFileNotOpen);
-  // Computed in 32 bits, as the runtime did.
+  // Computed in 32 bits: the record file layer positions with 32-bit offsets.
   const std::uint32_t offset = static_cast<std::uint32_t>(record) * file.record_size;
   SetPending(DosSeek(file.handle, offset));
 }

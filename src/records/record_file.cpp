@@ -40,7 +40,8 @@ StartupBlocks& Blocks() {
 }
 
 // Header fields are signed 32-bit values on disk; arithmetic on them wraps
-// as the 32-bit original did rather than overflow, whatever a file holds.
+// in 32 bits, as the file format defines them, rather than overflow,
+// whatever a file holds.
 std::int32_t Wrap32(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
 
 std::uint32_t Le32(std::span<const std::uint8_t> bytes, std::size_t at) {
