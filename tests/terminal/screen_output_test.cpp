@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "platform/terminal/cp437_glyphs.h"
+#include "glyphs/cp437_glyphs.h"
 #include "terminal/virtual_terminal.h"
 
 namespace dbdel {

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/terminal/cp437_glyphs.h"
+#include "glyphs/cp437_glyphs.h"
 
 namespace dbdel {
 

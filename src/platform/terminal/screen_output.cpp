@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/terminal/cp437_glyphs.h"
+#include "glyphs/cp437_glyphs.h"
 
 namespace dbdel {
 

@@ -1,5 +1,5 @@
 // Code page 437 glyph tables; see cp437_glyphs.h.
-#include "platform/terminal/cp437_glyphs.h"
+#include "glyphs/cp437_glyphs.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/cp437_glyphs.h"
+#include "glyphs/cp437_glyphs.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

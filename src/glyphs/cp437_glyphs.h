@@ -1,10 +1,10 @@
-// Code page 437 as a terminal shows it: the Unicode glyph of each of the 256
+// Code page 437 as text for people: the Unicode glyph of each of the 256
 // codes (the PC's own pictures for the control codes too), the nearest ASCII
 // character for terminals that cannot show Unicode, the line-drawing letter
 // for box-drawing codes, and the way back from a typed Unicode character.
 //
-// Only the terminal host knows Unicode; everything above it speaks code page
-// 437 bytes.
+// Only the terminal host and the script mode's output know Unicode; the
+// program's logic speaks code page 437 bytes.
 #pragma once
 
 #include <array>
