@@ -11,14 +11,7 @@
 namespace dbdel {
 namespace {
 
-struct ConsoleState {
-  int left = 0, top = 0, right = 79, bottom = 24;  // 0-based, inclusive
-  std::uint8_t attr = 0x07;
-  bool check_snow = false;
-  int pending_scan = -1;  // the scan code still to deliver after an extended key's 0
-};
-
-ConsoleState g_console;
+detail::ConsoleState& Console() { return detail::Machine().console; }
 
 int ScreenColumns() { return PeekWord(kBiosDataSegment, kBdaColumns); }
 int ScreenRows() { return detail::TextRows(); }
@@ -48,18 +41,18 @@ std::uint8_t CellByte(int x, int y, int which) {
 }
 
 void BlankRow(int y, int from_x) {
-  for (int x = from_x; x <= g_console.right; ++x) PutCell(x, y, ' ', g_console.attr);
+  for (int x = from_x; x <= Console().right; ++x) PutCell(x, y, ' ', Console().attr);
 }
 
 void ScrollUp() {
-  for (int y = g_console.top; y < g_console.bottom; ++y)
-    for (int x = g_console.left; x <= g_console.right; ++x)
+  for (int y = Console().top; y < Console().bottom; ++y)
+    for (int x = Console().left; x <= Console().right; ++x)
       PutCell(x, y, CellByte(x, y + 1, 0), CellByte(x, y + 1, 1));
-  BlankRow(g_console.bottom, g_console.left);
+  BlankRow(Console().bottom, Console().left);
 }
 
 void LineFeed(int& y) {
-  if (y < g_console.bottom) {
+  if (y < Console().bottom) {
     ++y;
   } else {
     ScrollUp();
@@ -69,29 +62,30 @@ void LineFeed(int& y) {
 }  // namespace
 
 void ResetConsole() {
-  g_console = ConsoleState{};
-  g_console.right = ScreenColumns() - 1;
-  g_console.bottom = ScreenRows() - 1;
+  detail::ConsoleState& console = Console();
+  console = detail::ConsoleState{};
+  console.right = ScreenColumns() - 1;
+  console.bottom = ScreenRows() - 1;
 }
 
 void ConsoleSetWindow(int left, int top, int right, int bottom) {
   NoteActivity();
   if (left < 1 || top < 1 || left > right || top > bottom || right > ScreenColumns() || bottom > ScreenRows()) return;
-  g_console.left = left - 1;
-  g_console.top = top - 1;
-  g_console.right = right - 1;
-  g_console.bottom = bottom - 1;
-  PlaceCursor(g_console.left, g_console.top);
+  Console().left = left - 1;
+  Console().top = top - 1;
+  Console().right = right - 1;
+  Console().bottom = bottom - 1;
+  PlaceCursor(Console().left, Console().top);
 }
 
 ConsoleRect ConsoleWindow() {
-  return {g_console.left + 1, g_console.top + 1, g_console.right + 1, g_console.bottom + 1};
+  return {Console().left + 1, Console().top + 1, Console().right + 1, Console().bottom + 1};
 }
 
 void ConsoleClearScreen() {
   NoteActivity();
-  for (int y = g_console.top; y <= g_console.bottom; ++y) BlankRow(y, g_console.left);
-  PlaceCursor(g_console.left, g_console.top);
+  for (int y = Console().top; y <= Console().bottom; ++y) BlankRow(y, Console().left);
+  PlaceCursor(Console().left, Console().top);
 }
 
 void ConsoleClearEol() {
@@ -101,29 +95,29 @@ void ConsoleClearEol() {
 
 void ConsoleGotoXY(int col, int row) {
   NoteActivity();
-  const int x = g_console.left + col - 1;
-  const int y = g_console.top + row - 1;
-  if (col < 1 || row < 1 || x > g_console.right || y > g_console.bottom) return;
+  const int x = Console().left + col - 1;
+  const int y = Console().top + row - 1;
+  if (col < 1 || row < 1 || x > Console().right || y > Console().bottom) return;
   PlaceCursor(x, y);
 }
 
-int ConsoleWhereX() { return CursorX() - g_console.left + 1; }
-int ConsoleWhereY() { return CursorY() - g_console.top + 1; }
+int ConsoleWhereX() { return CursorX() - Console().left + 1; }
+int ConsoleWhereY() { return CursorY() - Console().top + 1; }
 
-std::uint8_t ConsoleTextAttr() { return g_console.attr; }
-void ConsoleSetTextAttr(std::uint8_t attr) { g_console.attr = attr; }
+std::uint8_t ConsoleTextAttr() { return Console().attr; }
+void ConsoleSetTextAttr(std::uint8_t attr) { Console().attr = attr; }
 
 void ConsoleTextColor(int colour) {
-  std::uint8_t attr = static_cast<std::uint8_t>((g_console.attr & 0x70) | (colour & 0x0F));
+  std::uint8_t attr = static_cast<std::uint8_t>((Console().attr & 0x70) | (colour & 0x0F));
   if (colour >= 16) attr |= 0x80;
-  g_console.attr = attr;
+  Console().attr = attr;
 }
 
 void ConsoleTextBackground(int colour) {
-  g_console.attr = static_cast<std::uint8_t>((g_console.attr & 0x8F) | ((colour & 0x07) << 4));
+  Console().attr = static_cast<std::uint8_t>((Console().attr & 0x8F) | ((colour & 0x07) << 4));
 }
 
-void ConsoleLowVideo() { g_console.attr = static_cast<std::uint8_t>(g_console.attr & 0xF7); }
+void ConsoleLowVideo() { Console().attr = static_cast<std::uint8_t>(Console().attr & 0xF7); }
 
 void ConsoleWrite(std::string_view text) {
   NoteActivity();
@@ -138,18 +132,18 @@ void ConsoleWrite(std::string_view text) {
         ConsoleNoSound();
         break;
       case 8:
-        if (x > g_console.left) --x;
+        if (x > Console().left) --x;
         break;
       case 10:
         LineFeed(y);
         break;
       case 13:
-        x = g_console.left;
+        x = Console().left;
         break;
       default:
-        PutCell(x, y, ch, g_console.attr);
-        if (++x > g_console.right) {
-          x = g_console.left;
+        PutCell(x, y, ch, Console().attr);
+        if (++x > Console().right) {
+          x = Console().left;
           LineFeed(y);
         }
         break;
@@ -160,21 +154,21 @@ void ConsoleWrite(std::string_view text) {
 
 std::uint8_t ConsoleReadKey() {
   NoteActivity();
-  if (g_console.pending_scan >= 0) {
-    const auto scan = static_cast<std::uint8_t>(g_console.pending_scan);
-    g_console.pending_scan = -1;
+  if (Console().pending_scan >= 0) {
+    const auto scan = static_cast<std::uint8_t>(Console().pending_scan);
+    Console().pending_scan = -1;
     return scan;
   }
   const std::uint16_t key = BiosReadKey();
   const auto ch = static_cast<std::uint8_t>(key & 0xFF);
-  if (ch == 0) g_console.pending_scan = key >> 8;
+  if (ch == 0) Console().pending_scan = key >> 8;
   return ch;
 }
 
-bool ConsoleKeyPressed() { return g_console.pending_scan >= 0 || BiosKeyWaiting(); }
+bool ConsoleKeyPressed() { return Console().pending_scan >= 0 || BiosKeyWaiting(); }
 
-void ConsoleSetCheckSnow(bool on) { g_console.check_snow = on; }
-bool ConsoleCheckSnow() { return g_console.check_snow; }
+void ConsoleSetCheckSnow(bool on) { Console().check_snow = on; }
+bool ConsoleCheckSnow() { return Console().check_snow; }
 
 void ConsoleSound(int hz) { SpeakerOn(hz); }
 void ConsoleNoSound() { SpeakerOff(); }

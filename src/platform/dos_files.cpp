@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
 
 #include "platform/machine.h"
+#include "platform/machine_state.h"
 
 namespace dbdel {
 namespace {
@@ -21,13 +21,13 @@ namespace {
 constexpr std::uint16_t kFirstHandle = 5;
 constexpr std::uint16_t kLastHandle = 254;  // the program's handle table holds 255 entries
 
-struct OpenHandle {
-  int fd = -1;
-  std::uint32_t position = 0;
-};
+using detail::OpenHandle;
 
-std::map<std::uint16_t, OpenHandle> g_handles;
-std::uint16_t g_pending = 0;
+// The handles and the pending result belong to the running session.
+detail::FileState& Files() { return detail::Machine().files; }
+
+// The tests' fault injection, set from outside the PC before the session it
+// is for; the session's end clears it.
 FileFaultHook g_fault_hook;
 
 // Runs a system call again when a signal interrupted it before it did anything.
@@ -47,14 +47,16 @@ bool ValidDosName(std::string_view name) {
 }
 
 OpenHandle* Find(std::uint16_t handle) {
-  auto it = g_handles.find(handle);
-  return it == g_handles.end() ? nullptr : &it->second;
+  auto& handles = Files().handles;
+  auto it = handles.find(handle);
+  return it == handles.end() ? nullptr : &it->second;
 }
 
 int AddHandle(int fd, std::uint16_t& handle) {
+  auto& handles = Files().handles;
   for (std::uint16_t h = kFirstHandle; h <= kLastHandle; ++h) {
-    if (!g_handles.contains(h)) {
-      g_handles[h] = OpenHandle{fd, 0};
+    if (!handles.contains(h)) {
+      handles[h] = OpenHandle{fd, 0};
       handle = h;
       return kDosOk;
     }
@@ -64,7 +66,8 @@ int AddHandle(int fd, std::uint16_t& handle) {
 }
 
 void SetPending(int code) {
-  if (g_pending == 0 && code != 0) g_pending = static_cast<std::uint16_t>(code);
+  std::uint16_t& pending = Files().pending;
+  if (pending == 0 && code != 0) pending = static_cast<std::uint16_t>(code);
 }
 
 }  // namespace
@@ -203,16 +206,17 @@ int DosWrite(std::uint16_t handle, std::span<const std::uint8_t> buffer, std::ui
 
 int DosClose(std::uint16_t handle) {
   NoteActivity();
-  auto it = g_handles.find(handle);
-  if (it == g_handles.end()) return kDosInvalidHandle;
+  auto& handles = Files().handles;
+  auto it = handles.find(handle);
+  if (it == handles.end()) return kDosInvalidHandle;
   const int fd = it->second.fd;
   if (int fault = Fault(FileCall::Close); fault > 0) {
     // The handle is gone either way, as a failed close leaves it on POSIX.
     ::close(fd);
-    g_handles.erase(it);
+    handles.erase(it);
     return DosCodeFromErrno(fault);
   }
-  g_handles.erase(it);
+  handles.erase(it);
   return ::close(fd) == 0 ? kDosOk : DosCodeFromErrno(errno);
 }
 
@@ -227,8 +231,9 @@ int DosDelete(std::string_view name) {
 }
 
 void DosCloseAll() {
-  for (auto& [handle, h] : g_handles) ::close(h.fd);
-  g_handles.clear();
+  auto& handles = Files().handles;
+  for (auto& [handle, h] : handles) ::close(h.fd);
+  handles.clear();
 }
 
 void AssignFile(FileObject& file, std::string_view name) {
@@ -307,16 +312,12 @@ void EraseFile(FileObject& file) {
 }
 
 std::uint16_t IoResult() {
-  const std::uint16_t code = g_pending;
-  g_pending = 0;
+  std::uint16_t& pending = Files().pending;
+  const std::uint16_t code = pending;
+  pending = 0;
   return code;
 }
 
 void SetFileFaultHook(FileFaultHook hook) { g_fault_hook = std::move(hook); }
-
-void ResetDosFiles() {
-  DosCloseAll();
-  g_pending = 0;
-}
 
 }  // namespace dbdel

@@ -97,7 +97,4 @@ using FileFaultHook = std::function<int(FileCall)>;
 // A hook set before a session starts lasts until that session ends.
 void SetFileFaultHook(FileFaultHook hook);
 
-// Resets the file services for a new session.
-void ResetDosFiles();
-
 }  // namespace dbdel

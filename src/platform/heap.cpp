@@ -1,28 +1,21 @@
-// The heap budget: one free block whose size the machine profile sets.
+// The heap budget: one free block whose size the machine profile sets, kept
+// in the running session.
 #include "platform/heap.h"
 
 #include "platform/machine_state.h"
 
 namespace dbdel {
-namespace {
 
-std::uint32_t g_free = 0;
-
-std::uint64_t Session() { return detail::Machine().session; }
-
-}  // namespace
-
-std::uint32_t HeapMaxAvail() { return g_free; }
-std::uint32_t HeapMemAvail() { return g_free; }
-
-void ResetHeap(std::uint32_t free_bytes) { g_free = free_bytes; }
+std::uint32_t HeapMaxAvail() { return detail::Machine().heap_free; }
+std::uint32_t HeapMemAvail() { return detail::Machine().heap_free; }
 
 std::optional<HeapBlock> HeapBlock::Allocate(std::uint32_t size) {
-  if (size > g_free) return std::nullopt;
-  g_free -= size;
+  detail::MachineState& m = detail::Machine();
+  if (size > m.heap_free) return std::nullopt;
+  m.heap_free -= size;
   HeapBlock block;
   block.bytes_.assign(size, 0);
-  block.session_ = Session();
+  block.session_ = m.session;
   return block;
 }
 
@@ -46,7 +39,10 @@ HeapBlock& HeapBlock::operator=(HeapBlock&& other) noexcept {
 HeapBlock::~HeapBlock() { Release(); }
 
 void HeapBlock::Release() {
-  if (session_ != 0 && session_ == Session()) g_free += static_cast<std::uint32_t>(bytes_.size());
+  // Only the session that gave the block takes it back; another session, or
+  // none, has a budget of its own.
+  detail::MachineState* m = detail::RunningMachine();
+  if (session_ != 0 && m != nullptr && session_ == m->session) m->heap_free += static_cast<std::uint32_t>(bytes_.size());
   bytes_.clear();
   bytes_.shrink_to_fit();
   session_ = 0;

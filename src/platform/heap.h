@@ -36,7 +36,4 @@ class HeapBlock {
   std::uint64_t session_ = 0;
 };
 
-// Resets the budget for a new session.
-void ResetHeap(std::uint32_t free_bytes);
-
 }  // namespace dbdel

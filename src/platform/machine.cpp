@@ -7,26 +7,34 @@
 
 #include "platform/console.h"
 #include "platform/dos_files.h"
-#include "platform/heap.h"
 #include "platform/machine_state.h"
 #include "platform/memory.h"
 #include "platform/program_end.h"
 
 namespace dbdel {
 namespace detail {
+namespace {
+
+MachineState* g_running = nullptr;    // not owned: the running session's state
+std::uint64_t g_sessions_started = 0;
+
+}  // namespace
 
 MachineState& Machine() {
-  static MachineState state = [] {
-    MachineState first;
-    first.memory.assign(kMemoryBytes, 0);
-    return first;
-  }();
-  return state;
+  assert(g_running != nullptr && "no MachineSession is running");
+  return *g_running;
 }
 
-Host& SessionHost() {
-  assert(Machine().host != nullptr && "no MachineSession is running");
-  return *Machine().host;
+MachineState* RunningMachine() { return g_running; }
+
+Host& SessionHost() { return *Machine().host; }
+
+std::shared_ptr<void>& SessionSlot(const void* key) {
+  auto& layers = Machine().layers;
+  for (auto& [slot_key, slot] : layers) {
+    if (slot_key == key) return slot;
+  }
+  return layers.emplace_back(key, nullptr).second;
 }
 
 int TextRows() {
@@ -126,32 +134,34 @@ void BlankVideoMemory() {
 
 }  // namespace
 
-MachineSession::MachineSession(Host& host, const MachineProfile& profile) {
-  detail::MachineState& m = Machine();
-  DosCloseAll();
-  const std::uint64_t session = m.session + 1;
-  // The megabyte of memory is cleared in place, not made anew: a second
-  // megabyte, touched page by page, was a fifth of the start-up's CPU.
-  std::vector<std::uint8_t> memory = std::move(m.memory);
-  m = detail::MachineState{};
-  memory.assign(detail::kMemoryBytes, 0);
-  m.memory = std::move(memory);
-  m.session = session;
+MachineSession::MachineSession(Host& host, const MachineProfile& profile)
+    : state_(std::make_unique<detail::MachineState>()), outer_(detail::g_running) {
+  detail::MachineState& m = *state_;
+  m.session = ++detail::g_sessions_started;
   m.host = &host;
   m.profile = profile;
+  m.memory.assign(detail::kMemoryBytes, 0);
+  m.heap_free = profile.heap_bytes;
+  detail::g_running = state_.get();
   WriteRomTables(profile);
   WriteBiosDataArea(profile);
   BlankVideoMemory();
-  ResetHeap(profile.heap_bytes);
-  ResetDosFiles();
   ResetConsole();
   m.activity = true;
 }
 
 MachineSession::~MachineSession() {
+  // The layers' state goes first, newest first, while the heap its blocks
+  // count against is still there.
+  auto& layers = state_->layers;
+  while (!layers.empty()) {
+    std::shared_ptr<void> last = std::move(layers.back().second);
+    layers.pop_back();
+    last.reset();  // out of the list first: its destructor may still reach other layers' state
+  }
   DosCloseAll();
   SetFileFaultHook(nullptr);
-  Machine().host = nullptr;
+  detail::g_running = outer_;
 }
 
 Host& CurrentHost() { return detail::SessionHost(); }

@@ -2,17 +2,23 @@
 // of it (a session).
 //
 // A profile says what the BIOS and the video hardware answer, so that the
-// video detection can be run against every adapter it knows. A session resets
-// every part of the PC (memory, BIOS data area, files, heap, console) from a
-// profile and binds it to a host; only one session exists at a time, and the
-// platform's services work on it.
+// video detection can be run against every adapter it knows. A session owns
+// every part of the PC (memory, BIOS data area, files, heap, console), made
+// from a profile and bound to a host, and the state of the layers above that
+// lives as long as it (SessionOwned); the platform's services work on the
+// running session.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/host.h"
 
 namespace dbdel {
+
+namespace detail {
+struct MachineState;
+}  // namespace detail
 
 struct MachineProfile {
   std::uint8_t model_byte = 0xFC;          // ROM F000:FFFE and the INT 15h C0h table's byte 2
@@ -47,16 +53,40 @@ MachineProfile PcjrProfile();
 // A PC Convertible (model byte F9h) with its liquid-crystal display.
 MachineProfile ConvertibleProfile();
 
-// One run of the PC. Constructing it resets the whole machine from the
-// profile and binds it to the host; destroying it closes every file the
-// program left open, as DOS does at exit.
+// One run of the PC. Constructing it makes the whole machine from the
+// profile, bound to the host, and makes it the running one; destroying it
+// drops the layers' state, closes every file the program left open, as DOS
+// does at exit, and resumes the session it was started inside, if any.
 class MachineSession {
  public:
   MachineSession(Host& host, const MachineProfile& profile = VgaColourProfile());
   ~MachineSession();
   MachineSession(const MachineSession&) = delete;
   MachineSession& operator=(const MachineSession&) = delete;
+
+ private:
+  std::unique_ptr<detail::MachineState> state_;
+  detail::MachineState* outer_ = nullptr;
 };
+
+namespace detail {
+// The running session's slot for the layer state under key; empty until set.
+std::shared_ptr<void>& SessionSlot(const void* key);
+// One address per type, naming its slot.
+template <typename T>
+inline constexpr char kSessionKey = 0;
+}  // namespace detail
+
+// The running session's T, a layer's state that lives exactly as long as the
+// session: made (value-initialised) on first use, destroyed when the session
+// ends, before the PC's own state, so that heap blocks it holds go back to a
+// budget that still exists.
+template <typename T>
+T& SessionOwned() {
+  std::shared_ptr<void>& slot = detail::SessionSlot(&detail::kSessionKey<T>);
+  if (!slot) slot = std::make_shared<T>();
+  return *static_cast<T*>(slot.get());
+}
 
 // The session's host and profile.
 Host& CurrentHost();
