@@ -19,13 +19,6 @@ std::string AllowedChars;
 
 namespace {
 
-// Keys as EditField hands them back: extended keys by their scan codes.
-constexpr std::uint16_t kStepEnter = 13;
-constexpr std::uint16_t kStepUp = 72;
-constexpr std::uint16_t kStepLeft = 75;
-constexpr std::uint16_t kStepRight = 77;
-constexpr std::uint16_t kStepDown = 80;
-
 constexpr int kFlagBits = 8;
 constexpr std::string_view kItemBreak = "  ";
 constexpr int kLineWidth = 80;
@@ -75,21 +68,19 @@ void SetFlagBit(int n, std::uint8_t& flags) {
 
 bool TestFlagBit(int n, std::uint8_t flags) { return n >= 0 && n < kFlagBits && ((flags >> n) & 1u) != 0; }
 
-void StepFieldIndex(std::uint16_t key, std::int16_t& index, std::int16_t low, std::int16_t high) {
+std::int16_t StepFieldIndex(KeyCode key, std::int16_t index, std::int16_t low, std::int16_t high) {
   switch (key) {
-    case kStepUp:
-    case kStepLeft:
+    case kKeyUp:
+    case kKeyLeft:
       --index;
-      if (index < low) index = high;
-      break;
-    case kStepDown:
-    case kStepEnter:
-    case kStepRight:
+      return index < low ? high : index;
+    case kKeyDown:
+    case kKeyEnter:
+    case kKeyRight:
       ++index;
-      if (index > high) index = low;
-      break;
+      return index > high ? low : index;
     default:
-      break;
+      return index;
   }
 }
 
@@ -107,11 +98,9 @@ void SpreadItems(std::string& text) {
 
 void WriteStatusLine(std::string_view text) { WriteAt(kStatusRow, 1, NormalAttr, text); }
 
-void EditField(std::string& text, ScreenField field, std::string_view status,
-               const std::array<std::string, 3>& prompt_lines, std::string_view allowed, std::uint16_t& key,
-               bool& extended) {
+KeyCode EditField(std::string& text, const ScreenField& field, std::string_view status,
+                  const std::array<std::string, 3>& prompt_lines, std::string_view allowed) {
   ShowCursor();
-  extended = false;
   FillBox(kPromptTopRow, 1, kPromptRows, kLineWidth, NormalAttr, ' ');
   for (std::uint8_t i = 0; i < kPromptRows; ++i) {
     const std::string_view line = CutTo(prompt_lines[i], kLineCapacity);
@@ -121,13 +110,11 @@ void EditField(std::string& text, ScreenField field, std::string_view status,
   const std::uint8_t saved = ReadAttrAt(field.EntryRow, field.EntryCol);
   const std::int16_t attr =
       TestFlagBit(kPickField, field.FieldFlags) ? static_cast<std::int16_t>(EntryAttr | kBlink) : EntryAttr;
+  KeyCode key = 0;
   InputLine(key, allowed, text, attr, field.EntryRow, field.EntryCol, field.EntryLength, field.InputOptions);
   SetBoxAttribute(field.EntryRow, field.EntryCol, 1, field.EntryLength, saved);
-  if (key >= kExtendedKey) {
-    key = static_cast<std::uint16_t>(key - kExtendedKey);
-    extended = true;
-  }
   HideCursor();
+  return key;
 }
 
 }  // namespace dbdel

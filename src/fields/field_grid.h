@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "input/key_code.h"
 #include "input/line_editor.h"
 
 namespace dbdel {
@@ -51,10 +52,9 @@ void SetFlagBit(int n, std::uint8_t& flags);
 // True when bit n (0 to 7) of flags is set; false for any other n.
 bool TestFlagBit(int n, std::uint8_t flags);
 
-// Moves index by one for a key as EditField returns it: back on Up (72) or
-// Left (75), forward on Down (80), Enter (13) or Right (77), wrapping between
-// low and high; any other key leaves it.
-void StepFieldIndex(std::uint16_t key, std::int16_t& index, std::int16_t low, std::int16_t high);
+// Returns index moved by one for the key: back on Up or Left, forward on
+// Down, Enter or Right, wrapping between low and high; any other key leaves it.
+std::int16_t StepFieldIndex(KeyCode key, std::int16_t index, std::int16_t low, std::int16_t high);
 
 // Lays out the items of text (separated by two blanks) evenly across an
 // 80-column line.
@@ -65,10 +65,9 @@ void WriteStatusLine(std::string_view text);
 
 // Edits text in the field's entry area in EntryAttr (blinking for a pick
 // field) with the prompt lines and the status line shown, then gives the area
-// back its former attribute. key gets the ending key, extended keys as their
-// scan codes with extended set. Leaves the cursor hidden.
-void EditField(std::string& text, ScreenField field, std::string_view status,
-               const std::array<std::string, 3>& prompt_lines, std::string_view allowed, std::uint16_t& key,
-               bool& extended);
+// back its former attribute, and returns the key that ended the edit. Leaves
+// the cursor hidden.
+KeyCode EditField(std::string& text, const ScreenField& field, std::string_view status,
+                  const std::array<std::string, 3>& prompt_lines, std::string_view allowed);
 
 }  // namespace dbdel

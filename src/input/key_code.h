@@ -16,7 +16,6 @@ using KeyCode = std::uint16_t;
 inline constexpr KeyCode kExtendedKey = 256;
 
 inline constexpr KeyCode kKeyBackspace = 8;
-inline constexpr KeyCode kKeyTab = 9;
 inline constexpr KeyCode kKeyEnter = 13;
 inline constexpr KeyCode kKeyEsc = 27;
 inline constexpr KeyCode kKeyCtrlBackspace = 127;
@@ -27,7 +26,6 @@ inline constexpr KeyCode kKeyLeft = kExtendedKey + 0x4B;
 inline constexpr KeyCode kKeyRight = kExtendedKey + 0x4D;
 inline constexpr KeyCode kKeyEnd = kExtendedKey + 0x4F;
 inline constexpr KeyCode kKeyDown = kExtendedKey + 0x50;
-inline constexpr KeyCode kKeyDel = kExtendedKey + 0x53;
 
 // Turns a BIOS key word (scan code << 8 | character code) into its KeyCode.
 constexpr KeyCode KeyCodeFromBiosWord(std::uint16_t word) {

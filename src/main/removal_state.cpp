@@ -10,7 +10,7 @@ std::array<std::int32_t, kMaxEntries> RecordNumbers;
 std::int16_t EntryCount = 0;
 std::int16_t LastField = 0;
 std::array<ScreenField, kMaxEntries> GridFields;
-std::int16_t SelectionKey = 0;
+KeyCode SelectionKey = 0;
 std::int32_t ChosenRecord = 0;
 std::int32_t EntriesInUse = 0;
 

@@ -26,7 +26,7 @@ extern std::array<std::int32_t, kMaxEntries> RecordNumbers;  // entry i is recor
 extern std::int16_t EntryCount;                            // entries loaded, 0 to 20
 extern std::int16_t LastField;                             // the last grid field in use
 extern std::array<ScreenField, kMaxEntries> GridFields;    // the 4 x 5 grid
-extern std::int16_t SelectionKey;                          // 13, 27 or 59 when the selection ends
+extern KeyCode SelectionKey;                               // Enter, Esc or F1 when the selection ends
 extern std::int32_t ChosenRecord;                          // the record current at Enter
 // Entries in use in the whole file, also those past the twentieth: the file
 // is erased only when the removed entry was the only one.

@@ -60,7 +60,7 @@ void MainFlow() {
     SelectDatabase();
   } while (!SelectionOver(SelectionKey));
 
-  if (SelectionKey == kKeyEnterCode) {
+  if (SelectionKey == kKeyEnter) {
     ConfirmAndRemove(ListFile, ChosenRecord);
     if (Answer == "Y" && EntriesInUse == 1) {
       EraseRecordFile(ListFile);

@@ -22,7 +22,7 @@ constexpr std::string_view kDigitCharacters = "0123456789 _";
 
 }  // namespace
 
-bool SelectionOver(std::int16_t key) { return key == kKeyEscCode || key == kKeyF1Scan || key == kKeyEnterCode; }
+bool SelectionOver(KeyCode key) { return key == kKeyEsc || key == kKeyF1 || key == kKeyEnter; }
 
 void DrawFields(std::int16_t first, std::int16_t last) {
   ConsoleClearScreen();
@@ -64,12 +64,9 @@ void SelectDatabase() {
     std::string text = field.Label.substr(0, kFieldTextCapacity);
     BuildAllowedChars(field.CharClass, AllowedChars);
     BuildPromptLines(field.PromptNo, PromptLines);
-    std::uint16_t key = 0;
-    bool extended = false;
-    EditField(text, field, status, PromptLines, AllowedChars, key, extended);
-    SelectionKey = static_cast<std::int16_t>(key);
-    if (SelectionKey == kKeyEnterCode) ChosenRecord = RecordNumbers[static_cast<std::size_t>(CurrentField - 1)];
-    StepFieldIndex(key, CurrentField, 1, LastField);
+    SelectionKey = EditField(text, field, status, PromptLines, AllowedChars);
+    if (SelectionKey == kKeyEnter) ChosenRecord = RecordNumbers[static_cast<std::size_t>(CurrentField - 1)];
+    CurrentField = StepFieldIndex(SelectionKey, CurrentField, 1, LastField);
   } while (!SelectionOver(SelectionKey));
   ShowCursor();
 }

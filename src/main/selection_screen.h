@@ -10,13 +10,8 @@
 
 namespace dbdel {
 
-// The keys that end the selection, as EditField hands them back.
-inline constexpr std::int16_t kKeyEnterCode = kKeyEnter;
-inline constexpr std::int16_t kKeyEscCode = kKeyEsc;
-inline constexpr std::int16_t kKeyF1Scan = kKeyF1 - kExtendedKey;
-
 // True for the keys that end the selection: Enter, Esc and F1.
-bool SelectionOver(std::int16_t key);
+bool SelectionOver(KeyCode key);
 
 // Clears the screen and writes the labels of fields first to last (and
 // underscores over the entry areas of fields that are not pick fields).
@@ -25,7 +20,7 @@ void DrawFields(std::int16_t first, std::int16_t last);
 void BuildPromptLines(std::int16_t number, std::array<std::string, 3>& lines);
 // The characters a field of the given class accepts (at most 80).
 void BuildAllowedChars(std::int16_t char_class, std::string& allowed);
-// Runs the selection: SelectionKey becomes 13, 27 or 59; ChosenRecord is set on 13.
+// Runs the selection: SelectionKey becomes Enter, Esc or F1; ChosenRecord is set on Enter.
 void SelectDatabase();
 
 }  // namespace dbdel

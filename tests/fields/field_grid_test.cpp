@@ -49,25 +49,22 @@ TEST(FlagBits, SetAndTestBitsZeroToSeven) {
 
 TEST(StepFieldIndex, MovesOnTheCursorKeysAndWraps) {
   struct Case {
-    std::uint16_t key;
+    KeyCode key;
     std::int16_t from;
     std::int16_t low, high;
     std::int16_t to;
   };
   const Case cases[] = {
-      {72, 1, 1, 20, 20},  // Up at the first field
-      {80, 20, 1, 20, 1},  // Down at the last
-      {13, 7, 1, 20, 8},   // Enter
-      {72, 7, 1, 20, 6},  {80, 7, 1, 20, 8},  {75, 7, 1, 20, 6},  {77, 7, 1, 20, 8},
-      {27, 7, 1, 20, 7},   // Esc
-      {59, 7, 1, 20, 7},   // F1
-      {9, 7, 1, 20, 7},   {328, 7, 1, 20, 7},  // Up as a KeyCode is not Up here
-      {72, 1, 1, 1, 1},   {80, 1, 1, 1, 1},    // one field in use
+      {kKeyUp, 1, 1, 20, 20},   // Up at the first field
+      {kKeyDown, 20, 1, 20, 1},  // Down at the last
+      {kKeyEnter, 7, 1, 20, 8},
+      {kKeyUp, 7, 1, 20, 6},    {kKeyDown, 7, 1, 20, 8},  {kKeyLeft, 7, 1, 20, 6}, {kKeyRight, 7, 1, 20, 8},
+      {kKeyEsc, 7, 1, 20, 7},   {kKeyF1, 7, 1, 20, 7},    {9, 7, 1, 20, 7},  // Tab
+      {'H', 7, 1, 20, 7},       {'P', 7, 1, 20, 7},       // typed letters share the arrows' scan codes
+      {kKeyUp, 1, 1, 1, 1},     {kKeyDown, 1, 1, 1, 1},   // one field in use
   };
   for (const Case& c : cases) {
-    std::int16_t index = c.from;
-    StepFieldIndex(c.key, index, c.low, c.high);
-    EXPECT_EQ(index, c.to) << "key " << c.key << " from " << c.from;
+    EXPECT_EQ(StepFieldIndex(c.key, c.from, c.low, c.high), c.to) << "key " << c.key << " from " << c.from;
   }
 }
 
@@ -119,8 +116,7 @@ ScreenField NameField(bool pick) {
 
 struct FieldEdit {
   std::string text;
-  std::uint16_t key = 0;
-  bool extended = true;
+  KeyCode key = 0;
   DisplayedPage during;  // presented while the editor waited for the last key
   DisplayedPage after;
 };
@@ -135,7 +131,7 @@ FieldEdit EditName(SettingsPc& pc, const ScreenField& field, std::string_view al
   SetBoxAttribute(field.EntryRow, field.EntryCol, 1, 1, 0x1E);
   FieldEdit edit;
   edit.text = field.Label;
-  EditField(edit.text, field, status, prompts, allowed, edit.key, edit.extended);
+  edit.key = EditField(edit.text, field, status, prompts, allowed);
   edit.during = pc.host.LastScreen();
   edit.after = testing::LiveScreen();
   return edit;
@@ -178,24 +174,21 @@ TEST(EditField, ReadsTheFormerColourFromTheSegmentInUse) {
   for (int col = 26; col < 31; ++col) EXPECT_EQ(AttrAt(edit.after, 8, col), 0x1E) << col;
 }
 
-TEST(EditField, HandsExtendedKeysBackAsScanCodes) {
+TEST(EditField, HandsBackTheKeyThatEndedTheEdit) {
   struct Case {
     std::uint16_t bios_word;
-    std::uint16_t key;
-    bool extended;
+    KeyCode key;
   };
   const Case cases[] = {
-      {keys::kUp, 72, true},     {keys::kDown, 80, true}, {keys::kF1, 59, true},
-      {keys::kDel, 83, true},    {keys::kEnter, 13, false}, {keys::kEsc, 27, false},
-      {keys::kTab, 9, false},    {keys::AltCode(130), 130, false},
+      {keys::kUp, kKeyUp},     {keys::kDown, kKeyDown}, {keys::kF1, kKeyF1},
+      {keys::kDel, 256 + 83},  {keys::kEnter, kKeyEnter}, {keys::kEsc, kKeyEsc},
+      {keys::kTab, 9},         {keys::AltCode(130), 130},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     SettingsPc pc({c.bios_word});
     ApplyGreyOnBlack();
-    const FieldEdit edit = EditName(pc, NameField(true));
-    EXPECT_EQ(edit.key, c.key);
-    EXPECT_EQ(edit.extended, c.extended);
+    EXPECT_EQ(EditName(pc, NameField(true)).key, c.key);
   }
 }
 
