@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fewest_bytes.h"
-#include "vt_screen.h"
+#include "terminal_model/terminal_model.h"
 
 namespace {
 
@@ -29,9 +29,10 @@ void CheckEq(long got, long want, const std::string& what) {
 
 int main() {
   using namespace dbdel::bench;
+  using namespace dbdel::terminal_model;
 
   {  // Cursor addressing, text, colours and an erase in the pen's background.
-    VtScreen s = MakeVtScreen(25, 80);
+    Screen s = MakeScreen(25, 80);
     Feed(s, "\x1b[44m\x1b[2J\x1b[8;8H\x1b[1;37mALPHA\x1b[");
     Feed(s, "0m");  // a sequence split between two reads
     Check(TextAt(s, 7, 7, 5) == "ALPHA", "text at row 8, column 8");
@@ -39,10 +40,10 @@ int main() {
     Check(s.At(7, 7).pen.bold, "bold text");
     CheckEq(s.At(0, 0).pen.bg, 4, "the erase takes the pen's background");
     CheckEq(s.col, 12, "cursor after the text");
-    Check(s.pen == VtPen{}, "SGR 0 resets the pen");
+    Check(s.pen == Pen{}, "SGR 0 resets the pen");
   }
   {  // Relative moves, line drawing, the deferred wrap at the margin, modes.
-    VtScreen s = MakeVtScreen(25, 80);
+    Screen s = MakeScreen(25, 80);
     Feed(s, "\x1b[5;10H\x1b[2A\x1b[3C\x1b(0lqk\x1b(B");
     Check(TextAt(s, 2, 12, 3) == "\u250C\u2500\u2510", "line-drawing letters");
     Feed(s, "\x1b[1;80HX");
@@ -63,29 +64,29 @@ int main() {
     CheckEq(MoveCost(7, 15, 7, 12), 3, "backspaces");
   }
   {  // Pen changes: ESC [ 3 1 m; ESC [ 3 3 m; ESC [ m; ESC [ 2 5 ; 3 7 m.
-    VtPen plain;
-    VtPen red;
+    Pen plain;
+    Pen red;
     red.fg = 1;
-    VtPen blue_bg_yellow;
+    Pen blue_bg_yellow;
     blue_bg_yellow.fg = 3;
     blue_bg_yellow.bg = 4;
-    VtPen blue_bg_red = blue_bg_yellow;
+    Pen blue_bg_red = blue_bg_yellow;
     blue_bg_red.fg = 1;
     CheckEq(PenChangeCost(plain, red), 5, "one colour");
     CheckEq(PenChangeCost(blue_bg_red, blue_bg_yellow), 5, "one colour of two");
     CheckEq(PenChangeCost(blue_bg_yellow, plain), 3, "reset");
-    VtPen blinking = blue_bg_yellow;
+    Pen blinking = blue_bg_yellow;
     blinking.blink = true;
-    VtPen white = blue_bg_yellow;
+    Pen white = blue_bg_yellow;
     white.fg = 7;
     CheckEq(PenChangeCost(blinking, white), 8, "blink off and a colour");
   }
   {  // Moving a highlight between two 10-character names on one row: at the
      // first name's start, its pen back (5), 10 characters, ESC [ 8 C (4),
      // the highlight (5), 10 characters, ESC [ 1 0 D (5): 39 bytes.
-    VtScreen before = MakeVtScreen(25, 80);
+    Screen before = MakeScreen(25, 80);
     Feed(before, "\x1b[44m\x1b[2J\x1b[8;8H\x1b[33mAAAAAAAAAA\x1b[8;26H\x1b[37mBBBBBBBBBB\x1b[8;8H\x1b[33m");
-    VtScreen after = before;
+    Screen after = before;
     Feed(after, "\x1b[37mAAAAAAAAAA\x1b[8;26H\x1b[33mBBBBBBBBBB\x1b[8;26H");
     CheckEq(FewestBytes(before, after), 39, "highlight moved along a row");
     Check(ChangedRuns(before, after) == "8,8-17 8,26-35", "the changed cells");
@@ -97,15 +98,15 @@ int main() {
     CheckEq(FewestBytes(before, after), 39 + 6 + 6, "from elsewhere, cursor shown");
   }
   {  // A row of blanks is erased, not written: CR from the margin, ESC [ K.
-    VtScreen before = MakeVtScreen(25, 80);
+    Screen before = MakeScreen(25, 80);
     Feed(before, "\x1b[3;1H" + std::string(80, 'x'));
-    VtScreen after = before;
+    Screen after = before;
     Feed(after, "\x1b[3;1H\x1b[K");
     CheckEq(FewestBytes(before, after), 1 + 3, "a line erased");
   }
   {  // A new screen of one colour starts with a clear: ESC [ 4 4 m, ESC [ 2 J, the text.
-    VtScreen before = MakeVtScreen(25, 80);
-    VtScreen after = before;
+    Screen before = MakeScreen(25, 80);
+    Screen after = before;
     Feed(after, "\x1b[44m\x1b[2JX");
     CheckEq(FewestBytes(before, after), 5 + 4 + 1, "a cleared screen");
   }

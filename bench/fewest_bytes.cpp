@@ -43,36 +43,43 @@ int VerticalCost(int r0, int r1) {
   return best;
 }
 
-// What a cell looks like: a blank shows only its background (unless it is
-// underlined or reversed), so two blanks of one background look the same.
+// What a cell looks like: its glyph and pen, where a blank shows only its
+// background (unless it is underlined or reversed), so two blanks of one
+// background look the same.
 struct Look {
   char32_t ch;
-  VtPen pen;
+  terminal_model::Pen pen;
   bool operator==(const Look&) const = default;
 };
 
-bool IsPlainBlank(const VtCell& cell) { return cell.ch == U' ' && !cell.pen.underline && !cell.pen.reverse; }
+bool IsPlainBlank(const terminal_model::Cell& cell) {
+  return terminal_model::Glyph(cell) == U' ' && !cell.pen.underline && !cell.pen.reverse;
+}
 
-Look LookOf(const VtCell& cell) {
+Look LookOf(const terminal_model::Cell& cell) {
   if (IsPlainBlank(cell)) {
-    VtPen pen;
+    terminal_model::Pen pen;
     pen.bg = cell.pen.bg;
     return Look{U' ', pen};
   }
-  return Look{cell.ch, cell.pen};
+  return Look{terminal_model::Glyph(cell), cell.pen};
 }
 
-int GlyphBytes(char32_t ch) { return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4; }
+// The bytes of the cell's glyph in UTF-8.
+int GlyphBytes(const terminal_model::Cell& cell) {
+  const char32_t ch = terminal_model::Glyph(cell);
+  return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4;
+}
 
 // The cheapest pen change that lets the pen write cell as it looks, and the
 // pen that results (which may be the pen given).
-int PenFor(VtPen pen, const VtCell& cell, VtPen& result) {
+int PenFor(terminal_model::Pen pen, const terminal_model::Cell& cell, terminal_model::Pen& result) {
   if (IsPlainBlank(cell)) {
     if (!pen.reverse && !pen.underline && pen.bg == cell.pen.bg) {
       result = pen;
       return 0;
     }
-    VtPen just_bg = pen;
+    terminal_model::Pen just_bg = pen;
     just_bg.reverse = false;
     just_bg.underline = false;
     just_bg.bg = cell.pen.bg;
@@ -90,7 +97,7 @@ int FgLength(int c) { return c < 16 ? 2 : 5 + Digits(c); }
 int BgLength(int c) { return c < 8 ? 2 : c < 16 ? 3 : 5 + Digits(c); }
 
 // The parameter lengths of an SGR that sets b's attributes from a plain pen.
-void FromPlain(const VtPen& b, std::vector<int>& params) {
+void FromPlain(const terminal_model::Pen& b, std::vector<int>& params) {
   for (bool on : {b.bold, b.dim, b.italic, b.underline, b.blink, b.reverse, b.invisible}) {
     if (on) params.push_back(1);
   }
@@ -113,7 +120,7 @@ int MoveCost(int r0, int c0, int r1, int c1) {
   return std::min(absolute, VerticalCost(r0, r1) + HorizontalCost(c0, c1));
 }
 
-int PenChangeCost(const VtPen& a, const VtPen& b) {
+int PenChangeCost(const terminal_model::Pen& a, const terminal_model::Pen& b) {
   if (a == b) return 0;
   std::vector<int> step;
   const bool intensity_off = (a.bold && !b.bold) || (a.dim && !b.dim);
@@ -142,11 +149,11 @@ int PenChangeCost(const VtPen& a, const VtPen& b) {
 namespace {
 
 // The walk itself, from before's cursor and pen.
-int Walk(const VtScreen& before, const VtScreen& after) {
+int Walk(const terminal_model::Screen& before, const terminal_model::Screen& after) {
   int cost = 0;
   int row = before.row;
   int col = before.col;
-  VtPen pen = before.pen;
+  terminal_model::Pen pen = before.pen;
   for (int r = 0; r < after.rows; ++r) {
     std::vector<int> changed;
     for (int c = 0; c < after.cols; ++c) {
@@ -157,10 +164,10 @@ int Walk(const VtScreen& before, const VtScreen& after) {
       // Get to the cell: move there, or rewrite the cells between.
       int move = MoveCost(row, col, r, c);
       if (row == r && col < c) {
-        VtPen rewrite_pen = pen;
+        terminal_model::Pen rewrite_pen = pen;
         int rewrite = 0;
         for (int k = col; k < c && rewrite < move; ++k) {
-          rewrite += PenFor(rewrite_pen, after.At(r, k), rewrite_pen) + GlyphBytes(after.At(r, k).ch);
+          rewrite += PenFor(rewrite_pen, after.At(r, k), rewrite_pen) + GlyphBytes(after.At(r, k));
         }
         if (rewrite < move) {
           move = rewrite;
@@ -178,7 +185,7 @@ int Walk(const VtScreen& before, const VtScreen& after) {
       }
       const int blanks = static_cast<int>(k - i);
       if (blanks > 0) {
-        VtPen erase_pen = pen;
+        terminal_model::Pen erase_pen = pen;
         erase_pen.reverse = false;
         erase_pen.bg = after.At(r, c).pen.bg;
         bool rest_blank = true;  // erasing to the end of the line changes nothing more
@@ -187,7 +194,7 @@ int Walk(const VtScreen& before, const VtScreen& after) {
                        LookOf(before.At(r, x)) == LookOf(after.At(r, x));
         }
         const int erase = PenChangeCost(pen, erase_pen) + (rest_blank ? 3 : CountedCost(blanks));
-        VtPen write_pen = pen;
+        terminal_model::Pen write_pen = pen;
         int write = 0;
         for (int x = c; x < c + blanks; ++x) write += PenFor(write_pen, after.At(r, x), write_pen) + 1;
         if (erase < write) {
@@ -197,7 +204,7 @@ int Walk(const VtScreen& before, const VtScreen& after) {
           continue;  // the cursor stays where the erase began
         }
       }
-      cost += PenFor(pen, after.At(r, c), pen) + GlyphBytes(after.At(r, c).ch);
+      cost += PenFor(pen, after.At(r, c), pen) + GlyphBytes(after.At(r, c));
       col = std::min(c + 1, after.cols - 1);
       if (c + 1 == after.cols) row = -1;  // past the margin: only an absolute move is safe
       ++i;
@@ -210,11 +217,11 @@ int Walk(const VtScreen& before, const VtScreen& after) {
 
 }  // namespace
 
-int FewestBytes(const VtScreen& before, const VtScreen& after) {
+int FewestBytes(const terminal_model::Screen& before, const terminal_model::Screen& after) {
   // Either walk the changes as they are, or first clear the whole screen
   // (ESC [ 2 J) in the background most of the new screen's blanks have.
   std::map<int, int> blanks_by_bg;
-  for (const VtCell& cell : after.cells) {
+  for (const terminal_model::Cell& cell : after.cells) {
     if (IsPlainBlank(cell)) ++blanks_by_bg[cell.pen.bg];
   }
   int best = Walk(before, after);
@@ -222,17 +229,17 @@ int FewestBytes(const VtScreen& before, const VtScreen& after) {
   const int bg = std::max_element(blanks_by_bg.begin(), blanks_by_bg.end(), [](const auto& a, const auto& b) {
                    return a.second < b.second;
                  })->first;
-  VtScreen cleared = before;
+  terminal_model::Screen cleared = before;
   cleared.pen.reverse = false;
   cleared.pen.bg = bg;
   const int clear = PenChangeCost(before.pen, cleared.pen) + 4;
-  VtCell blank;
+  terminal_model::Cell blank;
   blank.pen.bg = bg;
   std::fill(cleared.cells.begin(), cleared.cells.end(), blank);
   return std::min(best, clear + Walk(cleared, after));
 }
 
-std::string ChangedRuns(const VtScreen& before, const VtScreen& after) {
+std::string ChangedRuns(const terminal_model::Screen& before, const terminal_model::Screen& after) {
   std::string out;
   for (int r = 0; r < after.rows; ++r) {
     for (int c = 0; c < after.cols; ++c) {

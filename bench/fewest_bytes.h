@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "vt_screen.h"
+#include "terminal_model/terminal_model.h"
 
 namespace dbdel::bench {
 
@@ -21,13 +21,13 @@ namespace dbdel::bench {
 int MoveCost(int r0, int c0, int r1, int c1);
 
 // Bytes of the shortest "ESC [ ... m" that turns pen a into pen b (0 if equal).
-int PenChangeCost(const VtPen& a, const VtPen& b);
+int PenChangeCost(const terminal_model::Pen& a, const terminal_model::Pen& b);
 
 // The fewest bytes that turn screen before (with its cursor and pen) into
 // the cells, cursor and cursor visibility of screen after.
-int FewestBytes(const VtScreen& before, const VtScreen& after);
+int FewestBytes(const terminal_model::Screen& before, const terminal_model::Screen& after);
 
 // The cells that differ between two screens, as "row,col-col" runs, 1-based.
-std::string ChangedRuns(const VtScreen& before, const VtScreen& after);
+std::string ChangedRuns(const terminal_model::Screen& before, const terminal_model::Screen& after);
 
 }  // namespace dbdel::bench

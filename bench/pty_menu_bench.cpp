@@ -35,7 +35,7 @@
 
 #include "fewest_bytes.h"
 #include "pty_session.h"
-#include "vt_screen.h"
+#include "terminal_model/terminal_model.h"
 
 namespace dbdel::bench {
 namespace {
@@ -156,10 +156,10 @@ std::string Escaped(std::string_view bytes) {
   return out;
 }
 
-void DumpScreen(const VtScreen& s, const char* what) {
+void DumpScreen(const terminal_model::Screen& s, const char* what) {
   std::fprintf(stderr, "--- screen after %s (cursor %d,%d %s)\n", what, s.row + 1, s.col + 1,
                s.cursor_visible ? "visible" : "hidden");
-  for (int r = 0; r < s.rows; ++r) std::fprintf(stderr, "|%s|\n", TextAt(s, r, 0, s.cols).c_str());
+  for (int r = 0; r < s.rows; ++r) std::fprintf(stderr, "|%s|\n", terminal_model::TextAt(s, r, 0, s.cols).c_str());
 }
 
 void Save(const Options& o, const std::string& what, const std::string& bytes) {
@@ -183,12 +183,12 @@ int Run(const Options& o) {
                                   "LC_ALL=" + o.locale};
   if (const char* home = std::getenv("HOME")) env.push_back(std::string("HOME=") + home);
 
-  VtScreen screen = MakeVtScreen(o.rows, o.cols);
+  terminal_model::Screen screen = terminal_model::MakeScreen(o.rows, o.cols);
   std::string output;  // output since the last key
   PtyProgram program;
   auto sink = [&](std::string_view bytes) {
     output.append(bytes);
-    Feed(screen, bytes);
+    terminal_model::Feed(screen, bytes);
     if (!screen.replies.empty()) {
       WriteToPty(program, screen.replies);
       screen.replies.clear();
@@ -200,7 +200,7 @@ int Run(const Options& o) {
   const double first_byte = ReadUntilQuiet(program, o.first_quiet_ms, 60000, sink);
   std::printf("program %s\n", o.argv[0].c_str());
   Print("first_screen.bytes", static_cast<double>(output.size()));
-  Print("first_screen.fewest", FewestBytes(MakeVtScreen(o.rows, o.cols), screen));
+  Print("first_screen.fewest", FewestBytes(terminal_model::MakeScreen(o.rows, o.cols), screen));
   Print("first_screen.first_byte_ms", first_byte < 0 ? -1 : first_byte - start);
   if (o.dump) std::fprintf(stderr, "--- first screen (%zu bytes)\n%s\n", output.size(), Escaped(output).c_str());
   if (o.screen) DumpScreen(screen, "start");
@@ -223,7 +223,7 @@ int Run(const Options& o) {
     const std::string& key = o.keys[k];
     const bool application =
         o.cursor_keys == "application" || (o.cursor_keys == "auto" && screen.application_cursor_keys);
-    const VtScreen before = screen;
+    const terminal_model::Screen before = screen;
     output.clear();
     const bool last = k + 1 == o.keys.size();
     const double sent = NowMs();

@@ -1,11 +1,11 @@
-// The terminal model: a byte-at-a-time parser over the grid. Incomplete
-// sequences and UTF-8 characters at the end of a Feed wait in `pending` for
-// the next one, as a real terminal's parser would.
-#include "vt_screen.h"
+// The terminal model: a parser over the grid, one sequence or character at a
+// time. A sequence or UTF-8 character not yet complete at the end of a Feed
+// waits in `pending` for the next one; a strict screen notes it and drops it.
+#include "terminal_model/terminal_model.h"
 
 #include <algorithm>
 
-namespace dbdel::bench {
+namespace dbdel::terminal_model {
 namespace {
 
 constexpr char kEsc = '\x1b';
@@ -17,27 +17,31 @@ constexpr char32_t kLineDrawing[31] = {
     U'\u23BB', U'\u2500', U'\u23BC', U'\u23BD', U'\u251C', U'\u2524', U'\u2534', U'\u252C',
     U'\u2502', U'\u2264', U'\u2265', U'\u03C0', U'\u2260', U'\u00A3', U'\u00B7'};
 
-VtCell Blank(const VtScreen& s) {
-  // Erasing takes the background of the pen (back colour erase, as xterm).
-  VtCell cell;
+void Note(Screen& s, const std::string& problem) {
+  if (s.strictness == Strictness::kStrict) s.problems.push_back(problem);
+}
+
+Cell Blank(const Screen& s) {
+  // Erasing takes the background of the pen and nothing else of it (back
+  // colour erase, as xterm and tmux do).
+  Cell cell;
   cell.pen.bg = s.pen.bg;
-  cell.pen.reverse = false;
   return cell;
 }
 
-VtCell& CellAt(VtScreen& s, int r, int c) { return s.cells[static_cast<std::size_t>(r * s.cols + c)]; }
+Cell& CellAt(Screen& s, int r, int c) { return s.cells[static_cast<std::size_t>(r * s.cols + c)]; }
 
-void ClearCells(VtScreen& s, int r, int c0, int c1) {
-  const VtCell blank = Blank(s);
+void ClearCells(Screen& s, int r, int c0, int c1) {
+  const Cell blank = Blank(s);
   for (int c = std::max(0, c0); c <= std::min(s.cols - 1, c1); ++c) CellAt(s, r, c) = blank;
 }
 
-void ClearRows(VtScreen& s, int r0, int r1) {
+void ClearRows(Screen& s, int r0, int r1) {
   for (int r = std::max(0, r0); r <= std::min(s.rows - 1, r1); ++r) ClearCells(s, r, 0, s.cols - 1);
 }
 
 // Moves rows [first, last] up by n (the top ones are lost), blanking the bottom.
-void ScrollUp(VtScreen& s, int first, int last, int n) {
+void ScrollUp(Screen& s, int first, int last, int n) {
   for (int k = 0; k < n; ++k) {
     for (int r = first; r < last; ++r) {
       std::copy_n(s.cells.begin() + (r + 1) * s.cols, s.cols, s.cells.begin() + r * s.cols);
@@ -46,7 +50,7 @@ void ScrollUp(VtScreen& s, int first, int last, int n) {
   }
 }
 
-void ScrollDown(VtScreen& s, int first, int last, int n) {
+void ScrollDown(Screen& s, int first, int last, int n) {
   for (int k = 0; k < n; ++k) {
     for (int r = last; r > first; --r) {
       std::copy_n(s.cells.begin() + (r - 1) * s.cols, s.cols, s.cells.begin() + r * s.cols);
@@ -55,16 +59,17 @@ void ScrollDown(VtScreen& s, int first, int last, int n) {
   }
 }
 
-void LineFeed(VtScreen& s) {
+void LineFeed(Screen& s) {
   s.wrap_pending = false;
   if (s.row == s.bottom) {
+    Note(s, "the screen scrolled");
     ScrollUp(s, s.top, s.bottom, 1);
   } else if (s.row < s.rows - 1) {
     ++s.row;
   }
 }
 
-void ReverseIndex(VtScreen& s) {
+void ReverseIndex(Screen& s) {
   s.wrap_pending = false;
   if (s.row == s.top) {
     ScrollDown(s, s.top, s.bottom, 1);
@@ -73,20 +78,24 @@ void ReverseIndex(VtScreen& s) {
   }
 }
 
-void MoveTo(VtScreen& s, int r, int c) {
-  s.row = std::clamp(r, 0, s.rows - 1);
+// Moves the cursor to (r, c), kept within rows lo to hi and the columns.
+void MoveWithin(Screen& s, int r, int c, int lo, int hi) {
+  if (r < lo || r > hi || c < 0 || c >= s.cols) {
+    Note(s, "cursor moved off the screen to " + std::to_string(r) + "," + std::to_string(c));
+  }
+  s.row = std::clamp(r, lo, hi);
   s.col = std::clamp(c, 0, s.cols - 1);
   s.wrap_pending = false;
 }
 
-void PutChar(VtScreen& s, char32_t ch) {
-  const bool line_drawing = s.shifted_out ? s.g1_line_drawing : s.g0_line_drawing;
-  if (line_drawing && ch >= 0x60 && ch <= 0x7E) ch = kLineDrawing[ch - 0x60];
+void MoveTo(Screen& s, int r, int c) { MoveWithin(s, r, c, 0, s.rows - 1); }
+
+void PutChar(Screen& s, char32_t ch) {
   if (s.wrap_pending && s.auto_wrap) {
     s.col = 0;
     LineFeed(s);
   }
-  CellAt(s, s.row, s.col) = VtCell{ch, s.pen};
+  CellAt(s, s.row, s.col) = Cell{ch, s.shifted_out ? s.g1_line_drawing : s.g0_line_drawing, s.pen};
   if (s.col == s.cols - 1) {
     s.wrap_pending = true;
   } else {
@@ -94,7 +103,8 @@ void PutChar(VtScreen& s, char32_t ch) {
   }
 }
 
-// The parameters of a CSI sequence: numbers separated by ';' (or ':').
+// The parameters of a CSI sequence: numbers separated by ';' (or ':'); -1
+// where one is left out.
 std::vector<int> Params(std::string_view body) {
   std::vector<int> out;
   int value = -1;
@@ -117,11 +127,11 @@ int Arg(const std::vector<int>& p, std::size_t i, int fallback) {
 
 int Arg0(const std::vector<int>& p, std::size_t i) { return i < p.size() && p[i] >= 0 ? p[i] : 0; }
 
-void SelectGraphicRendition(VtScreen& s, const std::vector<int>& p) {
+void SelectGraphicRendition(Screen& s, const std::vector<int>& p) {
   for (std::size_t i = 0; i < p.size(); ++i) {
     const int v = p[i] < 0 ? 0 : p[i];
     switch (v) {
-      case 0: s.pen = VtPen{}; break;
+      case 0: s.pen = Pen{}; break;
       case 1: s.pen.bold = true; break;
       case 2: s.pen.dim = true; break;
       case 3: s.pen.italic = true; break;
@@ -146,6 +156,8 @@ void SelectGraphicRendition(VtScreen& s, const std::vector<int>& p) {
         } else if (i + 4 < p.size() && p[i + 1] == 2) {
           colour = 16;  // direct colour: kept apart from the palette's first 16
           i += 4;
+        } else {
+          Note(s, "unexpected SGR " + std::to_string(v) + " without its colour");
         }
         (v == 38 ? s.pen.fg : s.pen.bg) = colour;
         break;
@@ -155,12 +167,15 @@ void SelectGraphicRendition(VtScreen& s, const std::vector<int>& p) {
         else if (v >= 40 && v <= 47) s.pen.bg = v - 40;
         else if (v >= 90 && v <= 97) s.pen.fg = v - 90 + 8;
         else if (v >= 100 && v <= 107) s.pen.bg = v - 100 + 8;
+        else Note(s, "unexpected SGR " + std::to_string(v));
         break;
     }
   }
 }
 
-void SetMode(VtScreen& s, const std::vector<int>& p, bool priv, bool on) {
+// Modes the model does not keep (mouse reports, bracketed paste, a blinking
+// cursor) change nothing it shows, so they are no problem even when strict.
+void SetMode(Screen& s, const std::vector<int>& p, bool priv, bool on) {
   if (!priv) return;
   for (int v : p) {
     switch (v) {
@@ -183,15 +198,19 @@ void SetMode(VtScreen& s, const std::vector<int>& p, bool priv, bool on) {
   }
 }
 
-void Csi(VtScreen& s, std::string_view body, char final) {
+void Csi(Screen& s, std::string_view body, char final) {
   const bool priv = !body.empty() && (body[0] == '?' || body[0] == '>' || body[0] == '=');
+  const std::string unknown = std::string("unexpected CSI ") + (priv ? std::string(1, body[0]) + " " : "") + final;
   // Intermediate bytes (space, '!', '"', '$', ...) make sequences this model ignores.
-  if (body.find_first_of(" !\"#$%&'*+,-./") != std::string_view::npos) return;
+  if (body.find_first_of(" !\"#$%&'*+,-./") != std::string_view::npos) {
+    Note(s, unknown);
+    return;
+  }
   const std::vector<int> p = Params(priv ? body.substr(1) : body);
   const int n = Arg(p, 0, 1);
   switch (final) {
-    case 'A': MoveTo(s, std::max(s.row - n, s.row >= s.top ? s.top : 0), s.col); break;
-    case 'B': case 'e': MoveTo(s, std::min(s.row + n, s.row <= s.bottom ? s.bottom : s.rows - 1), s.col); break;
+    case 'A': MoveWithin(s, s.row - n, s.col, s.row >= s.top ? s.top : 0, s.rows - 1); break;
+    case 'B': case 'e': MoveWithin(s, s.row + n, s.col, 0, s.row <= s.bottom ? s.bottom : s.rows - 1); break;
     case 'C': case 'a': MoveTo(s, s.row, s.col + n); break;
     case 'D': MoveTo(s, s.row, s.col - n); break;
     case 'E': MoveTo(s, s.row + n, 0); break;
@@ -201,35 +220,43 @@ void Csi(VtScreen& s, std::string_view body, char final) {
     case 'H': case 'f': MoveTo(s, Arg(p, 0, 1) - 1, Arg(p, 1, 1) - 1); break;
     case 'J': {
       const int mode = Arg0(p, 0);
-      if (priv) break;
+      if (priv || mode > 3) {
+        Note(s, unknown);
+        break;
+      }
+      s.wrap_pending = false;
       if (mode == 0) {
         ClearCells(s, s.row, s.col, s.cols - 1);
         ClearRows(s, s.row + 1, s.rows - 1);
       } else if (mode == 1) {
         ClearRows(s, 0, s.row - 1);
         ClearCells(s, s.row, 0, s.col);
-      } else if (mode == 2 || mode == 3) {
+      } else {
         ClearRows(s, 0, s.rows - 1);
       }
       break;
     }
     case 'K': {
       const int mode = Arg0(p, 0);
-      if (priv) break;
+      if (priv || mode > 2) {
+        Note(s, unknown);
+        break;
+      }
+      s.wrap_pending = false;
       if (mode == 0) ClearCells(s, s.row, s.col, s.cols - 1);
       else if (mode == 1) ClearCells(s, s.row, 0, s.col);
-      else if (mode == 2) ClearCells(s, s.row, 0, s.cols - 1);
+      else ClearCells(s, s.row, 0, s.cols - 1);
       break;
     }
     case 'X': ClearCells(s, s.row, s.col, s.col + n - 1); break;
     case '@': {
-      std::vector<VtCell> line(s.cells.begin() + s.row * s.cols, s.cells.begin() + (s.row + 1) * s.cols);
+      std::vector<Cell> line(s.cells.begin() + s.row * s.cols, s.cells.begin() + (s.row + 1) * s.cols);
       line.insert(line.begin() + s.col, static_cast<std::size_t>(std::min(n, s.cols - s.col)), Blank(s));
       std::copy_n(line.begin(), s.cols, s.cells.begin() + s.row * s.cols);
       break;
     }
     case 'P': {
-      std::vector<VtCell> line(s.cells.begin() + s.row * s.cols, s.cells.begin() + (s.row + 1) * s.cols);
+      std::vector<Cell> line(s.cells.begin() + s.row * s.cols, s.cells.begin() + (s.row + 1) * s.cols);
       const int k = std::min(n, s.cols - s.col);
       line.erase(line.begin() + s.col, line.begin() + s.col + k);
       line.insert(line.end(), static_cast<std::size_t>(k), Blank(s));
@@ -239,8 +266,14 @@ void Csi(VtScreen& s, std::string_view body, char final) {
     case 'L': if (s.row >= s.top && s.row <= s.bottom) ScrollDown(s, s.row, s.bottom, n); break;
     case 'M': if (s.row >= s.top && s.row <= s.bottom) ScrollUp(s, s.row, s.bottom, n); break;
     case 'S': ScrollUp(s, s.top, s.bottom, n); break;
-    case 'T': if (!priv) ScrollDown(s, s.top, s.bottom, n); break;
-    case 'm': if (!priv) SelectGraphicRendition(s, p); break;
+    case 'T':
+      if (priv) Note(s, unknown);
+      else ScrollDown(s, s.top, s.bottom, n);
+      break;
+    case 'm':
+      if (priv) Note(s, unknown);
+      else SelectGraphicRendition(s, p);
+      break;
     case 'h': SetMode(s, p, priv, true); break;
     case 'l': SetMode(s, p, priv, false); break;
     case 'r':
@@ -252,6 +285,8 @@ void Csi(VtScreen& s, std::string_view body, char final) {
           s.bottom = bottom;
           MoveTo(s, 0, 0);
         }
+      } else {
+        Note(s, unknown);
       }
       break;
     case 's':
@@ -263,9 +298,11 @@ void Csi(VtScreen& s, std::string_view body, char final) {
     case 'n':
       if (!priv && Arg0(p, 0) == 6) {
         s.replies += "\x1b[" + std::to_string(s.row + 1) + ";" + std::to_string(s.col + 1) + "R";
+      } else {
+        Note(s, unknown);
       }
       break;
-    default: break;
+    default: Note(s, unknown); break;
   }
 }
 
@@ -293,7 +330,7 @@ std::size_t EscapeLength(std::string_view b) {
   return 2;
 }
 
-void Escape(VtScreen& s, std::string_view seq) {
+void Escape(Screen& s, std::string_view seq) {
   const char k = seq[1];
   switch (k) {
     case '[': Csi(s, seq.substr(2, seq.size() - 3), seq.back()); break;
@@ -309,43 +346,78 @@ void Escape(VtScreen& s, std::string_view seq) {
     case 'E': s.col = 0; LineFeed(s); break;
     case 'M': ReverseIndex(s); break;
     case 'c': {
-      const int rows = s.rows;
-      const int cols = s.cols;
-      s = MakeVtScreen(rows, cols);
+      Screen fresh = MakeScreen(s.rows, s.cols, s.strictness);
+      fresh.bells = s.bells;
+      fresh.replies = std::move(s.replies);
+      fresh.problems = std::move(s.problems);
+      s = std::move(fresh);
       break;
     }
-    default: break;  // ESC = and ESC > (keypad), OSC and the other strings
+    default:  // ESC = and ESC > (keypad), OSC and the other strings
+      Note(s, std::string("unexpected ESC ") + k);
+      break;
   }
 }
 
-// The length of the UTF-8 character at the front of b; 0 if incomplete.
+// The length of the UTF-8 character at the front of b, its value in ch; 0
+// if it is not complete yet. A byte that starts no character is one U+FFFD.
 std::size_t Utf8Length(std::string_view b, char32_t& ch) {
   const unsigned char c = static_cast<unsigned char>(b[0]);
-  std::size_t n = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  if (c >= 0x80 && c < 0xC0) {
+  if (c < 0x80) {
+    ch = c;
+    return 1;
+  }
+  const std::size_t n = c < 0xC0 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF8 ? 4 : 0;
+  if (n == 0) {
     ch = U'\uFFFD';
     return 1;
   }
-  if (b.size() < n) return 0;
-  ch = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
-  for (std::size_t i = 1; i < n; ++i) ch = ch << 6 | (static_cast<unsigned char>(b[i]) & 0x3F);
+  ch = n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (i >= b.size()) return 0;
+    const unsigned char next = static_cast<unsigned char>(b[i]);
+    if ((next & 0xC0) != 0x80) {
+      ch = U'\uFFFD';
+      return 1;
+    }
+    ch = ch << 6 | (next & 0x3F);
+  }
   return n;
+}
+
+void Control(Screen& s, unsigned char c) {
+  switch (c) {
+    case '\a': ++s.bells; return;
+    case '\b': if (s.col > 0) MoveTo(s, s.row, s.col - 1); return;
+    case '\n': LineFeed(s); return;
+    case '\r': s.col = 0; s.wrap_pending = false; return;
+    default: break;
+  }
+  Note(s, "control byte sent raw: " + std::to_string(c));
+  switch (c) {
+    case '\t': MoveTo(s, s.row, std::min(s.cols - 1, (s.col / 8 + 1) * 8)); break;
+    case '\v': case '\f': LineFeed(s); break;
+    case 0x0E: s.shifted_out = true; break;
+    case 0x0F: s.shifted_out = false; break;
+    default: break;
+  }
 }
 
 }  // namespace
 
-VtScreen MakeVtScreen(int rows, int cols) {
-  VtScreen s;
+Screen MakeScreen(int rows, int cols, Strictness strictness) {
+  Screen s;
   s.rows = rows;
   s.cols = cols;
+  s.strictness = strictness;
   s.bottom = rows - 1;
-  s.cells.assign(static_cast<std::size_t>(rows * cols), VtCell{});
+  s.cells.assign(static_cast<std::size_t>(rows * cols), Cell{});
   return s;
 }
 
-void Feed(VtScreen& s, std::string_view bytes) {
+void Feed(Screen& s, std::string_view bytes) {
   s.pending.append(bytes);
-  std::string_view b = s.pending;
+  const std::string_view b = s.pending;
   std::size_t at = 0;
   while (at < b.size()) {
     const std::string_view rest = b.substr(at);
@@ -358,25 +430,26 @@ void Feed(VtScreen& s, std::string_view bytes) {
       continue;
     }
     if (c < 0x20 || c == 0x7F) {
-      switch (c) {
-        case '\b': if (s.col > 0) MoveTo(s, s.row, s.col - 1); break;
-        case '\t': MoveTo(s, s.row, std::min(s.cols - 1, (s.col / 8 + 1) * 8)); break;
-        case '\n': case '\v': case '\f': LineFeed(s); break;
-        case '\r': s.col = 0; s.wrap_pending = false; break;
-        case 0x0E: s.shifted_out = true; break;
-        case 0x0F: s.shifted_out = false; break;
-        default: break;
-      }
+      Control(s, c);
       ++at;
       continue;
     }
     char32_t ch = 0;
     const std::size_t n = Utf8Length(rest, ch);
     if (n == 0) break;
+    if (ch == U'\uFFFD' && n == 1) Note(s, "a byte that is not UTF-8: " + std::to_string(c));
     PutChar(s, ch);
     at += n;
   }
   s.pending.erase(0, at);
+  if (s.strictness == Strictness::kStrict && !s.pending.empty()) {
+    Note(s, s.pending[0] == kEsc ? "output cut short inside a sequence" : "a UTF-8 character cut short at the end");
+    s.pending.clear();
+  }
+}
+
+char32_t Glyph(const Cell& cell) {
+  return cell.line_drawing && cell.ch >= 0x60 && cell.ch <= 0x7E ? kLineDrawing[cell.ch - 0x60] : cell.ch;
 }
 
 void AppendUtf8(std::string& out, char32_t ch) {
@@ -397,10 +470,10 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
-std::string TextAt(const VtScreen& s, int r, int c, int width) {
+std::string TextAt(const Screen& s, int r, int c, int width) {
   std::string out;
-  for (int k = c; k < c + width && k < s.cols; ++k) AppendUtf8(out, s.At(r, k).ch);
+  for (int k = c; k < c + width && k < s.cols; ++k) AppendUtf8(out, Glyph(s.At(r, k)));
   return out;
 }
 
-}  // namespace dbdel::bench
+}  // namespace dbdel::terminal_model
