@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/heap.h"
+#include "platform/machine.h"
 #include "records/fatal_report.h"
 
 namespace dbdel {
@@ -32,12 +33,8 @@ struct StartupBlocks {
   HeapBlock record_buffer;
 };
 
-// Made on first use, inside a session, so that it is destroyed before the
-// machine whose heap budget its blocks give back to.
-StartupBlocks& Blocks() {
-  static StartupBlocks blocks;
-  return blocks;
-}
+// The session's blocks, given back to its heap budget when it ends.
+StartupBlocks& Blocks() { return SessionOwned<StartupBlocks>(); }
 
 // Header fields are signed 32-bit values on disk; arithmetic on them wraps
 // in 32 bits, as the file format defines them, rather than overflow,
@@ -99,7 +96,8 @@ void InitRecordFiles() {
   RecordFileError = 0;
   FatalErrorHook = nullptr;
   FatalReportActive = false;
-  // A run before this one may still hold the blocks; they are given back first.
+  // A start-up before this one in the session may still hold the blocks;
+  // they are given back first.
   StartupBlocks& blocks = Blocks();
   blocks = StartupBlocks{};
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/bios.h"
+#include "platform/machine.h"
 #include "platform/memory.h"
 
 namespace dbdel {
@@ -27,7 +28,8 @@ constexpr std::int8_t kDisplayEga = 4;
 constexpr std::int8_t kDisplayVgaClass = 7;
 constexpr std::uint8_t kEgaNotActive = 0x08;  // bit 3 of 0040:0087h
 
-VideoState state;
+// Kept by the running session, so that each run starts undetected.
+VideoState& State() { return SessionOwned<VideoState>(); }
 
 std::uint8_t ModelByte() {
   Registers r;
@@ -63,7 +65,7 @@ void SwitchOnCursorEmulation() {
 
 // Steps 5 and 6 of the detection: the display combination service, then the
 // EGA information call.
-void DetectEgaOrVga() {
+void DetectEgaOrVga(VideoState& state) {
   Registers r;
   r.ax = 0x1A00;
   VideoInterrupt(r);
@@ -98,7 +100,7 @@ struct Run {
 };
 
 Run CellRun(int row, int col, std::size_t cells) {
-  const std::span<std::uint8_t> segment = VideoSegmentBytes(state.VideoSegment);
+  const std::span<std::uint8_t> segment = VideoSegmentBytes(State().VideoSegment);
   const long columns = PeekByte(kBiosDataSegment, kBdaColumns);  // the low byte of the word
   long start = (row - 1L) * columns + (col - 1L);
   const long end = start + static_cast<long>(cells);
@@ -134,9 +136,10 @@ std::uint8_t ActivePage() { return PeekByte(kBiosDataSegment, kBdaActivePage); }
 
 }  // namespace
 
-const VideoState& Video() { return state; }
+const VideoState& Video() { return State(); }
 
 void InitVideo() {
+  VideoState& state = State();
   state = VideoState{};
   const std::uint8_t model = ModelByte();
   const std::uint8_t mode = PeekByte(kBiosDataSegment, kBdaVideoMode);
@@ -154,7 +157,7 @@ void InitVideo() {
   } else if (DisplayConfigSaysNoSnow()) {
     state.SnowCheck = false;
   } else {
-    DetectEgaOrVga();
+    DetectEgaOrVga(state);
   }
   state.ScreenColumns = PeekByte(kBiosDataSegment, kBdaColumns);
   state.ScreenRows = state.DisplayCode < kDisplayEga

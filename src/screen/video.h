@@ -26,7 +26,7 @@ struct VideoState {
   std::uint8_t ScreenColumns = 0;  // 0040:004Ah at start-up
 };
 
-// The adapter as InitVideo found it; all zero before.
+// The adapter as InitVideo found it in this session; all zero before.
 const VideoState& Video();
 
 // Detects the adapter through the BIOS and fills Video().

@@ -1,7 +1,7 @@
 // The window stack, its frame styles and its error box.
 //
-// The stack is an array of 31 records; the top one (entry count) is the
-// current window. Each open window owns its saved cells as a heap block, so
+// The stack is an array of 31 records that the running session keeps; the
+// top one (entry count) is the current window. Each open window owns its saved cells as a heap block, so
 // the heap budget sees them and "no room" can happen. The error box keeps the
 // cells under it in a buffer of its own and touches neither stack nor heap.
 #include "screen/window_stack.h"
@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/console.h"
+#include "platform/machine.h"
 #include "platform/memory.h"
 #include "screen/video.h"
 
@@ -45,15 +46,18 @@ constexpr std::int16_t kErrorBoxAttr = 0xF0;  // black on white, blinking
 constexpr int kErrorToneHz = 100;
 constexpr int kErrorToneMs = 30;
 
-// Made on first use, that is after the machine's own state, so that at exit
-// the saved cells are dropped while the heap they count against still exists.
-std::array<WindowRecord, kMaxWindows + 1>& Entries() {
-  static std::array<WindowRecord, kMaxWindows + 1> entries;
-  return entries;
-}
-std::uint8_t count = 0;
+struct WindowStack {
+  std::array<WindowRecord, kMaxWindows + 1> entries;
+  std::uint8_t count = 0;
+};
 
-WindowRecord& Current() { return Entries()[count]; }
+// The session's stack: the saved cells go with the session that counted them.
+WindowStack& Stack() { return SessionOwned<WindowStack>(); }
+
+WindowRecord& Current() {
+  WindowStack& stack = Stack();
+  return stack.entries[stack.count];
+}
 
 std::string_view ErrorText(std::uint8_t code) {
   switch (code) {
@@ -70,8 +74,7 @@ char FrameChar(const FrameSet& set, int position) { return static_cast<char>(set
 
 void InitWindows(std::int16_t attr, bool clear) {
   ConsoleSetCheckSnow(Video().SnowCheck);
-  for (WindowRecord& entry : Entries()) entry = WindowRecord{};
-  count = 0;
+  Stack() = WindowStack{};
   WindowRecord& screen = Current();
   screen.Height = Video().ScreenRows;
   screen.Width = Video().ScreenColumns;
@@ -99,7 +102,8 @@ void ActivateTopWindow() {
 
 void OpenWindow(std::uint8_t row, std::uint8_t col, std::uint8_t height, std::uint8_t width, std::int16_t fill_attr,
                 std::int16_t frame_attr, std::uint8_t frame_style) {
-  if (count == kMaxWindows) {
+  WindowStack& stack = Stack();
+  if (stack.count == kMaxWindows) {
     WindowErrorBox(kErrorTooMany);
     return;
   }
@@ -119,7 +123,7 @@ void OpenWindow(std::uint8_t row, std::uint8_t col, std::uint8_t height, std::ui
 
   Current().CursorRow = CursorRow();
   Current().CursorCol = CursorCol();
-  ++count;
+  ++stack.count;
   WindowRecord& window = Current();
   window = WindowRecord{};
   window.TopRow = row;
@@ -152,7 +156,7 @@ void CloseWindow() {
   }
   RestoreBox(window.TopRow, window.SavedLeftCol, window.SavedHeight, window.SavedWidth, window.SavedCells.bytes());
   window = WindowRecord{};  // frees the saved cells
-  --count;
+  --Stack().count;
   ActivateTopWindow();
 }
 
@@ -206,7 +210,7 @@ void WindowErrorBox(std::uint8_t code) {
   RestoreBox(kErrorBoxRow, left, kErrorBoxRows, width, under);
 }
 
-std::uint8_t WindowCount() { return count; }
+std::uint8_t WindowCount() { return Stack().count; }
 const WindowRecord& TopWindow() { return Current(); }
 
 }  // namespace dbdel

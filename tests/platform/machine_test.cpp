@@ -1,7 +1,9 @@
 // The PC as a whole: BIOS services and data area, the keystroke check's idle
-// rule, the console, the heap budget.
+// rule, the console, the heap budget, the session and the state it owns.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "platform/bios.h"
 #include "platform/console.h"
@@ -152,6 +154,41 @@ TEST(Session, PresentsOnlyChangedPages) {
   PresentScreen();
   ASSERT_EQ(host.screens().size(), 2u);
   EXPECT_FALSE(host.screens()[1].cursor_visible);
+}
+
+// A layer's state as the window stack keeps it: a heap block, and a note of
+// the heap at the moment the state goes.
+struct LayerProbe {
+  std::optional<HeapBlock> block;
+  std::uint32_t* heap_at_end = nullptr;
+  int value = 0;
+  ~LayerProbe() {
+    block.reset();
+    if (heap_at_end != nullptr) *heap_at_end = HeapMemAvail();
+  }
+};
+
+TEST(Session, LayerStateLivesExactlyAsLongAsItsSession) {
+  testing::ScriptedHost host;
+  MachineProfile profile;
+  profile.heap_bytes = 1000;
+  std::uint32_t heap_at_end = 0;
+  {
+    MachineSession outer(host, profile);
+    LayerProbe& probe = SessionOwned<LayerProbe>();
+    EXPECT_EQ(&probe, &SessionOwned<LayerProbe>());
+    probe.value = 7;
+    probe.block = HeapBlock::Allocate(600);
+    probe.heap_at_end = &heap_at_end;
+    {
+      MachineSession inner(host, profile);  // a PC of its own: fresh layer state, the whole heap
+      EXPECT_EQ(SessionOwned<LayerProbe>().value, 0);
+      EXPECT_EQ(HeapMaxAvail(), 1000u);
+    }
+    EXPECT_EQ(SessionOwned<LayerProbe>().value, 7);  // the outer one runs on as it was
+    EXPECT_EQ(HeapMaxAvail(), 400u);
+  }
+  EXPECT_EQ(heap_at_end, 1000u);  // dropped at its session's end, while that heap still existed
 }
 
 }  // namespace
