@@ -3,6 +3,7 @@
 #include "fields/field_grid.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "input/key_code.h"
@@ -29,7 +30,7 @@ constexpr std::uint8_t kStatusRow = 25;
 constexpr std::uint8_t kPromptTopRow = 21;
 constexpr std::uint8_t kPromptRows = 3;
 constexpr std::uint8_t kCentreCol = 40;
-constexpr int kBytesPerRow = 160;  // 80 cells of character and attribute
+constexpr int kGridRowCells = 80;  // rows of 80 cells (160 bytes) in video memory, whatever the screen's width
 constexpr std::int16_t kBlink = 0x80;
 
 std::string_view CutTo(std::string_view text, std::size_t capacity) {
@@ -48,10 +49,11 @@ std::vector<std::string> SplitItems(std::string text) {
   return items;
 }
 
-// The attribute byte of the cell at (row, col) in video memory, on rows of 80 cells.
+// The attribute byte of the cell at (row, col) in video memory, on rows of
+// 80 cells; 0 for a cell outside the segment.
 std::uint8_t ReadAttrAt(std::uint8_t row, std::uint8_t col) {
-  const int offset = (row - 1) * kBytesPerRow + (col - 1) * 2 + 1;
-  return PeekByte(VideoSegment, static_cast<std::uint16_t>(offset));
+  const std::span<std::uint8_t> cell = VideoCells(VideoSegment, kGridRowCells, row - 1, col - 1, 1).bytes;
+  return cell.empty() ? 0 : cell[1];
 }
 
 }  // namespace

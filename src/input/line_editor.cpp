@@ -87,29 +87,29 @@ std::uint16_t TextSegment() {
   return (equipment & kMonochromeBits) == kMonochromeBits ? kMonoSegment : kColourSegment;
 }
 
-// The character bytes of one screen row in video memory; offsets that fall
-// outside the segment read as a blank and take no writes.
+// The character bytes of one screen row (0-based) in video memory, on rows
+// of the BIOS's column count; cells that fall outside the segment read as a
+// blank and take no writes.
 class RowCharacters {
  public:
   explicit RowCharacters(int row)
-      : bytes_(VideoSegmentBytes(TextSegment())),
-        row_start_(static_cast<long>(row) * PeekWord(kBiosDataSegment, kBdaColumns)) {}
+      : segment_(TextSegment()), row_(row), columns_(PeekWord(kBiosDataSegment, kBdaColumns)) {}
 
   char Get(int col) const {
-    const long offset = Offset(col);
-    return InSegment(offset) ? static_cast<char>(bytes_[static_cast<std::size_t>(offset)]) : kBlank;
+    const std::span<std::uint8_t> cell = Cell(col);
+    return cell.empty() ? kBlank : static_cast<char>(cell[0]);
   }
   void Set(int col, char ch) {
-    const long offset = Offset(col);
-    if (InSegment(offset)) bytes_[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(ch);
+    const std::span<std::uint8_t> cell = Cell(col);
+    if (!cell.empty()) cell[0] = static_cast<std::uint8_t>(ch);
   }
 
  private:
-  long Offset(int col) const { return 2 * (row_start_ + col); }
-  bool InSegment(long offset) const { return offset >= 0 && static_cast<std::size_t>(offset) < bytes_.size(); }
+  std::span<std::uint8_t> Cell(int col) const { return VideoCells(segment_, columns_, row_, col, 1).bytes; }
 
-  std::span<std::uint8_t> bytes_;
-  long row_start_;
+  std::uint16_t segment_;
+  int row_;
+  int columns_;
 };
 
 // Deletes the character at position p: the screen first (only character

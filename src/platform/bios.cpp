@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/cell_layout.h"
 #include "platform/machine.h"
 #include "platform/machine_state.h"
 #include "platform/memory.h"
@@ -23,13 +24,12 @@ void SetBh(Registers& r, std::uint8_t v) { r.bx = static_cast<std::uint16_t>((r.
 // stopping at the end of the video segment. The cursor does not move.
 void WriteAtCursor(std::uint8_t page, std::uint8_t ch, int attr, std::uint16_t count) {
   if (page != 0) return;
-  std::span<std::uint8_t> video = VideoSegmentBytes(DisplayedSegment());
   const std::uint16_t pos = PeekWord(kBiosDataSegment, kBdaCursorPos);
-  const std::size_t columns = PeekWord(kBiosDataSegment, kBdaColumns);
-  std::size_t offset = ((pos >> 8) * columns + (pos & 0xFF)) * 2;
-  for (std::uint16_t i = 0; i < count && offset + 1 < video.size(); ++i, offset += 2) {
-    video[offset] = ch;
-    if (attr >= 0) video[offset + 1] = static_cast<std::uint8_t>(attr);
+  const CellRun run =
+      VideoCells(DisplayedSegment(), PeekWord(kBiosDataSegment, kBdaColumns), pos >> 8, pos & 0xFF, count);
+  for (std::size_t at = 0; at < run.bytes.size(); at += kCellBytes) {
+    run.bytes[at] = ch;
+    if (attr >= 0) run.bytes[at + 1] = static_cast<std::uint8_t>(attr);
   }
 }
 

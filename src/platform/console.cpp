@@ -22,22 +22,20 @@ void PlaceCursor(int x, int y) {
   BiosSetCursorPos(0, static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x));
 }
 
-// The one place where a 0-based (x, y) becomes an offset; cells past the
-// video segment's end are not touched.
+// The two bytes of the cell at 0-based (x, y) of the displayed page, on rows
+// of the BIOS's column count; none past the video segment's end.
+std::span<std::uint8_t> Cell(int x, int y) { return VideoCells(DisplayedSegment(), ScreenColumns(), y, x, 1).bytes; }
+
 void PutCell(int x, int y, std::uint8_t ch, std::uint8_t attr) {
-  std::span<std::uint8_t> video = VideoSegmentBytes(DisplayedSegment());
-  const std::size_t offset = (static_cast<std::size_t>(y) * static_cast<std::size_t>(ScreenColumns()) +
-                              static_cast<std::size_t>(x)) * 2;
-  if (offset + 1 >= video.size()) return;
-  video[offset] = ch;
-  video[offset + 1] = attr;
+  const std::span<std::uint8_t> cell = Cell(x, y);
+  if (cell.empty()) return;
+  cell[0] = ch;
+  cell[1] = attr;
 }
 
 std::uint8_t CellByte(int x, int y, int which) {
-  std::span<std::uint8_t> video = VideoSegmentBytes(DisplayedSegment());
-  const std::size_t offset = (static_cast<std::size_t>(y) * static_cast<std::size_t>(ScreenColumns()) +
-                              static_cast<std::size_t>(x)) * 2 + static_cast<std::size_t>(which);
-  return offset < video.size() ? video[offset] : 0;
+  const std::span<std::uint8_t> cell = Cell(x, y);
+  return cell.empty() ? 0 : cell[static_cast<std::size_t>(which)];
 }
 
 void BlankRow(int y, int from_x) {

@@ -42,7 +42,9 @@ void HeapBlock::Release() {
   // Only the session that gave the block takes it back; another session, or
   // none, has a budget of its own.
   detail::MachineState* m = detail::RunningMachine();
-  if (session_ != 0 && m != nullptr && session_ == m->session) m->heap_free += static_cast<std::uint32_t>(bytes_.size());
+  if (session_ != 0 && m != nullptr && session_ == m->session) {
+    m->heap_free += static_cast<std::uint32_t>(bytes_.size());
+  }
   bytes_.clear();
   bytes_.shrink_to_fit();
   session_ = 0;

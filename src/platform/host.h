@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/cell_layout.h"
+
 namespace dbdel {
 
-// The text page on show: rows x cols cells of (character, attribute) bytes,
-// row after row, as video memory holds them, plus the hardware cursor.
+// The text page on show: rows x cols cells laid out as video memory holds
+// them (cell_layout.h), plus the hardware cursor.
 struct DisplayedPage {
   int rows = 25;
   int cols = 80;
@@ -21,9 +23,12 @@ struct DisplayedPage {
   int cursor_col = 0;               // 0-based
   bool cursor_visible = true;
 
-  std::uint8_t Char(int row, int col) const { return cells[static_cast<std::size_t>((row * cols + col) * 2)]; }
-  std::uint8_t Attr(int row, int col) const { return cells[static_cast<std::size_t>((row * cols + col) * 2 + 1)]; }
+  std::uint8_t Char(int row, int col) const { return cells[Offset(row, col)]; }
+  std::uint8_t Attr(int row, int col) const { return cells[Offset(row, col) + 1]; }
   bool operator==(const DisplayedPage&) const = default;
+
+ private:
+  std::size_t Offset(int row, int col) const { return static_cast<std::size_t>(CellOffset(row, col, cols)); }
 };
 
 // Local date and time, as the DOS clock services give them.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/cell_layout.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/machine_state.h"
@@ -173,10 +174,10 @@ DisplayedPage CurrentDisplayedPage() {
   DisplayedPage page;
   page.rows = detail::TextRows();
   page.cols = PeekWord(kBiosDataSegment, kBdaColumns);
-  std::span<const std::uint8_t> video = VideoSegmentBytes(DisplayedSegment());
-  const std::size_t size = static_cast<std::size_t>(page.rows) * static_cast<std::size_t>(page.cols) * 2;
-  page.cells.assign(size, 0);
-  std::copy_n(video.begin(), std::min(size, video.size()), page.cells.begin());
+  const auto cells = static_cast<std::size_t>(page.rows) * static_cast<std::size_t>(page.cols);
+  const CellRun video = VideoCells(DisplayedSegment(), page.cols, 0, 0, cells);
+  page.cells.assign(cells * kCellBytes, 0);  // what lies past the segment shows as zeros
+  std::copy(video.bytes.begin(), video.bytes.end(), page.cells.begin());
   const std::uint16_t pos = PeekWord(kBiosDataSegment, kBdaCursorPos);
   page.cursor_row = pos >> 8;
   page.cursor_col = pos & 0xFF;

@@ -3,6 +3,9 @@
 // meaning; everything else reads as 0 and ignores writes.
 #include "platform/memory.h"
 
+#include <algorithm>
+
+#include "platform/cell_layout.h"
 #include "platform/machine.h"
 #include "platform/machine_state.h"
 
@@ -51,6 +54,19 @@ std::span<std::uint8_t> VideoSegmentBytes(std::uint16_t segment) {
     case kColourSegment: return {memory.data() + 0xB8000, 0x8000};
     default: return {};
   }
+}
+
+CellRun VideoCells(std::uint16_t segment, std::int64_t columns, std::int64_t row, std::int64_t col,
+                   std::size_t count) {
+  const std::span<std::uint8_t> bytes = VideoSegmentBytes(segment);
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  const std::int64_t start = CellOffset(row, col, columns);
+  const std::int64_t end = start + static_cast<std::int64_t>(count) * kCellBytes;
+  const std::int64_t from = std::clamp<std::int64_t>(start, 0, size);
+  const std::int64_t to = std::clamp<std::int64_t>(end, 0, size);
+  if (to <= from) return {{}, count};
+  return {bytes.subspan(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)),
+          static_cast<std::size_t>((from - start) / kCellBytes)};
 }
 
 std::uint16_t DisplayedSegment() {

@@ -4,6 +4,7 @@
 // ignore writes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -32,8 +33,21 @@ std::uint16_t PeekWord(std::uint16_t segment, std::uint16_t offset);  // little-
 void PokeWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t value);
 
 // The bytes of a video segment (B000h: 4 KiB, B800h: 32 KiB; any other: none).
-// Writers index into it and stop at its end.
 std::span<std::uint8_t> VideoSegmentBytes(std::uint16_t segment);
+
+// Consecutive cells of a video segment, as far as they lie inside it.
+struct CellRun {
+  std::span<std::uint8_t> bytes;  // character, attribute, character, ... of the cells inside
+  std::size_t first = 0;          // the index of the first requested cell inside (count: none is)
+};
+
+// The count cells from 0-based (row, col) on, on rows of `columns` cells, in
+// the segment: the one place where a position becomes video memory, and where
+// whatever runs past either end of the segment is cut off. Every writer and
+// reader of screen cells goes through it; each passes the row width its rule
+// gives.
+CellRun VideoCells(std::uint16_t segment, std::int64_t columns, std::int64_t row, std::int64_t col,
+                   std::size_t count);
 
 // The segment that the current video mode displays: B000h in mode 7, else B800h.
 std::uint16_t DisplayedSegment();

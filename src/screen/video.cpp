@@ -2,16 +2,18 @@
 //
 // The detection asks the BIOS in a fixed order (machine model, video mode,
 // the display services a PC may or may not have) and keeps the answer in one
-// VideoState. The writers go through CellRun, the one place where a (row,
-// column) becomes an offset into the video segment and where a run is cut at
-// the segment's ends. This PC has no retrace signal to wait for, so runs are
-// copied as blocks whether the snow check is on or not; the flag is still
-// detected and kept, and the window stack hands it to the console.
+// VideoState. The writers reach video memory through ScreenCells, which
+// names the segment and the row width the screen uses and leaves the offset
+// and the cut at the segment's ends to the PC's VideoCells. This PC has no
+// retrace signal to wait for, so runs are copied as blocks whether the snow
+// check is on or not; the flag is still detected and kept, and the window
+// stack hands it to the console.
 #include "screen/video.h"
 
 #include <algorithm>
 
 #include "platform/bios.h"
+#include "platform/cell_layout.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 
@@ -91,35 +93,16 @@ void DetectEgaOrVga(VideoState& state) {
   }
 }
 
-// The bytes of `cells` consecutive cells from (row, col) on, cut at both ends
-// of the video segment; `first` is the index of the first requested cell that
-// lies inside it.
-struct Run {
-  std::span<std::uint8_t> bytes;
-  std::size_t first = 0;
-};
-
-Run CellRun(int row, int col, std::size_t cells) {
-  const std::span<std::uint8_t> segment = VideoSegmentBytes(State().VideoSegment);
-  const long columns = PeekByte(kBiosDataSegment, kBdaColumns);  // the low byte of the word
-  long start = (row - 1L) * columns + (col - 1L);
-  const long end = start + static_cast<long>(cells);
-  const long segment_cells = static_cast<long>(segment.size() / 2);
-  Run run;
-  if (start < 0) {
-    run.first = static_cast<std::size_t>(std::min(-start, static_cast<long>(cells)));
-    start = 0;
-  }
-  const long stop = std::min(end, segment_cells);
-  if (stop <= start) return Run{{}, cells};
-  run.bytes = segment.subspan(static_cast<std::size_t>(start) * 2, static_cast<std::size_t>(stop - start) * 2);
-  return run;
+// The cells from 1-based (row, col) on, on rows of the low byte of the BIOS's
+// column word, cut at both ends of the video segment.
+CellRun ScreenCells(int row, int col, std::size_t cells) {
+  return VideoCells(State().VideoSegment, PeekByte(kBiosDataSegment, kBdaColumns), row - 1, col - 1, cells);
 }
 
 void WriteRun(int row, int col, std::int16_t attr, std::string_view text) {
-  const Run run = CellRun(row, col, text.size());
+  const CellRun run = ScreenCells(row, col, text.size());
   std::size_t i = run.first;
-  for (std::size_t at = 0; at < run.bytes.size(); at += 2, ++i) {
+  for (std::size_t at = 0; at < run.bytes.size(); at += kCellBytes, ++i) {
     run.bytes[at] = static_cast<std::uint8_t>(text[i]);
     if (attr >= 0) run.bytes[at + 1] = static_cast<std::uint8_t>(attr);
   }
@@ -176,8 +159,8 @@ void WriteCentred(std::uint8_t row, std::uint8_t left_col, std::uint8_t right_co
 
 void FillBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols, std::int16_t attr, char ch) {
   for (int r = 0; r < rows; ++r) {
-    const Run run = CellRun(row + r, col, cols);
-    for (std::size_t at = 0; at < run.bytes.size(); at += 2) {
+    const CellRun run = ScreenCells(row + r, col, cols);
+    for (std::size_t at = 0; at < run.bytes.size(); at += kCellBytes) {
       run.bytes[at] = static_cast<std::uint8_t>(ch);
       if (attr >= 0) run.bytes[at + 1] = static_cast<std::uint8_t>(attr);
     }
@@ -187,8 +170,8 @@ void FillBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t
 void SetBoxAttribute(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols, std::int16_t attr) {
   if (attr < 0) return;
   for (int r = 0; r < rows; ++r) {
-    const Run run = CellRun(row + r, col, cols);
-    for (std::size_t at = 1; at < run.bytes.size(); at += 2) run.bytes[at] = static_cast<std::uint8_t>(attr);
+    const CellRun run = ScreenCells(row + r, col, cols);
+    for (std::size_t at = 1; at < run.bytes.size(); at += kCellBytes) run.bytes[at] = static_cast<std::uint8_t>(attr);
   }
 }
 
@@ -199,10 +182,10 @@ namespace {
 template <typename Copy>
 void WalkBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols, std::size_t buffer_size,
              Copy copy) {
-  const std::size_t row_bytes = std::size_t{cols} * 2;
+  const std::size_t row_bytes = std::size_t{cols} * kCellBytes;
   for (std::size_t r = 0; r < rows && r * row_bytes < buffer_size; ++r) {
-    const Run run = CellRun(row + static_cast<int>(r), col, cols);
-    const std::size_t at = r * row_bytes + run.first * 2;
+    const CellRun run = ScreenCells(row + static_cast<int>(r), col, cols);
+    const std::size_t at = r * row_bytes + run.first * kCellBytes;
     if (at >= buffer_size) continue;
     copy(run.bytes, at, std::min(run.bytes.size(), buffer_size - at));
   }
