@@ -1,5 +1,4 @@
-// The grid globals, flag bits, field stepping, the status line and the
-// editing of one field.
+// Flag bits, field stepping, the status line and the editing of one field.
 #include "fields/field_grid.h"
 
 #include <algorithm>
@@ -13,10 +12,6 @@
 #include "text/text_helpers.h"
 
 namespace dbdel {
-
-std::int16_t CurrentField = 0;
-std::array<std::string, 3> PromptLines;
-std::string AllowedChars;
 
 namespace {
 
@@ -58,12 +53,6 @@ std::uint8_t ReadAttrAt(std::uint8_t row, std::uint8_t col) {
 
 }  // namespace
 
-void InitFieldGrid() {
-  CurrentField = 0;
-  PromptLines = {};
-  AllowedChars.clear();
-}
-
 void SetFlagBit(int n, std::uint8_t& flags) {
   if (n >= 0 && n < kFlagBits) flags = static_cast<std::uint8_t>(flags | (1u << n));
 }
@@ -101,7 +90,7 @@ void SpreadItems(std::string& text) {
 void WriteStatusLine(std::string_view text) { WriteAt(kStatusRow, 1, NormalAttr, text); }
 
 KeyCode EditField(std::string& text, const ScreenField& field, std::string_view status,
-                  const std::array<std::string, 3>& prompt_lines, std::string_view allowed) {
+                  const PromptLines& prompt_lines, std::string_view allowed) {
   ShowCursor();
   FillBox(kPromptTopRow, 1, kPromptRows, kLineWidth, NormalAttr, ' ');
   for (std::uint8_t i = 0; i < kPromptRows; ++i) {
@@ -112,8 +101,8 @@ KeyCode EditField(std::string& text, const ScreenField& field, std::string_view 
   const std::uint8_t saved = ReadAttrAt(field.EntryRow, field.EntryCol);
   const std::int16_t attr =
       TestFlagBit(kPickField, field.FieldFlags) ? static_cast<std::int16_t>(EntryAttr | kBlink) : EntryAttr;
-  KeyCode key = 0;
-  InputLine(key, allowed, text, attr, field.EntryRow, field.EntryCol, field.EntryLength, field.InputOptions);
+  const KeyCode key =
+      InputLine(allowed, text, attr, field.EntryRow, field.EntryCol, field.EntryLength, field.InputOptions);
   SetBoxAttribute(field.EntryRow, field.EntryCol, 1, field.EntryLength, saved);
   HideCursor();
   return key;

@@ -37,15 +37,8 @@ struct ScreenField {
   OptionSet InputOptions = 0;    // handed to InputLine
 };
 
-// Index of the field being edited, 1 to the number of fields in use.
-extern std::int16_t CurrentField;
-// The current field's prompt; line i shows on row 20 + i.
-extern std::array<std::string, 3> PromptLines;
-// The characters the current field accepts; empty accepts every printable one.
-extern std::string AllowedChars;
-
-// Resets the grid globals for a new run.
-void InitFieldGrid();
+// A field's prompt: line i shows on row 20 + i.
+using PromptLines = std::array<std::string, 3>;
 
 // Sets bit n (0 to 7) of flags; any other n leaves flags alone.
 void SetFlagBit(int n, std::uint8_t& flags);
@@ -68,6 +61,6 @@ void WriteStatusLine(std::string_view text);
 // back its former attribute, and returns the key that ended the edit. Leaves
 // the cursor hidden.
 KeyCode EditField(std::string& text, const ScreenField& field, std::string_view status,
-                  const std::array<std::string, 3>& prompt_lines, std::string_view allowed);
+                  const PromptLines& prompt_lines, std::string_view allowed);
 
 }  // namespace dbdel

@@ -206,8 +206,8 @@ void DoEditingKey(Edit& edit, EditAction action) {
 
 }  // namespace
 
-void InputLine(KeyCode& key, std::string_view allowed, std::string& text, std::int16_t attr, std::int16_t row,
-               std::int16_t col, std::int16_t max_len, OptionSet options) {
+KeyCode InputLine(std::string_view allowed, std::string& text, std::int16_t attr, std::int16_t row, std::int16_t col,
+                  std::int16_t max_len, OptionSet options) {
   Edit edit{allowed.substr(0, std::min(allowed.size(), kAllowedCapacity)),
             text,
             static_cast<std::uint8_t>(attr & 0xFF),
@@ -221,17 +221,11 @@ void InputLine(KeyCode& key, std::string_view allowed, std::string& text, std::i
     PlaceCursor(edit, edit.pos);
     const KeyCode typed = ReadKeyCode();
     if (IsPrintable(typed)) {
-      if (TypeCharacter(edit, static_cast<char>(typed))) {
-        key = kKeyEnter;
-        return;
-      }
+      if (TypeCharacter(edit, static_cast<char>(typed))) return kKeyEnter;
       continue;
     }
     const std::optional<EditAction> action = FindEditingKey(typed);
-    if (!action) {
-      key = typed;
-      return;
-    }
+    if (!action) return typed;
     DoEditingKey(edit, *action);
   }
 }

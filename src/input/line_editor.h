@@ -40,10 +40,10 @@ constexpr bool HasOption(OptionSet set, InputOption option) { return ((set >> op
 inline constexpr std::size_t kAllowedCapacity = 255;
 
 // Edits text in the field of max_len cells at (row, col) in attribute attr
-// (low byte) until a terminating key, which is stored in key. An empty allowed
+// (low byte) until a terminating key, and returns that key. An empty allowed
 // list accepts every printable character. On return the field shows the text
 // and the cursor stays where it was last placed.
-void InputLine(KeyCode& key, std::string_view allowed, std::string& text, std::int16_t attr, std::int16_t row,
-               std::int16_t col, std::int16_t max_len, OptionSet options);
+KeyCode InputLine(std::string_view allowed, std::string& text, std::int16_t attr, std::int16_t row, std::int16_t col,
+                  std::int16_t max_len, OptionSet options);
 
 }  // namespace dbdel

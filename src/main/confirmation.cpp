@@ -1,11 +1,7 @@
 // The confirmation box and the removal.
 #include "main/confirmation.h"
 
-#include "input/line_editor.h"
 #include "main/message_box.h"
-#include "main/removal_state.h"
-#include "screen/window_stack.h"
-#include "settings/screen_settings.h"
 
 namespace dbdel {
 namespace {
@@ -16,14 +12,14 @@ constexpr std::int32_t kChainEnd = -1;
 
 }  // namespace
 
-void ConfirmAndRemove(RecordFile file, std::int32_t record) {
-  MessageBox(13, "Are you sure you want to?  (Y/N)");
-  KeyCode key = 0;
-  InputLine(key, "YN", Answer, NormalAttr, 15, 43, 1, Options({UpperCase, AutoEnter}));
-  CloseWindow();
-  if (Answer != "Y") return;
-  if (file.FirstFree == 0) file.FirstFree = kChainEnd;  // only the copy: the header keeps its bytes
-  DeleteRecord(file, record);
+bool ConfirmAndRemove(const RecordFile& list_file, std::int32_t record) {
+  if (AskYesNo(13, "Are you sure you want to?  (Y/N)", 15, 43) != "Y") return false;
+  // The removal's own handle: the free chain that DeleteRecord grows in it
+  // is dropped with it, and the removed record links to the head as read.
+  RecordFile removal = list_file;
+  if (removal.FirstFree == 0) removal.FirstFree = kChainEnd;
+  DeleteRecord(removal, record);
+  return true;
 }
 
 }  // namespace dbdel

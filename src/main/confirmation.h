@@ -1,5 +1,5 @@
 // The question "Are you sure you want to?" and the removal of the chosen
-// record through a copy of the list file's handle.
+// record.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +8,9 @@
 
 namespace dbdel {
 
-// Asks for "Y" or "N" (left in Answer); on "Y" marks the record deleted. The
-// free chain's head and count change only in the copy, so the header that
-// the main flow writes back keeps the values the file had.
-void ConfirmAndRemove(RecordFile file, std::int32_t record);
+// Asks for "Y" or "N"; on "Y" marks the record deleted and returns true. The
+// list file's handle is not changed, so the header that the main flow writes
+// back keeps the values the file had.
+bool ConfirmAndRemove(const RecordFile& list_file, std::int32_t record);
 
 }  // namespace dbdel

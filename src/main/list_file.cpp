@@ -4,14 +4,13 @@
 // with entries still in it.
 #include "main/list_file.h"
 
+#include <string>
+#include <string_view>
+
 #include "fields/field_grid.h"
 #include "input/line_editor.h"
 #include "main/message_box.h"
-#include "main/removal_state.h"
-#include "records/record_file.h"
-#include "screen/window_stack.h"
 #include "services/alarm.h"
-#include "settings/screen_settings.h"
 
 namespace dbdel {
 namespace {
@@ -24,48 +23,43 @@ constexpr std::string_view kRetryText =
 
 }  // namespace
 
-void OpenList() {
+bool OpenList(RecordFile& list_file) {
   for (;;) {
-    Answer = kNoAnswer;
-    OpenRecordFile(ListFile, kListFileName, kEntrySize);
-    if (RecordFileOK) return;
+    OpenRecordFile(list_file, kListFileName, kEntrySize);
+    if (RecordFileOK) return true;
     SoundAlarm();
-    MessageBox(12, kRetryText);
-    KeyCode key = 0;
-    InputLine(key, "YN", Answer, NormalAttr, 15, 40, 1, Options({UpperCase, AutoEnter}));
-    CloseWindow();
-    if (Answer == "N") return;
+    // Esc, Enter or "Y" all try again.
+    if (AskYesNo(12, kRetryText, 15, 40) == "N") return false;
   }
 }
 
-void LoadList(std::int16_t first) {
-  EntryCount = 0;
-  EntriesInUse = 0;
-  ListEntries = {};
-  const std::int32_t last = ListFile.RecordCount - 1;
+LoadedList LoadList(RecordFile& list_file, std::int16_t first) {
+  LoadedList loaded;
+  const std::int32_t last = list_file.RecordCount - 1;
   DatabaseEntry entry;
   for (std::int32_t r = 1; r <= last; ++r) {
-    GetRecord(ListFile, r, entry.bytes);
+    GetRecord(list_file, r, entry.bytes);
     if (entry.EntryStatus() != 0) continue;
-    ++EntriesInUse;
-    if (EntryCount < kMaxEntries) {
-      ++EntryCount;
-      RecordNumbers[static_cast<std::size_t>(EntryCount - 1)] = r;
-      ListEntries[static_cast<std::size_t>(EntryCount - 1)] = entry;
+    ++loaded.EntriesInUse;
+    if (loaded.EntryCount < kMaxEntries) {
+      const auto i = static_cast<std::size_t>(loaded.EntryCount++);
+      loaded.RecordNumbers[i] = r;
+      loaded.ListEntries[i] = entry;
     }
   }
-  LastField = static_cast<std::int16_t>(first + EntryCount - 1);
+  loaded.LastField = static_cast<std::int16_t>(first + loaded.EntryCount - 1);
+  return loaded;
 }
 
-void BuildGrid() {
-  GridFields = {};
+GridFields BuildGrid(const LoadedList& loaded) {
+  GridFields grid{};
   std::size_t k = 0;
   for (std::int16_t row : GridRows) {
     for (std::int16_t col : GridColumns) {
-      ScreenField& field = GridFields[k];
+      ScreenField& field = grid[k];
       field.LabelCol = static_cast<std::uint8_t>(col);
       field.LabelRow = static_cast<std::uint8_t>(row);
-      field.Label = ListEntries[k].DatabaseName();
+      field.Label = loaded.ListEntries[k].DatabaseName();
       field.EntryCol = field.LabelCol;
       field.EntryRow = field.LabelRow;
       field.EntryLength = static_cast<std::uint8_t>(field.Label.size());
@@ -77,6 +71,7 @@ void BuildGrid() {
       ++k;
     }
   }
+  return grid;
 }
 
 }  // namespace dbdel

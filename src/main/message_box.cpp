@@ -1,8 +1,9 @@
-// The question box.
+// The question box and the yes/no question.
 #include "main/message_box.h"
 
 #include <algorithm>
 
+#include "input/line_editor.h"
 #include "screen/message_lines.h"
 #include "screen/video.h"
 #include "screen/window_stack.h"
@@ -34,6 +35,14 @@ void MessageBox(std::int16_t row, std::string_view text) {
     WriteCentred(static_cast<std::uint8_t>(row + static_cast<int>(k)), kCentreColumn, kCentreColumn, NormalAttr,
                  lines.Lines[k - 1]);
   }
+}
+
+std::string AskYesNo(std::int16_t row, std::string_view question, std::int16_t answer_row, std::int16_t answer_col) {
+  MessageBox(row, question);
+  std::string answer;
+  InputLine("YN", answer, NormalAttr, answer_row, answer_col, 1, Options({UpperCase, AutoEnter}));
+  CloseWindow();
+  return answer;
 }
 
 }  // namespace dbdel

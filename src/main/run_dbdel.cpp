@@ -2,7 +2,6 @@
 // entry function that runs them on a host.
 #include "main/run_dbdel.h"
 
-#include "fields/field_grid.h"
 #include "main/confirmation.h"
 #include "main/list_file.h"
 #include "main/removal_state.h"
@@ -27,8 +26,6 @@ void StartUp() {
   // the printer device is opened (where there is one) and never written to.
   OpenPrinter();
   InitScreenSettings();
-  InitFieldGrid();
-  InitRemovalState();
   InitRecordFiles();
   // The fault trap records no locations here: the report's address stays 0000:0000.
   InitVideo();
@@ -45,27 +42,28 @@ void MainFlow() {
     ShowMessage(12, kNothingToDelete);
     EndProgram(0);
   }
-  OpenList();
-  if (Answer == "N") EndProgram(0);
-  LoadList(1);
-  BuildGrid();
-  if (EntryCount == 0) {
+  // The main flow owns the removal state; each step gets what it needs.
+  RemovalState state;
+  if (!OpenList(state.ListFile)) EndProgram(0);
+  state.Loaded = LoadList(state.ListFile, 1);
+  state.Grid = BuildGrid(state.Loaded);
+  if (state.Loaded.EntryCount == 0) {
     ShowMessage(12, kNothingToDelete);
     EndProgram(0);
   }
 
   do {
-    DrawFields(1, LastField);
+    DrawFields(state.Grid, 1, state.Loaded.LastField);
     WriteCentred(2, 40, 40, NormalAttr, "Delete Database Utility");
-    SelectDatabase();
-  } while (!SelectionOver(SelectionKey));
+    state.Choice = SelectDatabase(state.Grid, state.Loaded);
+  } while (!SelectionOver(state.Choice.SelectionKey));
 
-  if (SelectionKey == kKeyEnter) {
-    ConfirmAndRemove(ListFile, ChosenRecord);
-    if (Answer == "Y" && EntriesInUse == 1) {
-      EraseRecordFile(ListFile);
+  if (state.Choice.SelectionKey == kKeyEnter) {
+    const bool removed = ConfirmAndRemove(state.ListFile, state.Choice.ChosenRecord);
+    if (removed && state.Loaded.EntriesInUse == 1) {
+      EraseRecordFile(state.ListFile);
     } else {
-      CloseRecordFile(ListFile);
+      CloseRecordFile(state.ListFile);
     }
   }
   // On Esc or F1 nothing has changed, and the list file is left for the

@@ -5,7 +5,6 @@
 #include "main/selection_screen.h"
 
 #include "fields/field_grid.h"
-#include "main/removal_state.h"
 #include "platform/console.h"
 #include "screen/video.h"
 #include "settings/screen_settings.h"
@@ -24,11 +23,11 @@ constexpr std::string_view kDigitCharacters = "0123456789 _";
 
 bool SelectionOver(KeyCode key) { return key == kKeyEsc || key == kKeyF1 || key == kKeyEnter; }
 
-void DrawFields(std::int16_t first, std::int16_t last) {
+void DrawFields(const GridFields& grid, std::int16_t first, std::int16_t last) {
   ConsoleClearScreen();
   for (std::int16_t i = first; i <= last; ++i) {
     if (i < 1 || i > kMaxEntries) continue;
-    const ScreenField& field = GridFields[static_cast<std::size_t>(i - 1)];
+    const ScreenField& field = grid[static_cast<std::size_t>(i - 1)];
     WriteAt(field.LabelRow, field.LabelCol, NormalAttr, field.Label);
     if (!TestFlagBit(kPickField, field.FieldFlags)) {
       WriteAt(field.EntryRow, field.EntryCol, NormalAttr, PadWith("", '_', field.EntryLength));
@@ -36,39 +35,39 @@ void DrawFields(std::int16_t first, std::int16_t last) {
   }
 }
 
-void BuildPromptLines(std::int16_t number, std::array<std::string, 3>& lines) {
-  lines = {};
+PromptLines BuildPromptLines(std::int16_t number) {
+  PromptLines lines;
   if (number == 2) {
     lines[1] = "Move to the desired database with the arrow keys and";
     lines[2] = "press <Enter>";
   }
+  return lines;
 }
 
-void BuildAllowedChars(std::int16_t char_class, std::string& allowed) {
-  allowed.clear();
-  if (char_class == 1) {
-    allowed = kNameCharacters.substr(0, kAllowedLimit);
-  } else if (char_class == 2) {
-    allowed = kDigitCharacters;
-  }
+std::string BuildAllowedChars(std::int16_t char_class) {
+  if (char_class == 1) return std::string(kNameCharacters.substr(0, kAllowedLimit));
+  if (char_class == 2) return std::string(kDigitCharacters);
+  return "";
 }
 
-void SelectDatabase() {
-  CurrentField = 1;
+Selection SelectDatabase(const GridFields& grid, const LoadedList& loaded) {
+  Selection selection;
+  std::int16_t current_field = 1;  // CurrentField: the field being edited
   do {
     std::string status = "<Esc> to exit";
     SpreadItems(status);
     WriteStatusLine(status);
-    // CurrentField stays within 1 to LastField, and LastField is 1 to 20 here.
-    const ScreenField& field = GridFields[static_cast<std::size_t>(CurrentField - 1)];
+    // The current field stays within 1 to LastField, and LastField is 1 to 20 here.
+    const auto i = static_cast<std::size_t>(current_field - 1);
+    const ScreenField& field = grid[i];
     std::string text = field.Label.substr(0, kFieldTextCapacity);
-    BuildAllowedChars(field.CharClass, AllowedChars);
-    BuildPromptLines(field.PromptNo, PromptLines);
-    SelectionKey = EditField(text, field, status, PromptLines, AllowedChars);
-    if (SelectionKey == kKeyEnter) ChosenRecord = RecordNumbers[static_cast<std::size_t>(CurrentField - 1)];
-    CurrentField = StepFieldIndex(SelectionKey, CurrentField, 1, LastField);
-  } while (!SelectionOver(SelectionKey));
+    selection.SelectionKey =
+        EditField(text, field, status, BuildPromptLines(field.PromptNo), BuildAllowedChars(field.CharClass));
+    if (selection.SelectionKey == kKeyEnter) selection.ChosenRecord = loaded.RecordNumbers[i];
+    current_field = StepFieldIndex(selection.SelectionKey, current_field, 1, loaded.LastField);
+  } while (!SelectionOver(selection.SelectionKey));
   ShowCursor();
+  return selection;
 }
 
 }  // namespace dbdel

@@ -2,11 +2,12 @@
 // hint, and the loop that moves among the names and ends on Enter, Esc or F1.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
+#include "fields/field_grid.h"
 #include "input/key_code.h"
+#include "main/removal_state.h"
 
 namespace dbdel {
 
@@ -15,12 +16,14 @@ bool SelectionOver(KeyCode key);
 
 // Clears the screen and writes the labels of fields first to last (and
 // underscores over the entry areas of fields that are not pick fields).
-void DrawFields(std::int16_t first, std::int16_t last);
+void DrawFields(const GridFields& grid, std::int16_t first, std::int16_t last);
 // The three prompt lines of a prompt number (rows 21 to 23).
-void BuildPromptLines(std::int16_t number, std::array<std::string, 3>& lines);
+PromptLines BuildPromptLines(std::int16_t number);
 // The characters a field of the given class accepts (at most 80).
-void BuildAllowedChars(std::int16_t char_class, std::string& allowed);
-// Runs the selection: SelectionKey becomes Enter, Esc or F1; ChosenRecord is set on Enter.
-void SelectDatabase();
+std::string BuildAllowedChars(std::int16_t char_class);
+// Runs the selection over fields 1 to the loaded list's LastField and returns
+// the key that ended it (Enter, Esc or F1) and, on Enter, the current entry's
+// record.
+Selection SelectDatabase(const GridFields& grid, const LoadedList& loaded);
 
 }  // namespace dbdel

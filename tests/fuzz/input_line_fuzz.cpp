@@ -99,8 +99,7 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t>& before = SnapshotMemory();
   const std::size_t longest = std::max(f.text.size(), static_cast<std::size_t>(f.max_len & 0xFF));
 
-  KeyCode key = 0;
-  InputLine(key, f.allowed, f.text, f.attr, f.row, f.col, f.max_len, f.options);
+  const KeyCode key = InputLine(f.allowed, f.text, f.attr, f.row, f.col, f.max_len, f.options);
 
   if (!EndsEdits(key)) Fail("the edit ended on a key that does not end edits");
   if (f.beyond) {

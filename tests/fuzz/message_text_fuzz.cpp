@@ -47,7 +47,6 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
   if (heap != 0) profile.heap_bytes = 64u * heap;
   MachineSession pc(host, profile);
   InitScreenSettings();
-  InitFieldGrid();
   InitVideo();
   NormalAttr = attr;
   InitWindows(attr, true);

@@ -55,7 +55,7 @@ Edited Edit(const Script& script, std::string text, std::int16_t max_len, Option
   for (std::uint16_t key : script) host.Type({key});
   MachineSession session(host, profile);
   Edited edited;
-  InputLine(edited.key, allowed, text, kFieldAttr, kRow, kCol, max_len, options);
+  edited.key = InputLine(allowed, text, kFieldAttr, kRow, kCol, max_len, options);
   edited.text = text;
   edited.screen = testing::LiveScreen();
   edited.keys_left = host.keys_left();
