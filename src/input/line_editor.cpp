@@ -22,7 +22,6 @@ constexpr char kBlank = ' ';
 constexpr char kDash = '-';
 constexpr int kFirstDash = 3;
 constexpr int kSecondDash = 6;
-constexpr std::uint16_t kMonochromeBits = 0x30;  // equipment word bits 4-5: 80 x 25 monochrome
 
 enum class EditAction { End, Left, Right, Restart, Backspace, Home };
 
@@ -80,20 +79,14 @@ void StoreAt(std::string& text, int pos, char ch) {
   text[index] = ch;
 }
 
-// The segment the editor moves characters in: decided by the equipment word,
-// as the BIOS set the machine up, not by the current video mode.
-std::uint16_t TextSegment() {
-  const std::uint16_t equipment = PeekWord(kBiosDataSegment, kBdaEquipment);
-  return (equipment & kMonochromeBits) == kMonochromeBits ? kMonoSegment : kColourSegment;
-}
-
-// The character bytes of one screen row (0-based) in video memory, on rows
-// of the BIOS's column count; cells that fall outside the segment read as a
-// blank and take no writes.
+// The character bytes of one screen row (0-based) in video memory: in the
+// segment the equipment word names (not the one the video mode displays), on
+// rows of the BIOS's column count. Cells that fall outside the segment read
+// as a blank and take no writes.
 class RowCharacters {
  public:
   explicit RowCharacters(int row)
-      : segment_(TextSegment()), row_(row), columns_(PeekWord(kBiosDataSegment, kBdaColumns)) {}
+      : segment_(EquipmentSegment()), row_(row), columns_(PeekWord(kBiosDataSegment, kBdaColumns)) {}
 
   char Get(int col) const {
     const std::span<std::uint8_t> cell = Cell(col);

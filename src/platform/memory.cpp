@@ -73,4 +73,10 @@ std::uint16_t DisplayedSegment() {
   return PeekByte(kBiosDataSegment, kBdaVideoMode) == 7 ? kMonoSegment : kColourSegment;
 }
 
+std::uint16_t EquipmentSegment() {
+  constexpr std::uint16_t kMonochromeBits = 0x30;  // bits 4-5: 80 x 25 monochrome
+  const std::uint16_t equipment = PeekWord(kBiosDataSegment, kBdaEquipment);
+  return (equipment & kMonochromeBits) == kMonochromeBits ? kMonoSegment : kColourSegment;
+}
+
 }  // namespace dbdel

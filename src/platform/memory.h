@@ -51,5 +51,8 @@ CellRun VideoCells(std::uint16_t segment, std::int64_t columns, std::int64_t row
 
 // The segment that the current video mode displays: B000h in mode 7, else B800h.
 std::uint16_t DisplayedSegment();
+// The text segment that the equipment word names, as the BIOS set the machine
+// up at power-on: B000h when its bits 4-5 say 80 x 25 monochrome, else B800h.
+std::uint16_t EquipmentSegment();
 
 }  // namespace dbdel

@@ -27,8 +27,6 @@ constexpr std::string_view kMissingMessage =
     "Please run the Tintwork program  "
     "from the DOS Command line";
 
-constexpr std::uint16_t kMonochromeBits = 0x30;  // equipment word bits 4-5: 80 x 25 monochrome
-
 using ControlBytes = std::array<std::uint8_t, kControlRecordSize>;
 
 std::int16_t Le16(const ControlBytes& bytes, std::size_t at) {
@@ -90,8 +88,7 @@ void ReadControlFile(ControlRecord& record) {
 }
 
 void ApplyScreenSettings(ControlRecord record) {
-  const std::uint16_t equipment = PeekWord(kBiosDataSegment, kBdaEquipment);
-  VideoSegment = (equipment & kMonochromeBits) == kMonochromeBits ? kMonoSegment : kColourSegment;
+  VideoSegment = EquipmentSegment();
   ConsoleTextColor(record.Foreground);  // 16 and above: the low four bits plus blink
   ConsoleTextBackground(record.Background);
   ConsoleClearScreen();

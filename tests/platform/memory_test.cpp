@@ -1,5 +1,5 @@
 // The PC's memory: which cells of a video segment a position and a count
-// reach, and where the segment cuts them.
+// reach, where the segment cuts them, and the segment the equipment word names.
 #include <gtest/gtest.h>
 
 #include "platform/machine.h"
@@ -38,6 +38,20 @@ TEST(VideoCells, ARunIsCutAtBothEndsOfTheSegment) {
     if (!run.bytes.empty()) {
       EXPECT_EQ(static_cast<std::size_t>(run.bytes.data() - VideoSegmentBytes(c.segment).data()), c.offset);
     }
+  }
+}
+
+TEST(EquipmentSegment, MonochromeOnlyWhenBothDisplayBitsAreSet) {
+  testing::ScriptedHost host;
+  MachineSession session(host);
+  const struct {
+    std::uint16_t equipment;
+    std::uint16_t segment;
+  } cases[] = {{0x0030, kMonoSegment}, {0xFFFF, kMonoSegment}, {0x0020, kColourSegment},
+               {0x0010, kColourSegment}, {0x0000, kColourSegment}, {0xFFCF, kColourSegment}};
+  for (const auto& c : cases) {
+    PokeWord(kBiosDataSegment, kBdaEquipment, c.equipment);
+    EXPECT_EQ(EquipmentSegment(), c.segment) << "equipment word " << std::hex << c.equipment;
   }
 }
 
