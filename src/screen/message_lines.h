@@ -1,9 +1,11 @@
-// Splitting a message text into the lines of a box: two blanks in a row end
-// a line. Shared by the message window and the question box.
+// Splitting a message text into the lines of a box (two blanks in a row end
+// a line), and the box's layout. Shared by the message window and the
+// question box.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,5 +29,21 @@ MessageLines SplitMessageLines(std::string_view text);
 
 // The length of the longest line.
 std::size_t LongestLine(const MessageLines& lines);
+
+// What tells the message window and the question box apart.
+struct LinesBoxStyle {
+  std::int16_t attr = 0;     // frame, inside and lines
+  bool even_width = false;   // width rounded up to even: the box centres between columns 39 and 40
+  int rows_below_lines = 0;  // blank rows between the last line and the bottom border
+};
+
+// Lays out the text's lines in a double-framed window on the 80 columns,
+// whatever the screen's width: at least 23 characters wide inside plus one
+// blank on each side, its top row `row` (taken as 1 outside 1 to 22) moved
+// up so that the bottom border lies on row 23 at the latest. Opens it on the
+// window stack, left open for the caller, and writes each line centred in
+// it. When the stack refuses the window, the lines are still written where
+// they would have gone.
+void OpenLinesBox(std::int16_t row, std::string_view text, const LinesBoxStyle& style);
 
 }  // namespace dbdel
