@@ -18,8 +18,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   using namespace dbdel::bench;
-  if (!WriteImage(dir + "/DBList", ListImage(static_cast<std::int32_t>(records))) ||
-      !WriteImage(dir + "/CONTROL", ControlImage())) {
+  if (!WriteListFile(dir + "/DBList", static_cast<std::int32_t>(records)) || !WriteControlFile(dir + "/CONTROL")) {
     std::fprintf(stderr, "bench_list_files: cannot write into %s\n", dir.c_str());
     return 1;
   }

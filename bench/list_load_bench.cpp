@@ -33,7 +33,7 @@ std::filesystem::path ListDir(std::int32_t records) {
   const std::filesystem::path dir = g_root / std::to_string(records);
   if (!std::filesystem::exists(dir / "DBList")) {
     std::filesystem::create_directories(dir);
-    if (!WriteImage((dir / "DBList").string(), ListImage(records))) {
+    if (!WriteListFile((dir / "DBList").string(), records)) {
       std::fprintf(stderr, "cannot write %s\n", (dir / "DBList").c_str());
       std::exit(1);
     }
@@ -82,13 +82,13 @@ void BM_PreadLoop(benchmark::State& state) {
     state.SkipWithError("cannot open DBList");
     return;
   }
-  std::array<std::array<std::uint8_t, kListRecordSize>, 20> kept{};
+  std::array<std::array<std::uint8_t, kEntrySize>, 20> kept{};
   int count = 0;
   for (auto _ : state) {
     count = 0;
-    std::array<std::uint8_t, kListRecordSize> buffer{};
+    std::array<std::uint8_t, kEntrySize> buffer{};
     for (std::int32_t r = 1; r <= records; ++r) {
-      const off_t at = static_cast<off_t>(r) * kListRecordSize;
+      const off_t at = static_cast<off_t>(r) * kEntrySize;
       if (::pread(fd, buffer.data(), buffer.size(), at) != static_cast<ssize_t>(buffer.size())) break;
       const bool in_use = (buffer[0] | buffer[1] | buffer[2] | buffer[3]) == 0;
       if (in_use && count < 20) kept[static_cast<std::size_t>(count++)] = buffer;

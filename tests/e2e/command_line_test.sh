@@ -9,12 +9,12 @@ here="$work/here"
 mkdir -p "$data" "$here"
 write_control
 mv "$work/CONTROL" "$data/CONTROL"
-{ dblist_header; db_entry ALPHA; db_entry BRAVO; db_entry CHARLIE; } >"$data/DBList"
-{ dblist_header; db_entry ZULU; } >"$here/DBList"
+dblist "$data/DBList" ALPHA BRAVO CHARLIE
+dblist "$here/DBList" ZULU
 cp "$here/DBList" "$work/.here-before"
 # What the removal of BRAVO (record 2) leaves: its status is the header's
 # FirstFree (-1), its other bytes the header's; the header is written back.
-{ dblist_header; db_entry ALPHA; dblist_header; db_entry CHARLIE; } >"$work/.expected"
+dblist "$work/.expected" ALPHA --hex "$removed_record" CHARLIE
 
 # in_pane COMMAND: runs COMMAND in the pane's shell in $here, with the
 # terminal's modes taken before and after it and its status kept.

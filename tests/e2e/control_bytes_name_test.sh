@@ -4,12 +4,8 @@
 . "$(dirname "$0")/lib.sh"
 
 write_control
-{
-  dblist_header
-  db_entry CUSTOMERS
-  bytes 00 00 00 00 0a 41 1b 07 0d 9b 82 b0 7f 0a 5a  # A ESC BEL CR 9Bh é ░ DEL LF Z
-  db_entry STOCK
-} >"$work/DBList"
+# The second name: A ESC BEL CR 9Bh é ░ DEL LF Z.
+dblist "$work/DBList" CUSTOMERS $'A\e\a\r\x9b\x82\xb0\x7f\nZ' STOCK
 start_dbdel
 wait_for 8 8 "CUSTOMERS"
 check_screen() {

@@ -3,7 +3,7 @@
 . "$(dirname "$0")/lib.sh"
 
 write_control
-{ dblist_header; db_entry ALPHA; db_entry BRAVO; } >"$work/DBList"
+dblist "$work/DBList" ALPHA BRAVO
 cp "$work/DBList" "$work/.before"
 start_dbdel
 wait_for 8 8 "ALPHA"

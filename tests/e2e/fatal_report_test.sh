@@ -4,7 +4,7 @@
 . "$(dirname "$0")/lib.sh"
 
 write_control
-{ bytes ff ff ff ff 00 00 00 00 00 00 00 00 10 00 00; db_entry ALPHA; } >"$work/DBList"
+dblist "$work/DBList" --record-size 16 ALPHA
 start_dbdel
 wait_for 18 30 "Zazer Eruzav Error"
 text_at 18 5 "╔══════════════════════" || fail "top frame"

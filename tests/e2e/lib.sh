@@ -8,6 +8,7 @@
 
 set -u
 : "${DBDEL:?DBDEL must name the program to test}"
+: "${DBDEL_FILES:?DBDEL_FILES must name the file image writer, dbdel-files}"
 
 test_name=$(basename "$0" .sh)
 work=$(mktemp -d "${TMPDIR:-/tmp}/dbdel-e2e.XXXXXX")
@@ -34,27 +35,21 @@ pass() {
   exit 0
 }
 
-# bytes HH...: writes the bytes given in hexadecimal.
-bytes() {
-  local h
-  for h in "$@"; do printf "\\x$h"; done
-}
+# dblist OUT [OPTION | ENTRY]...: writes a DBList image with dbdel-files, for
+# example: dblist "$work/DBList" ALPHA BRAVO. ENTRY is a name (in use),
+# --status N NAME, or --hex HEX for a record byte by byte; the header options
+# are --first-free, --free-count, --reserved and --record-size (the size it
+# states). The file's records are 15 bytes long.
+dblist() { "$DBDEL_FILES" dblist "$@" || fail "dbdel-files dblist $*"; }
 
-# A DBList header: FirstFree -1 (the chain's end), FreeCount 0, Reserved 0,
-# RecordSize 15, zeros to 15 bytes.
-dblist_header() { bytes ff ff ff ff 00 00 00 00 00 00 00 00 0f 00 00; }
+# The record that a removal leaves in a list with dblist's default header:
+# its status is the header's FirstFree (-1), its other bytes are the
+# header's bytes 4 to 14 (FreeCount 0, Reserved 0, RecordSize 15, a zero).
+removed_record='ffffffff 00000000 00000000 0f00 00'
 
-# db_entry NAME [STATUS-HEX-BYTES]: one 15-byte DBList record.
-db_entry() {
-  local name=$1
-  if [ $# -ge 2 ]; then shift; bytes "$@"; else bytes 00 00 00 00; fi
-  bytes "$(printf %02x ${#name})"
-  printf '%s' "$name"
-  head -c $((10 - ${#name})) /dev/zero
-}
-
-# CONTROL: foreground, background, NormalAttr, EntryAttr, AltAttr, unused, drive.
-write_control() { bytes 0f 01 1f 00 70 00 1e 00 00 43 >"$work/CONTROL"; }
+# write_control: the CONTROL every test runs with: foreground white,
+# background blue, NormalAttr 1Fh, EntryAttr 70h, AltAttr 1Eh.
+write_control() { "$DBDEL_FILES" control "$work/CONTROL" 15 1 0x1f 0x70 0x1e || fail "CONTROL not written"; }
 
 # start_dbdel [VAR=VALUE...]: starts the program in $work in a fresh 80 x 25
 # pane, with those settings in its environment. Every byte sent to the pane

@@ -7,7 +7,7 @@
 mouse_report() { tmux -L "$socket" send-keys -H 1b 5b 4d 20 59 28; }
 
 write_control
-{ dblist_header; db_entry ALPHA; db_entry BRAVO; } >"$work/DBList"
+dblist "$work/DBList" ALPHA BRAVO
 cp "$work/DBList" "$work/.before"
 start_dbdel
 wait_for 8 8 "ALPHA"

@@ -4,7 +4,7 @@
 . "$(dirname "$0")/lib.sh"
 
 write_control
-{ dblist_header; db_entry ALPHA; } >"$work/DBList"
+dblist "$work/DBList" ALPHA
 cp "$work/DBList" "$work/.before"
 cd "$work" || fail "no directory"
 

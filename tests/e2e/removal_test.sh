@@ -5,7 +5,7 @@
 . "$(dirname "$0")/lib.sh"
 
 write_control
-{ dblist_header; db_entry ALPHA; db_entry BRAVO; db_entry CHARLIE; } >"$work/DBList"
+dblist "$work/DBList" ALPHA BRAVO CHARLIE
 start_dbdel
 wait_for 8 26 "BRAVO"
 keys Down
@@ -17,7 +17,7 @@ text_at 15 38 "(Y/N)" || fail "no (Y/N)"
 keys y
 [ "$(wait_end)" = 0 ] || fail "exit status"
 
-{ dblist_header; db_entry ALPHA; bytes ff ff ff ff 00 00 00 00 00 00 00 00 0f 00 00; db_entry CHARLIE; } >"$work/expected"
+dblist "$work/expected" ALPHA --hex "$removed_record" CHARLIE
 cmp -s "$work/DBList" "$work/expected" ||
   fail "DBList bytes: $(od -An -tx1 "$work/DBList" | tr -s ' \n' ' ')"
 [ -z "$(screen | tr -d ' \n')" ] || fail "the screen is not blank"

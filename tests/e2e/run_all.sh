@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# run_all.sh PATH-TO-DBDEL: runs every end-to-end test (*_test.sh beside this
-# file) against that program, prints each one's result, and exits non-zero
-# when any failed.
+# run_all.sh PATH-TO-DBDEL [PATH-TO-DBDEL-FILES]: runs every end-to-end test
+# (*_test.sh beside this file) against that program, prints each one's
+# result, and exits non-zero when any failed. The tests write their files
+# with dbdel-files, by default the one of the same build (tools/ beside the
+# program).
 set -u
-if [ $# -ne 1 ] || [ ! -x "$1" ]; then
-  echo "usage: $0 PATH-TO-DBDEL" >&2
+if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -x "$1" ]; then
+  echo "usage: $0 PATH-TO-DBDEL [PATH-TO-DBDEL-FILES]" >&2
   exit 2
 fi
 command -v tmux >/dev/null || { echo "tmux is needed for the end-to-end tests" >&2; exit 2; }
 DBDEL=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-export DBDEL
+DBDEL_FILES=${2:-$(dirname "$DBDEL")/tools/dbdel-files}
+[ -x "$DBDEL_FILES" ] || { echo "no dbdel-files at $DBDEL_FILES (build its target, or name it)" >&2; exit 2; }
+DBDEL_FILES=$(cd "$(dirname "$DBDEL_FILES")" && pwd)/$(basename "$DBDEL_FILES")
+export DBDEL DBDEL_FILES
 here=$(cd "$(dirname "$0")" && pwd)
 failed=0
 total=0

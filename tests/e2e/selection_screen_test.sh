@@ -3,7 +3,7 @@
 . "$(dirname "$0")/lib.sh"
 
 write_control
-{ dblist_header; for n in CUSTOMERS INVOICES STOCK SUPPLIERS PAYROLL LEDGER; do db_entry "$n"; done; } >"$work/DBList"
+dblist "$work/DBList" CUSTOMERS INVOICES STOCK SUPPLIERS PAYROLL LEDGER
 start_dbdel
 wait_for 2 29 "Delete Database Utility"
 text_at 8 8 "CUSTOMERS" || fail "first name"

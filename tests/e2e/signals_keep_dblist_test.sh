@@ -29,7 +29,7 @@ run_case() {  # signal (HUP or INT), place (selection or confirmation)
 }
 
 write_control
-{ dblist_header; db_entry ALPHA; db_entry BRAVO; } >"$work/.before"
+dblist "$work/.before" ALPHA BRAVO
 for sig in HUP INT; do
   for place in selection confirmation; do run_case "$sig" "$place"; done
 done

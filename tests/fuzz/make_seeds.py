@@ -1,11 +1,19 @@
 #!/usr/bin/env python3
 """Writes the fuzz targets' seed corpora (corpus/<target>/), in the input
 layouts that the targets' opening comments describe. Run it again after a
-layout changes; the files it writes are committed."""
+layout changes; the files it writes are committed.
+
+    make_seeds.py [PATH-TO-DBDEL-FILES]
+
+The DBList and CONTROL images inside the inputs come from dbdel-files
+(build/tools/dbdel-files of this tree when no path is given)."""
 import os
 import struct
+import subprocess
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+FILES = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "build", "tools", "dbdel-files")
 
 # Key bytes as DecodeKeys reads them.
 ESC, ENTER, TAB, BS, CTRL_BS, PAUSE = 0x1B, 0x0D, 0x09, 0x08, 0x7F, 0xFF
@@ -15,18 +23,22 @@ def chars(text): return list(text.encode("latin-1"))
 def alt(code): return [0xF0, code]
 
 
-def control(fg=14, bg=1, normal=0x1E, entry=0x4F, altattr=0x70, drive=ord("C")):
-    return bytes([fg, bg]) + struct.pack("<hhh", normal, entry, altattr) + bytes([0, drive])
+def image(*args):
+    return subprocess.run([FILES, *args], check=True, stdout=subprocess.PIPE).stdout
 
 
+def control(fg=14, bg=1, normal=0x1E, entry=0x4F):
+    return image("control", "-", str(fg), str(bg), str(normal), str(entry))
+
+
+# An entry of a DBList, as dbdel-files' arguments.
 def entry(name, status=0):
-    raw = name.encode("latin-1")
-    return struct.pack("<iB", status, min(len(raw), 10)) + raw[:10].ljust(10, b"\0")
+    return ["--status", str(status), name]
 
 
-def dblist(entries, first_free=-1, free_count=0, reserved=0, size=15):
-    header = struct.pack("<iiIH", first_free, free_count, reserved, size).ljust(size, b"\0")
-    return header + b"".join(entries)
+def dblist(entries, first_free=-1, free_count=0, size=15):
+    header = ["--first-free", str(first_free), "--free-count", str(free_count), "--record-size", str(size)]
+    return image("dblist", "-", *header, *(arg for e in entries for arg in e))
 
 
 EIO, ENOSPC, EACCES, SHORT, EMFILE = range(5)
@@ -61,7 +73,7 @@ seeds = {
                                 lst=dblist([entry("A"), entry("B", 3), entry("C")], first_free=2, free_count=1)),
     "empty_chain_removal": run_input([ENTER] + chars("y"), lst=dblist([entry("ALPHA"), entry("BRAVO")], first_free=0)),
     "long_name_length": run_input([ENTER] + chars("y"),
-                                  lst=dblist([struct.pack("<iB", 0, 200) + b"\xb0\xdb\x01\x1b\x07\x08\xff\x80ab"])),
+                                  lst=dblist([["--hex", "00000000 c8 b0db011b0708ff806162"]])),
     "small_heap": run_input([ENTER], flags=0x19, heap=0, lst=three),
     "little_heap_room": run_input([DOWN, ENTER] + chars("y"), flags=0x19, heap=40, lst=three),
     "report_link": run_input([ENTER], flags=0x49, lst=dblist([entry("ALPHA")], size=16)),

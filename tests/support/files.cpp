@@ -1,4 +1,4 @@
-// Temporary directories and byte-by-byte file images for tests.
+// Temporary directories and files for tests.
 #include "support/files.h"
 
 #include <gtest/gtest.h>
@@ -51,53 +51,14 @@ void SetReadOnly(const std::string& name, bool read_only) {
                                read_only ? std::filesystem::perm_options::remove : std::filesystem::perm_options::add);
 }
 
-void AppendLe16(Bytes& out, std::uint16_t value) {
-  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void AppendLe32(Bytes& out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-Bytes RecordFileImage::Build() const {
-  Bytes out;
-  AppendLe32(out, static_cast<std::uint32_t>(first_free));
-  AppendLe32(out, static_cast<std::uint32_t>(free_count));
-  AppendLe32(out, reserved);
-  AppendLe16(out, record_size);
-  out.resize(std::max<std::size_t>(out.size(), record_size), 0);
-  for (const Bytes& record : records) {
-    Bytes r = record;
-    r.resize(record_size, 0);
-    out.insert(out.end(), r.begin(), r.end());
-  }
-  return out;
-}
-
-Bytes DbEntry(std::string_view name, std::int32_t status) {
-  Bytes out;
-  AppendLe32(out, static_cast<std::uint32_t>(status));
-  out.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(name.size(), 10)));
-  for (std::size_t i = 0; i < 10; ++i) out.push_back(i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0);
-  return out;
-}
-
-Bytes DbListOf(std::initializer_list<std::string_view> names) {
-  RecordFileImage image;
-  for (std::string_view name : names) image.records.push_back(DbEntry(name));
-  return image.Build();
-}
-
 Bytes ControlBytes(std::uint8_t foreground, std::uint8_t background, std::int16_t normal_attr,
                    std::int16_t entry_attr, std::int16_t alt_attr, std::uint8_t drive) {
-  Bytes out{foreground, background};
-  AppendLe16(out, static_cast<std::uint16_t>(normal_attr));
-  AppendLe16(out, static_cast<std::uint16_t>(entry_attr));
-  AppendLe16(out, static_cast<std::uint16_t>(alt_attr));
-  out.push_back(0);
-  out.push_back(drive);
-  return out;
+  return file_images::ControlRecord({.foreground = foreground,
+                                     .background = background,
+                                     .normal_attr = normal_attr,
+                                     .entry_attr = entry_attr,
+                                     .alt_attr = alt_attr,
+                                     .drive = drive});
 }
 
 }  // namespace dbdel::testing
