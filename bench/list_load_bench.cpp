@@ -53,18 +53,19 @@ void BM_LoadList(benchmark::State& state) {
   testing::ScriptedHost host;
   MachineSession pc(host);
   try {
-    InitRemovalState();
     InitRecordFiles();
-    OpenRecordFile(ListFile, "DBList", kEntrySize);
+    RecordFile list_file;
+    OpenRecordFile(list_file, "DBList", kEntrySize);
     if (!RecordFileOK) {
       state.SkipWithError("DBList did not open");
       return;
     }
+    LoadedList loaded;
     for (auto _ : state) {
-      LoadList(1);
-      benchmark::DoNotOptimize(EntryCount);
+      loaded = LoadList(list_file, 1);
+      benchmark::DoNotOptimize(loaded);
     }
-    if (EntryCount != 20) state.SkipWithError("the load did not find the 20 entries in use");
+    if (loaded.EntryCount != 20) state.SkipWithError("the load did not find the 20 entries in use");
   } catch (const ProgramEnd&) {
     state.SkipWithError("the program ended during the load");
     return;
