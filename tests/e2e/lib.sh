@@ -1,6 +1,7 @@
-# Shared by the end-to-end tests: a private tmux server with one 80 x 25 pane
-# (UTF-8, tmux's own terminal type) running the real program in a fresh
-# directory, and helpers to type keys, read the screen and check files.
+# Shared by the end-to-end tests: a private tmux server with one pane (80 x 25
+# unless the test sets pane_cols and pane_rows; UTF-8, tmux's own terminal
+# type) running the real program in a fresh directory, and helpers to type
+# keys, read the screen and check files.
 #
 # A test sources this file, writes its files into "$work", calls start_dbdel,
 # drives it, and calls pass or fail. The program's exit status lands in
@@ -51,12 +52,16 @@ removed_record='ffffffff 00000000 00000000 0f00 00'
 # background blue, NormalAttr 1Fh, EntryAttr 70h, AltAttr 1Eh.
 write_control() { "$DBDEL_FILES" control "$work/CONTROL" 15 1 0x1f 0x70 0x1e || fail "CONTROL not written"; }
 
-# start_dbdel [VAR=VALUE...]: starts the program in $work in a fresh 80 x 25
-# pane, with those settings in its environment. Every byte sent to the pane
-# is kept in "$work/.output". The pane's shell catches Ctrl+C itself, so that
-# it outlives the program and reports on it.
+# The pane's size; a test may set another before start_dbdel.
+pane_cols=80
+pane_rows=25
+
+# start_dbdel [VAR=VALUE...]: starts the program in $work in a fresh pane of
+# pane_cols x pane_rows, with those settings in its environment. Every byte
+# sent to the pane is kept in "$work/.output". The pane's shell catches
+# Ctrl+C itself, so that it outlives the program and reports on it.
 start_dbdel() {
-  tmux -L "$socket" -f /dev/null -u new-session -d -x 80 -y 25 \
+  tmux -L "$socket" -f /dev/null -u new-session -d -x "$pane_cols" -y "$pane_rows" \
     "trap : INT; sleep 0.3; cd '$work' && env $* '$DBDEL'; echo \$? >.status; stty -a >.stty; sleep 600" ||
     fail "tmux did not start"
   tmux -L "$socket" set-option -g status off >/dev/null

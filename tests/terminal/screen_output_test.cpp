@@ -67,6 +67,18 @@ void ExpectShows(const VirtualTerminal& vt, const TerminalCaps& caps, const Disp
   }
 }
 
+// Cells of the terminal outside the page keep the terminal's own look.
+void ExpectNothingOutside(const VirtualTerminal& vt, const DisplayedPage& page, int term_rows, int term_cols) {
+  int painted = 0;
+  for (int row = 0; row < term_rows; ++row) {
+    for (int col = 0; col < term_cols; ++col) {
+      if (row < page.rows && col < page.cols) continue;
+      const testing::VirtualCell& cell = vt.At(row, col);
+      if ((cell.ch != U' ' || !(cell.pen == Pen{})) && ++painted <= 5) ADD_FAILURE() << "painted " << row << "," << col;
+    }
+  }
+}
+
 struct TerminalSetup {
   const char* name;
   TerminalCaps caps;
@@ -81,6 +93,9 @@ TEST(ScreenOutput, ChangesAlwaysLeaveThePageOnShow) {
       {"8 colours, plain erase, UTF-8", AnsiCaps(8, false, true), 25, 80},
       {"no colours, ASCII", AnsiCaps(0, false, false), 25, 80},
       {"16 colours, ASCII, larger terminal", AnsiCaps(16, true, false), 30, 100},
+      {"256 colours, erase in colour, taller terminal", AnsiCaps(256, true, true), 30, 80},
+      {"256 colours, erase in colour, wider terminal", AnsiCaps(256, true, true), 25, 100},
+      {"no colours, erase in colour, larger terminal", AnsiCaps(0, true, false), 26, 81},
   };
   for (const TerminalSetup& setup : setups) {
     SCOPED_TRACE(setup.name);
@@ -122,6 +137,7 @@ TEST(ScreenOutput, ChangesAlwaysLeaveThePageOnShow) {
         for (char c : out) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "step " << step;
       }
       ExpectShows(vt, setup.caps, page);
+      ExpectNothingOutside(vt, page, setup.term_rows, setup.term_cols);
       if (HasFailure()) return;
     }
   }

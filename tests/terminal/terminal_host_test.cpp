@@ -128,18 +128,25 @@ TEST_F(PtyTest, TakesTheTerminalAndGivesItBack) {
   EXPECT_EQ(out.find("\x1b[?1049h"), std::string::npos);
 }
 
+// On a larger terminal the cells outside the page keep the terminal's colours.
 TEST_F(PtyTest, ShowsThePageOnARealDescription) {
-  TerminalHost host(slave_, slave_);
-  StartHost(host);
-  const DisplayedPage page = SamplePage();
-  host.Present(page);
-  testing::VirtualTerminal vt(25, 80);
-  vt.Feed(Output());
-  EXPECT_EQ(vt.At(1, 28).ch, U'D');
-  EXPECT_EQ(vt.At(1, 28).pen, (Pen{15, 4, false, false, false}));
-  EXPECT_EQ(vt.At(24, 79).pen.bg, 4);
-  EXPECT_EQ(vt.row(), 7);
-  EXPECT_EQ(vt.col(), 7);
+  for (const auto& [rows, cols] : {std::pair{25, 80}, std::pair{30, 100}}) {
+    Resize(rows, cols);
+    TerminalHost host(slave_, slave_);
+    StartHost(host);
+    const DisplayedPage page = SamplePage();
+    host.Present(page);
+    testing::VirtualTerminal vt(rows, cols);
+    vt.Feed(Output());
+    EXPECT_EQ(vt.At(1, 28).ch, U'D');
+    EXPECT_EQ(vt.At(1, 28).pen, (Pen{15, 4, false, false, false}));
+    EXPECT_EQ(vt.At(24, 79).pen.bg, 4);
+    EXPECT_EQ(vt.row(), 7);
+    EXPECT_EQ(vt.col(), 7);
+    for (int r = 0; r < rows; ++r) {
+      for (int c = r < 25 ? 80 : 0; c < cols; ++c) ASSERT_EQ(vt.At(r, c).pen, Pen{}) << r << "," << c;
+    }
+  }
 }
 
 TEST_F(PtyTest, KeysComeAsBiosWords) {
@@ -190,16 +197,19 @@ TEST_F(PtyTest, AnEndingSignalLeavesTheCursorUnderThePage) {
     EXPECT_EQ(vt.col(), 0);
     EXPECT_EQ(vt.At(1, 28).ch, U'D');
   }
-  {  // the page fills the terminal: its last row, then a line feed
-    Resize(25, 80);
+  // The page fills the terminal: its last row, then a line feed. One row
+  // short, the page's rows 2-25 fill it too.
+  for (const int rows : {25, 24}) {
+    Resize(rows, 80);
     TerminalHost host(slave_, slave_);
     StartHost(host);
     host.Present(SamplePage());
     raise(SIGTERM);
-    EXPECT_THROW(host.Sleep(10), ProgramEnd);
+    EXPECT_THROW(host.KeyWaiting(0), ProgramEnd);
     host.Stop();
     const std::string out = Output();
-    EXPECT_TRUE(out.ends_with("\x1b(B\x1b[m\x1b[25;1H\n" + std::string(kRestore))) << ::testing::PrintToString(out);
+    const std::string below = "\x1b(B\x1b[m\x1b[" + std::to_string(rows) + ";1H\n";
+    EXPECT_TRUE(out.ends_with(below + std::string(kRestore))) << rows << ": " << ::testing::PrintToString(out);
   }
   ExpectModesAsBefore();
 }
@@ -313,6 +323,81 @@ TEST_F(PtyTest, SmallTerminalShowsANoticeAndDropsKeys) {
   Type("y");
   EXPECT_TRUE(host.KeyWaiting(500));
   EXPECT_EQ(host.WaitKey(), 0x1579);
+}
+
+// On 80 x 24 each page loses a blank row: the first while it is blank and
+// the cursor is elsewhere, else the last; keys act as on a full page.
+TEST_F(PtyTest, ATerminalOneRowShortShowsThePageWithoutABlankRow) {
+  Resize(24, 80);
+  TerminalHost host(slave_, slave_);
+  StartHost(host);
+  testing::VirtualTerminal vt(24, 80);
+  DisplayedPage page = SamplePage();
+  const std::string status = "<Esc> to exit";
+  for (std::size_t k = 0; k < status.size(); ++k) page.cells[(24 * 80 + 33 + k) * 2] = static_cast<std::uint8_t>(status[k]);
+  host.Present(page);
+  vt.Feed(Output());
+  EXPECT_EQ(vt.At(0, 28).ch, U'D');  // the title on the top row
+  EXPECT_EQ(vt.At(23, 33).ch, U'<');
+  EXPECT_EQ(vt.At(23, 79).pen.bg, 4);
+  EXPECT_EQ(vt.row(), 6);
+  EXPECT_EQ(vt.col(), 7);
+  Type("\x1b[B");
+  EXPECT_TRUE(host.KeyWaiting(500));
+  EXPECT_EQ(host.WaitKey(), 0x5000);
+
+  // The final clear: the cursor on row 1, so rows 1-24.
+  DisplayedPage cleared = SamplePage();
+  for (std::size_t i = 0; i < cleared.cells.size(); i += 2) cleared.cells[i] = ' ';
+  cleared.cursor_row = 0;
+  cleared.cursor_col = 0;
+  host.Present(cleared);
+  vt.Feed(Output());
+  for (int r = 0; r < 24; ++r) {
+    for (int c = 0; c < 80; ++c) ASSERT_EQ(vt.At(r, c).ch, U' ') << r << "," << c;
+  }
+  EXPECT_EQ(vt.row(), 0);
+  EXPECT_EQ(vt.col(), 0);
+
+  // Text on rows 1 and 25: the notice, and keys are dropped.
+  page.cells[0] = 'X';
+  host.Present(page);
+  const std::string notice = Output();
+  EXPECT_NE(notice.find("Please make the terminal at least 80 x 25 (it is 80 x 24), or press Ctrl+C to"),
+            std::string::npos)
+      << ::testing::PrintToString(notice);
+  Type("x");
+  EXPECT_FALSE(host.KeyWaiting(100));
+}
+
+// Ctrl+C at the notice ends the run with 130; the shell's prompt comes under it.
+TEST_F(PtyTest, CtrlCEndsTheRunAtTheNotice) {
+  Resize(20, 60);
+  {
+    TerminalHost host(slave_, slave_);
+    StartHost(host);
+    host.Present(SamplePage());
+    EXPECT_FALSE(host.KeyWaiting(0));
+    raise(SIGINT);  // what the terminal makes of Ctrl+C
+    try {
+      host.KeyWaiting(-1);
+      ADD_FAILURE() << "no end";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.status, 130);
+    }
+  }
+  testing::VirtualTerminal vt(20, 60);
+  vt.Feed(Output());
+  const auto text = [&](int row) {
+    std::string line;
+    for (int c = 0; c < 60; ++c) line += static_cast<char>(vt.At(row, c).ch);
+    return line.substr(0, line.find_last_not_of(' ') + 1);
+  };
+  EXPECT_EQ(text(0), "Please make the terminal at least 80 x 25 (it is 60 x 20),");
+  EXPECT_EQ(text(1), "or press Ctrl+C to quit.");
+  EXPECT_EQ(vt.row(), 2);
+  EXPECT_EQ(vt.col(), 0);
+  ExpectModesAsBefore();
 }
 
 TEST_F(PtyTest, EachSoundRingsTheBellOnce) {

@@ -177,10 +177,13 @@ class Painter {
     Put(row, col, ch, attr);
   }
 
-  // Erases from (row, col) to the end of the line, when the rest of the page
-  // row is blank in one background and erasing is cheaper than writing.
+  // Erases from (row, col) to the end of the page row, when the rest of it is
+  // blank in one background and erasing is cheaper than writing: to the end
+  // of the line where the page is as wide as the terminal, else the cells
+  // up to the page's edge only, so that nothing right of the page is painted.
   bool TryEraseLine(const DisplayedPage& page, int row, int col) {
-    if (!caps_.back_colour_erase || caps_.el.empty() || s_.term_cols != page.cols) return false;
+    const bool to_line_end = s_.term_cols == page.cols;
+    if (!caps_.back_colour_erase || (to_line_end ? caps_.el : caps_.ech).empty()) return false;
     const std::uint8_t attr = page.Attr(row, col);
     int changed = 0;
     for (int c = col; c < page.cols; ++c) {
@@ -192,7 +195,7 @@ class Painter {
     MoveTo(row, col);
     const Pen want = PenFor(caps_, attr);
     if (!s_.pen_known || !SameBackground(s_.pen, want)) SetPen(want);
-    out_ += caps_.el;
+    out_ += to_line_end ? caps_.el : Param(caps_.ech, page.cols - col);
     for (int c = col; c < page.cols; ++c) {
       const std::size_t i = Index(row, c);
       s_.cells[i * 2] = 0x20;
@@ -202,7 +205,9 @@ class Painter {
     return true;
   }
 
-  // Clears the whole terminal in the page's commonest attribute.
+  // Clears the whole terminal: in the page's commonest attribute where the
+  // page fills the terminal, else in the terminal's default colours, so that
+  // nothing outside the page is painted.
   void Clear(const DisplayedPage& page) {
     std::array<int, 256> counts{};
     for (std::size_t i = 1; i < page.cells.size(); i += 2) ++counts[page.cells[i]];
@@ -216,11 +221,12 @@ class Painter {
     s_.cells.assign(n * 2, 0);
     s_.known.assign(n, false);
     if (caps_.clear.empty()) return;
-    SetPen(PenFor(caps_, attr));
+    const bool fills = s_.term_rows == page.rows && s_.term_cols == page.cols;
+    SetPen(fills ? PenFor(caps_, attr) : Pen{});
     out_ += caps_.clear;
     s_.cursor_row = 0;
     s_.cursor_col = 0;
-    if (!caps_.back_colour_erase) return;  // blanks in the terminal's own colours
+    if (!fills || !caps_.back_colour_erase) return;  // blanks in the terminal's own colours
     for (std::size_t i = 0; i < n; ++i) {
       s_.cells[i * 2] = 0x20;
       s_.cells[i * 2 + 1] = attr;

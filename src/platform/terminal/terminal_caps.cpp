@@ -103,9 +103,10 @@ bool ReadDescription(TerminalCaps& caps) {
   caps.setaf = Str("setaf");
   caps.setab = Str("setab");
   if (caps.setaf.empty() || caps.setab.empty()) caps.colours = 0;
-  // tmux erases in the current background colour, though its descriptions do
-  // not say so.
-  caps.back_colour_erase = tigetflag("bce") > 0 || term.starts_with("tmux");
+  // tmux erases in the current background colour and erases characters
+  // (ech), though its descriptions say neither.
+  const bool tmux = term.starts_with("tmux");
+  caps.back_colour_erase = tigetflag("bce") > 0 || tmux;
   caps.auto_margins = tigetflag("am") > 0;
   caps.eat_newline = tigetflag("xenl") > 0;
   caps.cr = Str("cr");
@@ -134,6 +135,8 @@ bool ReadDescription(TerminalCaps& caps) {
   caps.cub = Str("cub");
   caps.hpa = Str("hpa");
   caps.vpa = Str("vpa");
+  caps.ech = Str("ech");
+  if (caps.ech.empty() && tmux) caps.ech = "\x1b[%p1%dX";
   const std::string acsc = Str("acsc");
   if (!caps.smacs.empty() && !caps.rmacs.empty()) {
     for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
@@ -185,6 +188,7 @@ TerminalCaps AnsiCaps(int colours, bool back_colour_erase, bool utf8) {
       {&TerminalCaps::cub, "\x1b[%p1%dD"},
       {&TerminalCaps::hpa, "\x1b[%i%p1%dG"},
       {&TerminalCaps::vpa, "\x1b[%i%p1%dd"},
+      {&TerminalCaps::ech, "\x1b[%p1%dX"},
   };
   for (const auto& [member, text] : kAnsiStrings) caps.*member = std::string(text);
   if (colours >= 16) {

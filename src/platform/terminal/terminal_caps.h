@@ -30,7 +30,7 @@ struct TerminalCaps {
   std::string cuu1, cud1, cuf1, cub1;
   std::string smacs, rmacs, enacs, smam, rmam, bel;
   // Parameterised strings.
-  std::string cup, cuu, cud, cuf, cub, hpa, vpa, setaf, setab;
+  std::string cup, cuu, cud, cuf, cub, hpa, vpa, ech, setaf, setab;
   // The terminal's character for each line-drawing letter, 0 where it has none.
   std::array<char, 128> line_drawing{};
   std::vector<KeySequence> keys;  // the strings its keys send, as far as described

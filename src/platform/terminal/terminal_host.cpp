@@ -20,6 +20,7 @@
 
 #include "platform/local_clock.h"
 #include "platform/program_end.h"
+#include "platform/terminal/page_fit.h"
 
 namespace dbdel {
 
@@ -248,9 +249,8 @@ void TerminalHost::Send(const std::string& bytes) {
 }
 
 std::string TerminalHost::BelowPage() const {
-  if (!page_) return {};  // nothing of ours on the screen
-  const int rows_shown = too_small_ ? 1 : page_->rows;
-  if (rows_shown < shown_.term_rows) return caps_.sgr0 + Param(caps_.cup, rows_shown, 0);
+  if (rows_used_ == 0) return {};  // nothing of ours on the screen
+  if (rows_used_ < shown_.term_rows) return caps_.sgr0 + Param(caps_.cup, rows_used_, 0);
   return caps_.sgr0 + Param(caps_.cup, shown_.term_rows - 1, 0) + "\n";
 }
 
@@ -277,42 +277,59 @@ void TerminalHost::ReadSize() {
   }
   shown_.term_rows = rows;
   shown_.term_cols = cols;
-  const int need_rows = page_ ? page_->rows : 25;
-  const int need_cols = page_ ? page_->cols : 80;
+  KeepBelowPageForCrash();
+}
+
+void TerminalHost::Fit() {
   const bool was_small = too_small_;
-  too_small_ = rows < need_rows || cols < need_cols;
+  const std::optional<int> first = page_ ? FirstRowShown(*page_, shown_.term_rows, shown_.term_cols) : 0;
+  too_small_ = !first;
+  first_row_ = first.value_or(0);
   if (too_small_ && !was_small) {
     // Keys typed while the screen cannot be seen are not acted on.
     keys_.clear();
     decoder_.pending.clear();
   }
-  KeepBelowPageForCrash();
+}
+
+void TerminalHost::Show(std::string& out) {
+  const int rows_before = rows_used_;
+  if (too_small_) {
+    std::vector<std::string> lines =
+        SmallTerminalNotice(page_->cols, page_->rows, shown_.term_cols, shown_.term_rows);
+    if (lines == notice_) return;
+    notice_ = std::move(lines);
+    ForgetScreen(shown_);
+    rows_used_ = std::min(static_cast<int>(notice_.size()), shown_.term_rows);
+    out += caps_.sgr0 + caps_.clear;
+    for (int i = 0; i < rows_used_; ++i) out += Param(caps_.cup, i, 0) + notice_[static_cast<std::size_t>(i)];
+    out += caps_.cnorm;
+  } else if (page_) {
+    if (!notice_.empty()) ForgetScreen(shown_);
+    notice_.clear();
+    rows_used_ = std::min(page_->rows - first_row_, shown_.term_rows);
+    if (rows_used_ == page_->rows) {
+      DrawPage(caps_, shown_, *page_, out);
+    } else {
+      DrawPage(caps_, shown_, PageRows(*page_, first_row_, rows_used_), out);
+    }
+  }
+  if (rows_used_ != rows_before) KeepBelowPageForCrash();
 }
 
 void TerminalHost::Redraw() {
   ForgetScreen(shown_);
+  notice_.clear();
   // The line-drawing set is chosen again: a program run meanwhile may have changed it.
   std::string out = caps_.utf8 ? std::string{} : caps_.enacs;
-  if (too_small_) {
-    const int need_rows = page_ ? page_->rows : 25;
-    const int need_cols = page_ ? page_->cols : 80;
-    std::string notice = "Please make the terminal at least " + std::to_string(need_cols) + " x " +
-                         std::to_string(need_rows) + " (it is " + std::to_string(shown_.term_cols) + " x " +
-                         std::to_string(shown_.term_rows) + ")";
-    if (notice.size() > static_cast<std::size_t>(shown_.term_cols)) {
-      notice.resize(static_cast<std::size_t>(std::max(shown_.term_cols, 0)));
-    }
-    out += caps_.sgr0 + caps_.clear + notice + caps_.cnorm;
-  } else if (page_) {
-    DrawPage(caps_, shown_, *page_, out);
-  }
+  Fit();
+  Show(out);
   Send(out);
 }
 
 void TerminalHost::Suspend() {
   // Leave the cursor below the page, where the shell will say it stopped.
-  const int rows = page_ ? page_->rows : 25;
-  Send(caps_.sgr0 + Param(caps_.cup, std::min(rows, shown_.term_rows - 1), 0));
+  Send(caps_.sgr0 + Param(caps_.cup, std::min(rows_used_, shown_.term_rows - 1), 0));
   GiveBackTerminal();
   struct sigaction ours {};
   struct sigaction standard {};
@@ -402,19 +419,10 @@ bool TerminalHost::KeyWaiting(int wait_ms) {
 
 void TerminalHost::Present(const DisplayedPage& page) {
   HandleEvents(false);
-  const bool resized = !page_ || page_->rows != page.rows || page_->cols != page.cols;
   page_ = page;
-  if (resized) {
-    const bool was_small = too_small_;
-    ReadSize();
-    if (too_small_ != was_small || (too_small_ && shown_.rows == 0)) {
-      Redraw();
-      return;
-    }
-  }
-  if (too_small_) return;
+  Fit();
   std::string out;
-  DrawPage(caps_, shown_, page, out);
+  Show(out);
   Send(out);
 }
 

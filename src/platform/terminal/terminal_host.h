@@ -3,8 +3,10 @@
 //
 // It takes the terminal when started (raw input, signals caught) and gives it
 // back, exactly as it was, when stopped or destroyed, whatever way the
-// program ends. The PC's page is shown from the terminal's top-left cell; a
-// terminal smaller than the page shows a notice instead until it is resized.
+// program ends. The PC's page is shown from the terminal's top-left cell; on
+// a terminal one row short, all its rows but a blank first or last one (see
+// page_fit.h). A page that does not fit shows a notice instead, which names
+// the size needed and Ctrl+C; keys typed meanwhile are dropped.
 // Keys are decoded as they come; waiting sleeps on poll() of the terminal.
 // SIGINT, SIGTERM and SIGHUP end the program at its next wait (ProgramEnd
 // with 128 + the signal), SIGTSTP suspends it, SIGWINCH redraws.
@@ -16,6 +18,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/terminal/key_decoder.h"
@@ -59,6 +62,10 @@ class TerminalHost final : public Host {
   void HandleEvents(bool may_end);
   void Suspend();
   void ReadSize();
+  // Decides how page_ fits the terminal as it is now.
+  void Fit();
+  // Appends the bytes that show page_, or the notice when it does not fit.
+  void Show(std::string& out);
   // The bytes that put the cursor at the start of the line under the page
   // (scrolling when the page fills the terminal); none before a page is shown.
   std::string BelowPage() const;
@@ -76,7 +83,10 @@ class TerminalHost final : public Host {
   TerminalCaps caps_;
   ShownScreen shown_;
   std::optional<DisplayedPage> page_;
-  bool too_small_ = false;
+  bool too_small_ = false;    // the page does not fit: the notice is for it
+  std::vector<std::string> notice_;  // the notice on the screen; empty: none
+  int first_row_ = 0;         // the page row on the terminal's top row
+  int rows_used_ = 0;         // terminal rows that show the page or the notice
   KeyDecoder decoder_;
   std::deque<std::uint16_t> keys_;
   long last_tone_ms_ = -1'000'000;
