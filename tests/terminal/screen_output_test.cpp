@@ -95,6 +95,7 @@ TEST(ScreenOutput, ChangesAlwaysLeaveThePageOnShow) {
       {"16 colours, ASCII, larger terminal", AnsiCaps(16, true, false), 30, 100},
       {"256 colours, erase in colour, taller terminal", AnsiCaps(256, true, true), 30, 80},
       {"256 colours, erase in colour, wider terminal", AnsiCaps(256, true, true), 25, 100},
+      {"no colours, erase in colour (never in reverse video)", AnsiCaps(0, true, false), 25, 80},
       {"no colours, erase in colour, larger terminal", AnsiCaps(0, true, false), 26, 81},
   };
   for (const TerminalSetup& setup : setups) {

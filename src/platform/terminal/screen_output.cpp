@@ -177,14 +177,18 @@ class Painter {
     Put(row, col, ch, attr);
   }
 
+  // An erase leaves blanks in the pen's background colour, on terminals that
+  // erase in colour at all; never in reverse video.
+  bool ErasesIn(const Pen& pen) const { return caps_.back_colour_erase && !pen.reverse; }
+
   // Erases from (row, col) to the end of the page row, when the rest of it is
   // blank in one background and erasing is cheaper than writing: to the end
   // of the line where the page is as wide as the terminal, else the cells
   // up to the page's edge only, so that nothing right of the page is painted.
   bool TryEraseLine(const DisplayedPage& page, int row, int col) {
     const bool to_line_end = s_.term_cols == page.cols;
-    if (!caps_.back_colour_erase || (to_line_end ? caps_.el : caps_.ech).empty()) return false;
     const std::uint8_t attr = page.Attr(row, col);
+    if (!ErasesIn(PenFor(caps_, attr)) || (to_line_end ? caps_.el : caps_.ech).empty()) return false;
     int changed = 0;
     for (int c = col; c < page.cols; ++c) {
       if (!IsBlank(page.Char(row, c)) || !SameLook(caps_, 0x20, attr, 0x20, page.Attr(row, c))) return false;
@@ -226,7 +230,7 @@ class Painter {
     out_ += caps_.clear;
     s_.cursor_row = 0;
     s_.cursor_col = 0;
-    if (!fills || !caps_.back_colour_erase) return;  // blanks in the terminal's own colours
+    if (!fills || !ErasesIn(s_.pen)) return;  // blanks in the terminal's own colours
     for (std::size_t i = 0; i < n; ++i) {
       s_.cells[i * 2] = 0x20;
       s_.cells[i * 2 + 1] = attr;
