@@ -1,6 +1,7 @@
 // DOS file services on POSIX and the runtime's file objects above them.
 // Handles are small numbers from 5 up, as DOS gives them after the five
-// standard devices; each keeps its POSIX descriptor and its position.
+// standard devices; each keeps its POSIX descriptor, its position and the
+// name it was opened by (for the fault hook).
 #include "platform/dos_files.h"
 
 #include <dirent.h>
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <limits>
 
 #include "platform/machine.h"
 #include "platform/machine_state.h"
@@ -22,6 +25,10 @@ constexpr std::uint16_t kFirstHandle = 5;
 constexpr std::uint16_t kLastHandle = 254;  // the program's handle table holds 255 entries
 
 using detail::OpenHandle;
+
+// The largest byte position a POSIX file can have, and one beyond it.
+constexpr std::uint64_t kMaxPosition = std::numeric_limits<off_t>::max();
+constexpr std::uint64_t kNowhere = kMaxPosition + 1;
 
 // The handles and the pending result belong to the running session.
 detail::FileState& Files() { return detail::Machine().files; }
@@ -39,7 +46,9 @@ auto RetryOnSignal(Call call) {
 }
 
 // The injected fault for this call, if any: 0, an errno, or kShortTransfer.
-int Fault(FileCall call) { return g_fault_hook ? g_fault_hook(call) : 0; }
+int Fault(FileCall call, std::string_view name, std::uint64_t position = 0) {
+  return g_fault_hook ? g_fault_hook(FileCallInfo{call, name, position}) : 0;
+}
 
 bool ValidDosName(std::string_view name) {
   return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
@@ -52,11 +61,11 @@ OpenHandle* Find(std::uint16_t handle) {
   return it == handles.end() ? nullptr : &it->second;
 }
 
-int AddHandle(int fd, std::uint16_t& handle) {
+int AddHandle(int fd, std::string_view name, std::uint16_t& handle) {
   auto& handles = Files().handles;
   for (std::uint16_t h = kFirstHandle; h <= kLastHandle; ++h) {
     if (!handles.contains(h)) {
-      handles[h] = OpenHandle{fd, 0};
+      handles[h] = OpenHandle{fd, 0, std::string(name)};
       handle = h;
       return kDosOk;
     }
@@ -68,6 +77,17 @@ int AddHandle(int fd, std::uint16_t& handle) {
 void SetPending(int code) {
   std::uint16_t& pending = Files().pending;
   if (pending == 0 && code != 0) pending = static_cast<std::uint16_t>(code);
+}
+
+// The outcome of a failed lock: held elsewhere, or no locks to be had here.
+int LockCode(int error) {
+  if (error == EAGAIN || error == EACCES) return kDosLockViolation;
+  if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS) return kDosInvalidFunction;
+  return DosCodeFromErrno(error);
+}
+
+FileIdentity IdentityOf(const struct stat& st) {
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 }  // namespace
@@ -121,7 +141,7 @@ int DosOpen(std::string_view name, std::uint8_t access, std::uint16_t& handle) {
   if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
   if (access > kDosReadWrite) return kDosInvalidAccess;
   const std::string path = ResolveDosName(name);
-  if (int fault = Fault(FileCall::Open); fault > 0) return DosCodeFromErrno(fault);
+  if (int fault = Fault(FileCall::Open, name); fault > 0) return DosCodeFromErrno(fault);
   const int flags = access == kDosReadOnly ? O_RDONLY : access == kDosWriteOnly ? O_WRONLY : O_RDWR;
   const int fd = RetryOnSignal([&] { return ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY); });
   if (fd < 0) return DosCodeFromErrno(errno);
@@ -130,7 +150,7 @@ int DosOpen(std::string_view name, std::uint8_t access, std::uint16_t& handle) {
     ::close(fd);
     return kDosAccessDenied;  // DOS's read-only attribute, or not a file at all
   }
-  return AddHandle(fd, handle);
+  return AddHandle(fd, name, handle);
 }
 
 int DosCreate(std::string_view name, std::uint16_t& handle) {
@@ -142,14 +162,14 @@ int DosCreate(std::string_view name, std::uint16_t& handle) {
   if (::lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))) {
     return kDosAccessDenied;  // a link, a directory, or a read-only file
   }
-  if (int fault = Fault(FileCall::Create); fault > 0) return DosCodeFromErrno(fault);
+  if (int fault = Fault(FileCall::Create, name); fault > 0) return DosCodeFromErrno(fault);
   const int fd = RetryOnSignal(
       [&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666); });
   if (fd < 0) return DosCodeFromErrno(errno);
-  return AddHandle(fd, handle);
+  return AddHandle(fd, name, handle);
 }
 
-int DosSeek(std::uint16_t handle, std::uint32_t offset) {
+int DosSeek(std::uint16_t handle, std::uint64_t offset) {
   NoteActivity();
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
@@ -157,15 +177,15 @@ int DosSeek(std::uint16_t handle, std::uint32_t offset) {
   return kDosOk;
 }
 
-int DosFileSize(std::uint16_t handle, std::uint32_t& size) {
+int DosFileSize(std::uint16_t handle, std::uint64_t& size) {
   NoteActivity();
   size = 0;
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
-  if (int fault = Fault(FileCall::Stat); fault > 0) return DosCodeFromErrno(fault);
+  if (int fault = Fault(FileCall::Stat, h->name); fault > 0) return DosCodeFromErrno(fault);
   struct stat st {};
   if (::fstat(h->fd, &st) != 0) return DosCodeFromErrno(errno);
-  size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<std::uint32_t>(st.st_size);
+  size = static_cast<std::uint64_t>(st.st_size);
   return kDosOk;
 }
 
@@ -175,14 +195,15 @@ int DosRead(std::uint16_t handle, std::span<std::uint8_t> buffer, std::uint16_t&
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
   std::size_t count = std::min<std::size_t>(buffer.size(), 0xFFFF);
-  const int fault = Fault(FileCall::Read);
+  const int fault = Fault(FileCall::Read, h->name, h->position);
   if (fault > 0) return DosCodeFromErrno(fault);
   if (fault == kShortTransfer) count /= 2;
+  if (h->position > kMaxPosition) return kDosOk;  // past any end: nothing to read
   const ssize_t n =
       RetryOnSignal([&] { return ::pread(h->fd, buffer.data(), count, static_cast<off_t>(h->position)); });
   if (n < 0) return DosCodeFromErrno(errno);
   transferred = static_cast<std::uint16_t>(n);
-  h->position += static_cast<std::uint32_t>(n);
+  h->position += static_cast<std::uint64_t>(n);
   return kDosOk;
 }
 
@@ -192,15 +213,16 @@ int DosWrite(std::uint16_t handle, std::span<const std::uint8_t> buffer, std::ui
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
   std::size_t count = std::min<std::size_t>(buffer.size(), 0xFFFF);
-  const int fault = Fault(FileCall::Write);
+  const int fault = Fault(FileCall::Write, h->name, h->position);
   if (fault == ENOSPC) return kDosOk;  // DOS reports a full disk as a short write
   if (fault > 0) return DosCodeFromErrno(fault);
   if (fault == kShortTransfer) count /= 2;
+  if (h->position > kMaxPosition) return kDosOk;  // no file reaches there: a short write
   const ssize_t n =
       RetryOnSignal([&] { return ::pwrite(h->fd, buffer.data(), count, static_cast<off_t>(h->position)); });
   if (n < 0) return errno == ENOSPC || errno == EDQUOT ? kDosOk : DosCodeFromErrno(errno);
   transferred = static_cast<std::uint16_t>(n);
-  h->position += static_cast<std::uint32_t>(n);
+  h->position += static_cast<std::uint64_t>(n);
   return kDosOk;
 }
 
@@ -210,7 +232,7 @@ int DosClose(std::uint16_t handle) {
   auto it = handles.find(handle);
   if (it == handles.end()) return kDosInvalidHandle;
   const int fd = it->second.fd;
-  if (int fault = Fault(FileCall::Close); fault > 0) {
+  if (int fault = Fault(FileCall::Close, it->second.name); fault > 0) {
     // The handle is gone either way, as a failed close leaves it on POSIX.
     ::close(fd);
     handles.erase(it);
@@ -226,8 +248,78 @@ int DosDelete(std::string_view name) {
   const std::string path = ResolveDosName(name);
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return kDosAccessDenied;
-  if (int fault = Fault(FileCall::Delete); fault > 0) return DosCodeFromErrno(fault);
+  if (int fault = Fault(FileCall::Delete, name); fault > 0) return DosCodeFromErrno(fault);
   return ::unlink(path.c_str()) == 0 ? kDosOk : DosCodeFromErrno(errno);
+}
+
+int DosReadBlock(std::uint16_t handle, std::span<std::uint8_t> buffer, std::size_t& transferred) {
+  NoteActivity();
+  transferred = 0;
+  OpenHandle* h = Find(handle);
+  if (!h) return kDosInvalidHandle;
+  std::size_t count = buffer.size();
+  const int fault = Fault(FileCall::ReadBlock, h->name, h->position);
+  if (fault > 0) return DosCodeFromErrno(fault);
+  if (fault == kShortTransfer) count /= 2;
+  if (h->position > kMaxPosition) return kDosOk;
+  // A read may give less than asked before the end (a network file, a
+  // signal after some bytes came): the rest is asked for again.
+  while (transferred < count) {
+    const ssize_t n = RetryOnSignal([&] {
+      return ::pread(h->fd, buffer.data() + transferred, count - transferred, static_cast<off_t>(h->position));
+    });
+    if (n < 0) return DosCodeFromErrno(errno);
+    if (n == 0) break;
+    transferred += static_cast<std::size_t>(n);
+    h->position += static_cast<std::uint64_t>(n);
+  }
+  return kDosOk;
+}
+
+int DosLockFile(std::uint16_t handle) {
+  NoteActivity();
+  OpenHandle* h = Find(handle);
+  if (!h) return kDosInvalidHandle;
+  if (int fault = Fault(FileCall::Lock, h->name); fault > 0) return LockCode(fault);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end, however far the file grows
+#ifdef F_OFD_SETLK
+  // The open-file form belongs to this descriptor alone: closing another
+  // descriptor of the same file does not drop it.
+  if (RetryOnSignal([&] { return ::fcntl(h->fd, F_OFD_SETLK, &lock); }) == 0) return kDosOk;
+  if (errno != EINVAL) return LockCode(errno);
+  // A kernel without the open-file form rejects it; the process form remains.
+#endif
+  if (RetryOnSignal([&] { return ::fcntl(h->fd, F_SETLK, &lock); }) == 0) return kDosOk;
+  return LockCode(errno);
+}
+
+int DosHandleIdentity(std::uint16_t handle, FileIdentity& identity) {
+  NoteActivity();
+  identity = {};
+  OpenHandle* h = Find(handle);
+  if (!h) return kDosInvalidHandle;
+  if (int fault = Fault(FileCall::Identify, h->name); fault > 0) return DosCodeFromErrno(fault);
+  struct stat st {};
+  if (::fstat(h->fd, &st) != 0) return DosCodeFromErrno(errno);
+  identity = IdentityOf(st);
+  return kDosOk;
+}
+
+int DosNameIdentity(std::string_view name, FileIdentity& identity) {
+  NoteActivity();
+  identity = {};
+  if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
+  const std::string path = ResolveDosName(name);
+  if (int fault = Fault(FileCall::Identify, name); fault > 0) return DosCodeFromErrno(fault);
+  // The open follows a link, so the name stands for the file the link leads to.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return DosCodeFromErrno(errno);
+  identity = IdentityOf(st);
+  return kDosOk;
 }
 
 void DosCloseAll() {
@@ -260,11 +352,14 @@ void ResetFile(FileObject& file, std::uint16_t record_size) { OpenFileObject(fil
 
 void RewriteFile(FileObject& file, std::uint16_t record_size) { OpenFileObject(file, record_size, true); }
 
-void SeekFile(FileObject& file, std::int32_t record) {
+void SeekFile(FileObject& file, std::int64_t record) {
   if (!file.open) return SetPending(kRtFileNotOpen);
-  // Computed in 32 bits: the record file layer positions with 32-bit offsets.
-  const std::uint32_t offset = static_cast<std::uint32_t>(record) * file.record_size;
-  SetPending(DosSeek(file.handle, offset));
+  // In 64 bits: a position cut to 32 would land in another record of a file
+  // of 4 GiB or more. A record before the start, or beyond where any file
+  // could reach, is put past every end: a read there finds nothing and a
+  // write moves nothing.
+  const bool reachable = record >= 0 && static_cast<std::uint64_t>(record) <= kMaxPosition / file.record_size;
+  SetPending(DosSeek(file.handle, reachable ? static_cast<std::uint64_t>(record) * file.record_size : kNowhere));
 }
 
 void BlockRead(FileObject& file, std::span<std::uint8_t> buffer, std::uint16_t count, std::uint16_t& done) {
@@ -287,18 +382,35 @@ void BlockWrite(FileObject& file, std::span<const std::uint8_t> buffer, std::uin
   done = static_cast<std::uint16_t>(transferred / file.record_size);
 }
 
-std::int32_t FileSizeRecords(FileObject& file) {
+void ReadRecords(FileObject& file, std::span<std::uint8_t> buffer, std::size_t& done) {
+  done = 0;
+  if (!file.open) return SetPending(kRtFileNotOpen);
+  std::size_t transferred = 0;
+  const int code = DosReadBlock(file.handle, buffer.first(buffer.size() / file.record_size * file.record_size),
+                                transferred);
+  done = transferred / file.record_size;
+  SetPending(code);
+}
+
+std::int64_t FileSizeRecords(FileObject& file) {
   if (!file.open) {
     SetPending(kRtFileNotOpen);
     return 0;
   }
-  std::uint32_t size = 0;
+  std::uint64_t size = 0;
   const int code = DosFileSize(file.handle, size);
   if (code != kDosOk) {
     SetPending(code);
     return 0;
   }
-  return static_cast<std::int32_t>(std::min<std::uint32_t>(size / file.record_size, 0x7FFFFFFF));
+  return static_cast<std::int64_t>(size / file.record_size);
+}
+
+int LockFile(const FileObject& file) { return file.open ? DosLockFile(file.handle) : kRtFileNotOpen; }
+
+int FileObjectIdentity(const FileObject& file, FileIdentity& identity) {
+  identity = {};
+  return file.open ? DosHandleIdentity(file.handle, identity) : kRtFileNotOpen;
 }
 
 void CloseFile(FileObject& file) {

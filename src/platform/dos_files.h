@@ -8,7 +8,8 @@
 // cannot be opened for writing, whoever runs the program. Creation never
 // follows a symbolic link (a link counts as access denied). Each operation is
 // one system call where it can be: the position is kept here, and reads and
-// writes go out as pread and pwrite.
+// writes go out as pread and pwrite. Sizes and positions are 64-bit, so a
+// file of 4 GiB or more is seen whole.
 //
 // File objects carry the runtime's I/O result: a failing operation leaves its
 // code pending (runtime codes 100 read error, 101 write error, 103 file not
@@ -16,6 +17,7 @@
 // not overwritten by later operations.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -25,12 +27,15 @@
 namespace dbdel {
 
 inline constexpr int kDosOk = 0;
+inline constexpr int kDosInvalidFunction = 1;  // also a lock on a file system without locks
 inline constexpr int kDosFileNotFound = 2;
 inline constexpr int kDosPathNotFound = 3;
 inline constexpr int kDosNoHandles = 4;
 inline constexpr int kDosAccessDenied = 5;
 inline constexpr int kDosInvalidHandle = 6;
 inline constexpr int kDosInvalidAccess = 12;
+inline constexpr int kDosSeekError = 25;      // a length too long for the caller to count
+inline constexpr int kDosLockViolation = 33;  // another process holds a lock on the file
 inline constexpr int kDosDiskFull = 39;  // reported by the runtime as a short write
 inline constexpr int kRtDiskRead = 100;
 inline constexpr int kRtDiskWrite = 101;
@@ -51,12 +56,29 @@ std::string ResolveDosName(std::string_view name);
 // Handle services (INT 21h). Counts are bytes.
 int DosOpen(std::string_view name, std::uint8_t access, std::uint16_t& handle);  // 3Dh
 int DosCreate(std::string_view name, std::uint16_t& handle);                     // 3Ch
-int DosSeek(std::uint16_t handle, std::uint32_t offset);                        // 42h, from the start
-int DosFileSize(std::uint16_t handle, std::uint32_t& size);                     // 42h, to the end
+int DosSeek(std::uint16_t handle, std::uint64_t offset);                        // 42h, from the start
+int DosFileSize(std::uint16_t handle, std::uint64_t& size);                     // 42h, to the end
 int DosRead(std::uint16_t handle, std::span<std::uint8_t> buffer, std::uint16_t& transferred);         // 3Fh
 int DosWrite(std::uint16_t handle, std::span<const std::uint8_t> buffer, std::uint16_t& transferred);  // 40h
 int DosClose(std::uint16_t handle);                                             // 3Eh
 int DosDelete(std::string_view name);                                           // 41h
+// Reads up to buffer.size() bytes from the position in one service call (no
+// 16-bit limit), stopping early only at the end of the file or on a failure.
+int DosReadBlock(std::uint16_t handle, std::span<std::uint8_t> buffer, std::size_t& transferred);
+// Takes an advisory write lock on the whole file, held until the handle is
+// closed (a POSIX record lock, in its open-file form where the system has
+// it). 0: held; kDosLockViolation: another process holds one; any other
+// code: the file system cannot lock this file.
+int DosLockFile(std::uint16_t handle);
+
+// Which file a handle or a name stands for: two that are equal are the same file.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+int DosHandleIdentity(std::uint16_t handle, FileIdentity& identity);
+int DosNameIdentity(std::string_view name, FileIdentity& identity);
 // Closes every handle still open (the end of the process).
 void DosCloseAll();
 
@@ -73,13 +95,23 @@ void AssignFile(FileObject& file, std::string_view name);
 void ResetFile(FileObject& file, std::uint16_t record_size);
 // Creates (or truncates) the file for writing with the given record size.
 void RewriteFile(FileObject& file, std::uint16_t record_size);
-// Positions at record n (byte n * record size).
-void SeekFile(FileObject& file, std::int32_t record);
+// Positions at record n (byte n * record size, computed in 64 bits); a
+// negative record is past every end, where nothing is read or written.
+void SeekFile(FileObject& file, std::int64_t record);
 // Transfers up to count records; done gets the whole records transferred.
 void BlockRead(FileObject& file, std::span<std::uint8_t> buffer, std::uint16_t count, std::uint16_t& done);
 void BlockWrite(FileObject& file, std::span<const std::uint8_t> buffer, std::uint16_t count, std::uint16_t& done);
+// Reads as many whole records as the buffer holds from the position, in one
+// call; done gets the whole records read (fewer only at the end of the file
+// or on a failure, which is left pending).
+void ReadRecords(FileObject& file, std::span<std::uint8_t> buffer, std::size_t& done);
 // Whole records in the file (a shorter tail is not counted).
-std::int32_t FileSizeRecords(FileObject& file);
+std::int64_t FileSizeRecords(FileObject& file);
+// The lock and the identity of an open file object, as DosLockFile and
+// DosHandleIdentity give them (kRtFileNotOpen when it is not open); nothing
+// is left pending.
+int LockFile(const FileObject& file);
+int FileObjectIdentity(const FileObject& file, FileIdentity& identity);
 void CloseFile(FileObject& file);
 // Deletes the file by its name (it must not be open).
 void EraseFile(FileObject& file);
@@ -88,12 +120,21 @@ void EraseFile(FileObject& file);
 std::uint16_t IoResult();
 
 // Fault injection for tests: called before each system call of the file
-// services with its kind. 0 lets the call go ahead; a positive result is
-// taken as the call's errno and the call is not made; kShortTransfer makes a
-// read or write move only half of its bytes.
-enum class FileCall { Open, Create, Read, Write, Close, Delete, Stat };
+// services with what it is about to do. 0 lets the call go ahead; a positive
+// result is taken as the call's errno and the call is not made;
+// kShortTransfer makes a read or write move only half of its bytes.
+enum class FileCall { Open, Create, Read, Write, Close, Delete, Stat, ReadBlock, Lock, Identify };
 inline constexpr int kShortTransfer = -1;
-using FileFaultHook = std::function<int(FileCall)>;
+// One call: its kind, the DOS name of its file (as given to the open, or to
+// a call by name), and the byte position of a read or write (0 for others).
+// It converts to its kind, so a hook that looks only at kinds takes a FileCall.
+struct FileCallInfo {
+  FileCall call;
+  std::string_view name;
+  std::uint64_t position = 0;
+  operator FileCall() const { return call; }  // NOLINT: used as the kind where that is enough
+};
+using FileFaultHook = std::function<int(const FileCallInfo&)>;
 // A hook set before a session starts lasts until that session ends.
 void SetFileFaultHook(FileFaultHook hook);
 

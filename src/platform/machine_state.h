@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,10 +34,12 @@ struct ConsoleState {
   int pending_scan = -1;  // the scan code still to deliver after an extended key's 0
 };
 
-// A DOS handle: its POSIX descriptor and its position.
+// A DOS handle: its POSIX descriptor, its byte position and the DOS name it
+// was opened by.
 struct OpenHandle {
   int fd = -1;
-  std::uint32_t position = 0;
+  std::uint64_t position = 0;
+  std::string name;
 };
 
 // The DOS file services' handles and the runtime's pending I/O result.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <optional>
 
 #include "platform/heap.h"
@@ -69,10 +70,14 @@ void ReadHeader(RecordFile& handle) {
   handle.FreeCount = static_cast<std::int32_t>(Le32(buffer, 4));
   handle.Reserved = Le32(buffer, 8);
   handle.RecordSize = static_cast<std::uint16_t>(buffer[12] | buffer[13] << 8);
-  handle.RecordCount = FileSizeRecords(handle.File);
+  const std::int64_t records = FileSizeRecords(handle.File);
   // DOS learns the length by positioning to the end: a failure there is a
   // failed positioning, not an empty file that would hide every entry.
   RecordFileError = IoResult();
+  // So is a length whose count of records RecordCount cannot hold: a count
+  // cut short would hide the entries past it.
+  if (RecordFileError == 0 && records > std::numeric_limits<std::int32_t>::max()) RecordFileError = kDosSeekError;
+  handle.RecordCount = RecordFileError == 0 ? static_cast<std::int32_t>(records) : 0;
   CheckFileError(handle, 0);
 }
 

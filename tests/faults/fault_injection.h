@@ -41,6 +41,9 @@ inline const char* CallName(FileCall call) {
     case FileCall::Close: return "close";
     case FileCall::Delete: return "delete";
     case FileCall::Stat: return "stat";
+    case FileCall::ReadBlock: return "block read";
+    case FileCall::Lock: return "lock";
+    case FileCall::Identify: return "identify";
   }
   return "?";
 }

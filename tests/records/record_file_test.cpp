@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,55 @@ TEST(OpenRecordFileTest, EveryTruncationOpensOrEndsWithError100) {
       EXPECT_EQ(f.RecordCount, static_cast<std::int32_t>(length / 15));
       EXPECT_EQ(ReadFileBytes("DBList").size(), length);  // the close rewrites the header only
     }
+  }
+}
+
+// The first n bytes of a file that may be too big to read whole.
+Bytes FirstBytes(const std::string& name, std::size_t n) {
+  Bytes bytes(n);
+  std::ifstream in(name, std::ios::binary);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(n));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+// Sparse files past 4 GiB: the whole count of records, or, where it does
+// not fit RecordCount, the failure to learn the length (nothing written).
+TEST(OpenRecordFileTest, CountsRecordsPast4GiBOrFailsWithTheLength) {
+  struct Case {
+    const char* what;
+    std::uint64_t size;
+    std::uint16_t error;
+  };
+  const Case cases[] = {
+      {"5 GB", 5'000'000'000, 0},
+      {"the largest count", std::uint64_t{INT32_MAX} * 15 + 14, 0},
+      {"one record more", (std::uint64_t{INT32_MAX} + 1) * 15, kDosSeekError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pc pc;
+    InitRecordFiles();
+    WriteFileBytes("DBList", FileOf(0));
+    std::error_code no_room;
+    std::filesystem::resize_file("DBList", c.size, no_room);
+    if (no_room) GTEST_SKIP() << "no sparse files of that size here";
+    RecordFile f;
+    const std::optional<int> end = EndStatus([&] { OpenRecordFile(f, "DBList", 15); });
+    EXPECT_EQ(RecordFileError, c.error);
+    if (c.error == 0) {
+      EXPECT_FALSE(end);
+      EXPECT_EQ(f.RecordCount, static_cast<std::int32_t>(c.size / 15));
+      std::vector<std::uint8_t> record(15, 1);
+      GetRecord(f, f.RecordCount - 1, record);  // zeros, from past 4 GiB
+      EXPECT_EQ(record, Bytes(15, 0));
+    } else {
+      EXPECT_EQ(end, 0);
+      EXPECT_EQ(f.RecordCount, 0);
+      ExpectReportFor(0);
+    }
+    EXPECT_EQ(std::filesystem::file_size("DBList"), c.size);
+    EXPECT_EQ(FirstBytes("DBList", 15), FileOf(0));
   }
 }
 
