@@ -14,12 +14,10 @@ namespace {
 
 namespace keys = testing::keys;
 
-// The calls before the report: CONTROL's test and read, DBList's test, its
-// open, header read and size. The header's record size is wrong (error 1003).
-constexpr std::size_t kCallsBeforeReport = 10;
-constexpr std::size_t kCreate = kCallsBeforeReport;
-constexpr std::size_t kWrite = kCallsBeforeReport + 1;
-constexpr std::size_t kClose = kCallsBeforeReport + 2;
+// The report's calls. The header's record size is wrong (error 1003).
+constexpr Operation kCreate{FileCall::Create, "REDAZAV.ERR"};
+constexpr Operation kWrite{FileCall::Write, "REDAZAV.ERR"};
+constexpr Operation kClose{FileCall::Close, "REDAZAV.ERR"};
 
 // What REDAZAV.ERR holds afterwards.
 enum class Report { None, Empty, FirstHalf, Whole };
@@ -47,28 +45,25 @@ TEST(ErrorReportFaults, TheBoxTellsWhatBecameOfTheFile) {
   const std::string see = "See REDAZAV.ERR for more information";
   const std::string could_not = "Could not create error file REDAZAV.ERR";
   const struct {
-    std::size_t call;
-    FileCall kind;
+    Operation call;
     Fault fault;
     Report report;
   } cases[] = {
-      {kCreate, FileCall::Create, kEio, Report::None},
-      {kCreate, FileCall::Create, kEnospc, Report::None},
-      {kCreate, FileCall::Create, kEacces, Report::None},
-      {kWrite, FileCall::Write, kEio, Report::Empty},
-      {kWrite, FileCall::Write, kEnospc, Report::Empty},
-      {kWrite, FileCall::Write, kShort, Report::FirstHalf},
-      {kClose, FileCall::Close, kEio, Report::Whole},
+      {kCreate, kEio, Report::None},   {kCreate, kEnospc, Report::None},  {kCreate, kEacces, Report::None},
+      {kWrite, kEio, Report::Empty},   {kWrite, kEnospc, Report::Empty},  {kWrite, kShort, Report::FirstHalf},
+      {kClose, kEio, Report::Whole},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(CallName(c.kind)) + " of REDAZAV.ERR fails with " + c.fault.name);
+    SCOPED_TRACE(std::string(CallName(c.call.call)) + " of REDAZAV.ERR fails with " + c.fault.name);
     testing::TempDir dir;
     const Bytes control = testing::ControlBytes(14, 1, 0x1E, 0x4F);
     testing::WriteFileBytes("CONTROL", control);
     testing::WriteFileBytes("DBList", WrongSizeList());
     testing::ScriptedHost host{keys::kEnter};
-    FailCall(c.call, c.kind, c.fault);
+    bool fired = false;
+    FailOperation(c.call, c.fault, fired);
     EXPECT_EQ(RunDbdel(host), 0);
+    EXPECT_TRUE(fired);
     EXPECT_EQ(host.keys_left(), 0u);
 
     const DisplayedPage& box = host.ScreenAtKey(0);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos_files.h"
@@ -48,21 +49,47 @@ inline const char* CallName(FileCall call) {
   return "?";
 }
 
-// Records the kind of every file call of the next session.
-inline void RecordCalls(std::vector<FileCall>& calls) {
+// One file call of a run, named by what it does rather than by its place in
+// the run, so that calls added elsewhere do not change which one it is: its
+// kind, its file, the byte position of a read or write, and which of the
+// calls alike it is (0: the first).
+struct Operation {
+  FileCall call;
+  std::string_view file;
+  std::uint64_t position = 0;
+  int nth = 0;
+};
+
+// Whether a call is one of the calls alike that an operation names.
+inline bool Alike(const FileCallInfo& info, const Operation& op) {
+  return info.call == op.call && info.name == op.file && info.position == op.position;
+}
+
+// A call as the tables write it: "read DBList @15".
+inline std::string Describe(FileCall call, std::string_view file, std::uint64_t position) {
+  std::string text = std::string(CallName(call)) + " " + std::string(file);
+  if (call == FileCall::Read || call == FileCall::Write || call == FileCall::ReadBlock) {
+    text += " @" + std::to_string(position);
+  }
+  return text;
+}
+
+// Records every file call of the next session, described.
+inline void RecordCalls(std::vector<std::string>& calls) {
   calls.clear();
-  SetFileFaultHook([&calls](FileCall call) {
-    calls.push_back(call);
+  SetFileFaultHook([&calls](const FileCallInfo& info) {
+    calls.push_back(Describe(info.call, info.name, info.position));
     return 0;
   });
 }
 
-// Fails call number k (0-based) of the next session with the fault; checks
-// that this call is of the kind expected.
-inline void FailCall(std::size_t k, FileCall expected, Fault fault) {
-  SetFileFaultHook([k, expected, fault, seen = std::size_t{0}](FileCall call) mutable {
-    if (seen++ != k) return 0;
-    EXPECT_EQ(CallName(call), CallName(expected)) << "call " << k << " is not the one the table names";
+// Fails the operation's call in the next session with the fault; `fired`
+// tells afterwards whether the run made that call.
+inline void FailOperation(const Operation& op, Fault fault, bool& fired) {
+  fired = false;
+  SetFileFaultHook([op, fault, &fired, seen = 0](const FileCallInfo& info) mutable {
+    if (!Alike(info, op) || seen++ != op.nth) return 0;
+    fired = true;
     return fault.value;
   });
 }

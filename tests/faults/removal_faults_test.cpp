@@ -1,11 +1,13 @@
 // A removal with each of its file calls failing in turn, with every fault
 // that call can meet: the run must take the road that the failure calls for
 // (the fatal report with its code and record, a prompt, or nothing at all),
-// and DBList must keep every entry in use but the chosen one.
+// and DBList must keep every entry in use but the chosen one. The rows name
+// their call by what it does (the header read, the record write, ...).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,13 +29,13 @@ enum class Ends { Normally, NothingToDelete, Fatal };
 enum class List { Unchanged, Removed, Erased, OthersKept };
 
 struct Step {
-  FileCall call;
-  const char* what;
+  std::string_view what;
+  Operation op;
   bool after_selection;  // the call comes after the user chose and confirmed
 };
 
 struct Case {
-  std::size_t step;
+  std::string_view step;  // the Step's what
   Fault fault;
   Prompt prompt;
   Ends ends;
@@ -42,19 +44,23 @@ struct Case {
   List list;
 };
 
-// The same first ten calls begin every removal: CONTROL's test and read, the
-// test for DBList, and its opening.
+constexpr std::uint64_t kRecord1 = kRecordSize;
+constexpr std::uint64_t kRecord2 = 2 * kRecordSize;
+constexpr std::uint64_t kRecord3 = 3 * kRecordSize;
+
+// The same calls begin every removal: CONTROL's test and read (which names
+// it in small letters), the test for DBList, and its opening.
 constexpr Step kOpeningSteps[] = {
-    {FileCall::Open, "CONTROL existence test: open", false},
-    {FileCall::Close, "CONTROL existence test: close", false},
-    {FileCall::Open, "CONTROL: open", false},
-    {FileCall::Read, "CONTROL: read", false},
-    {FileCall::Close, "CONTROL: close", false},
-    {FileCall::Open, "DBList existence test: open", false},
-    {FileCall::Close, "DBList existence test: close", false},
-    {FileCall::Open, "DBList: open", false},
-    {FileCall::Read, "DBList: header read", false},
-    {FileCall::Stat, "DBList: size", false},
+    {"CONTROL existence test: open", {FileCall::Open, "CONTROL"}, false},
+    {"CONTROL existence test: close", {FileCall::Close, "CONTROL"}, false},
+    {"CONTROL: open", {FileCall::Open, "control"}, false},
+    {"CONTROL: read", {FileCall::Read, "control"}, false},
+    {"CONTROL: close", {FileCall::Close, "control"}, false},
+    {"DBList existence test: open", {FileCall::Open, "DBList"}, false},
+    {"DBList existence test: close", {FileCall::Close, "DBList"}, false},
+    {"DBList: open", {FileCall::Open, "DBList", 0, 1}, false},
+    {"DBList: header read", {FileCall::Read, "DBList"}, false},
+    {"DBList: size", {FileCall::Stat, "DBList"}, false},
 };
 
 std::vector<Step> Steps(std::initializer_list<Step> rest) {
@@ -65,63 +71,63 @@ std::vector<Step> Steps(std::initializer_list<Step> rest) {
 
 // Removing the second of three entries.
 const std::vector<Step> kThreeEntries = Steps({
-    {FileCall::Read, "record 1 read", false},
-    {FileCall::Read, "record 2 read", false},
-    {FileCall::Read, "record 3 read", false},
-    {FileCall::Write, "record 2 marked deleted", true},
-    {FileCall::Write, "header written", true},
-    {FileCall::Close, "DBList closed", true},
+    {"record 1 read", {FileCall::Read, "DBList", kRecord1}, false},
+    {"record 2 read", {FileCall::Read, "DBList", kRecord2}, false},
+    {"record 3 read", {FileCall::Read, "DBList", kRecord3}, false},
+    {"record 2 marked deleted", {FileCall::Write, "DBList", kRecord2}, true},
+    {"header written", {FileCall::Write, "DBList"}, true},
+    {"DBList closed", {FileCall::Close, "DBList", 0, 1}, true},
 });
 
 // Removing the only entry, which erases the file.
 const std::vector<Step> kOneEntry = Steps({
-    {FileCall::Read, "record 1 read", false},
-    {FileCall::Write, "record 1 marked deleted", true},
-    {FileCall::Write, "header written", true},
-    {FileCall::Close, "DBList closed", true},
-    {FileCall::Delete, "DBList deleted", true},
+    {"record 1 read", {FileCall::Read, "DBList", kRecord1}, false},
+    {"record 1 marked deleted", {FileCall::Write, "DBList", kRecord1}, true},
+    {"header written", {FileCall::Write, "DBList"}, true},
+    {"DBList closed", {FileCall::Close, "DBList", 0, 1}, true},
+    {"DBList deleted", {FileCall::Delete, "DBList"}, true},
 });
 
 // The faults of the opening calls, the same for both lists.
 std::vector<Case> OpeningCases() {
   return {
       // A CONTROL that cannot be opened or read whole is told as missing.
-      {0, kEio, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
-      {0, kEacces, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
-      {1, kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-      {2, kEio, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
-      {2, kEacces, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
-      {3, kEio, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
-      {3, kShort, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
-      {4, kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-      {5, kEio, Prompt::None, Ends::NothingToDelete, 0, 0, List::Unchanged},
-      {5, kEacces, Prompt::None, Ends::NothingToDelete, 0, 0, List::Unchanged},
+      {"CONTROL existence test: open", kEio, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
+      {"CONTROL existence test: open", kEacces, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
+      {"CONTROL existence test: close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+      {"CONTROL: open", kEio, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
+      {"CONTROL: open", kEacces, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
+      {"CONTROL: read", kEio, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
+      {"CONTROL: read", kShort, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
+      {"CONTROL: close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+      {"DBList existence test: open", kEio, Prompt::None, Ends::NothingToDelete, 0, 0, List::Unchanged},
+      {"DBList existence test: open", kEacces, Prompt::None, Ends::NothingToDelete, 0, 0, List::Unchanged},
       // The test's failed close is not left for the list's open to read.
-      {6, kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-      {7, kEio, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
-      {7, kEacces, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
-      {8, kEio, Prompt::None, Ends::Fatal, 100, 0, List::Unchanged},
-      {8, kShort, Prompt::None, Ends::Fatal, 100, 0, List::Unchanged},
-      {9, kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Unchanged},
+      {"DBList existence test: close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+      {"DBList: open", kEio, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
+      {"DBList: open", kEacces, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
+      {"DBList: header read", kEio, Prompt::None, Ends::Fatal, 100, 0, List::Unchanged},
+      {"DBList: header read", kShort, Prompt::None, Ends::Fatal, 100, 0, List::Unchanged},
+      {"DBList: size", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Unchanged},
   };
 }
 
 std::vector<Case> ThreeEntryCases() {
   std::vector<Case> cases = OpeningCases();
   cases.insert(cases.end(), {
-      {10, kEio, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
-      {10, kShort, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
-      {11, kEio, Prompt::None, Ends::Fatal, 100, 2, List::Unchanged},
-      {11, kShort, Prompt::None, Ends::Fatal, 100, 2, List::Unchanged},
-      {12, kEio, Prompt::None, Ends::Fatal, 100, 3, List::Unchanged},
-      {12, kShort, Prompt::None, Ends::Fatal, 100, 3, List::Unchanged},
-      {13, kEio, Prompt::None, Ends::Fatal, 101, 2, List::Unchanged},
-      {13, kEnospc, Prompt::None, Ends::Fatal, 101, 2, List::Unchanged},
-      {13, kShort, Prompt::None, Ends::Fatal, 101, 2, List::OthersKept},
-      {14, kEio, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-      {14, kEnospc, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-      {14, kShort, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-      {15, kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Removed},
+      {"record 1 read", kEio, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
+      {"record 1 read", kShort, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
+      {"record 2 read", kEio, Prompt::None, Ends::Fatal, 100, 2, List::Unchanged},
+      {"record 2 read", kShort, Prompt::None, Ends::Fatal, 100, 2, List::Unchanged},
+      {"record 3 read", kEio, Prompt::None, Ends::Fatal, 100, 3, List::Unchanged},
+      {"record 3 read", kShort, Prompt::None, Ends::Fatal, 100, 3, List::Unchanged},
+      {"record 2 marked deleted", kEio, Prompt::None, Ends::Fatal, 101, 2, List::Unchanged},
+      {"record 2 marked deleted", kEnospc, Prompt::None, Ends::Fatal, 101, 2, List::Unchanged},
+      {"record 2 marked deleted", kShort, Prompt::None, Ends::Fatal, 101, 2, List::OthersKept},
+      {"header written", kEio, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
+      {"header written", kEnospc, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
+      {"header written", kShort, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
+      {"DBList closed", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Removed},
   });
   return cases;
 }
@@ -133,18 +139,18 @@ std::vector<Case> OneEntryCases() {
     if (c.list == List::Removed) c.list = List::Erased;
   }
   cases.insert(cases.end(), {
-      {10, kEio, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
-      {10, kShort, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
-      {11, kEio, Prompt::None, Ends::Fatal, 101, 1, List::Unchanged},
-      {11, kEnospc, Prompt::None, Ends::Fatal, 101, 1, List::Unchanged},
-      {11, kShort, Prompt::None, Ends::Fatal, 101, 1, List::OthersKept},
-      {12, kEio, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-      {12, kEnospc, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-      {12, kShort, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-      {13, kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Removed},
+      {"record 1 read", kEio, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
+      {"record 1 read", kShort, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
+      {"record 1 marked deleted", kEio, Prompt::None, Ends::Fatal, 101, 1, List::Unchanged},
+      {"record 1 marked deleted", kEnospc, Prompt::None, Ends::Fatal, 101, 1, List::Unchanged},
+      {"record 1 marked deleted", kShort, Prompt::None, Ends::Fatal, 101, 1, List::OthersKept},
+      {"header written", kEio, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
+      {"header written", kEnospc, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
+      {"header written", kShort, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
+      {"DBList closed", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Removed},
       // The delete's outcome is not examined: the file stays, its entry removed.
-      {14, kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-      {14, kEacces, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+      {"DBList deleted", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+      {"DBList deleted", kEacces, Prompt::None, Ends::Normally, 0, 0, List::Removed},
   });
   return cases;
 }
@@ -197,9 +203,15 @@ Bytes RecordsAfterRemoval(const Bytes& before, std::size_t chosen) {
   return records;
 }
 
+const Step& StepNamed(const std::vector<Step>& steps, std::string_view what) {
+  const auto it = std::find_if(steps.begin(), steps.end(), [what](const Step& s) { return s.what == what; });
+  if (it == steps.end()) throw std::invalid_argument("no step " + std::string(what));
+  return *it;
+}
+
 void RunCase(const Case& c, const std::vector<Step>& steps, const Bytes& list, std::size_t chosen) {
-  const Step& step = steps.at(c.step);
-  SCOPED_TRACE(std::string("call ") + std::to_string(c.step) + " (" + step.what + ") fails with " + c.fault.name);
+  const Step& step = StepNamed(steps, c.step);
+  SCOPED_TRACE(std::string(step.what) + " fails with " + c.fault.name);
   testing::TempDir dir;
   const Bytes control = testing::ControlBytes(14, 1, 0x1E, 0x4F);
   testing::WriteFileBytes("CONTROL", control);
@@ -207,12 +219,14 @@ void RunCase(const Case& c, const std::vector<Step>& steps, const Bytes& list, s
 
   testing::ScriptedHost host;
   for (std::uint16_t key : KeysFor(c, step, chosen == 2)) host.Type({key});
-  FailCall(c.step, step.call, c.fault);
+  bool fired = false;
+  FailOperation(step.op, c.fault, fired);
   try {
     EXPECT_EQ(RunDbdel(host), 0);
   } catch (const testing::ScriptExhausted&) {
     return;  // already reported, with the screen; the next case still runs
   }
+  EXPECT_TRUE(fired) << "the run did not make the call";
   EXPECT_EQ(host.keys_left(), 0u) << "the run ended before the road's last key";
 
   switch (c.prompt) {
@@ -258,7 +272,7 @@ void RunCase(const Case& c, const std::vector<Step>& steps, const Bytes& list, s
   }
 }
 
-// The tables' call numbers are right only if a removal makes exactly these calls.
+// The tables name every call a removal makes, in the order it makes them.
 TEST(RemovalFaults, TheFileCallsOfARemoval) {
   const struct {
     const char* what;
@@ -277,22 +291,20 @@ TEST(RemovalFaults, TheFileCallsOfARemoval) {
     testing::WriteFileBytes("DBList", run.list);
     testing::ScriptedHost host;
     for (std::uint16_t key : run.keys) host.Type({key});
-    std::vector<FileCall> calls;
-    RecordCalls(calls);
-    EXPECT_EQ(RunDbdel(host), 0);
     std::vector<std::string> seen;
+    RecordCalls(seen);
+    EXPECT_EQ(RunDbdel(host), 0);
     std::vector<std::string> expected;
-    for (FileCall call : calls) seen.push_back(CallName(call));
-    for (const Step& step : run.steps) expected.push_back(CallName(step.call));
+    for (const Step& step : run.steps) expected.push_back(Describe(step.op.call, step.op.file, step.op.position));
     EXPECT_EQ(seen, expected);
   }
 }
 
 // Every call of the table meets at least one fault.
 void ExpectEveryStepCovered(const std::vector<Step>& steps, const std::vector<Case>& cases) {
-  for (std::size_t k = 0; k < steps.size(); ++k) {
-    EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [k](const Case& c) { return c.step == k; }))
-        << "no fault for call " << k << " (" << steps[k].what << ")";
+  for (const Step& step : steps) {
+    EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [&](const Case& c) { return c.step == step.what; }))
+        << "no fault for " << step.what;
   }
 }
 
