@@ -1,8 +1,9 @@
-// The list load against the physical minimum: LoadList on DBLists of 10^3
-// to 10^6 records (all deleted but the last 20), run inside a session of the
-// emulated PC on the scripted host, beside a bare loop that reads the same
-// file one record per system call (pread) and keeps the entries in use.
-// Both report the time per record read ("per_record", in seconds).
+// The list load against what reading the file costs: LoadList on DBLists of
+// 10^3 to 10^7 records (all deleted but the last 20), run inside a session of
+// the emulated PC on the scripted host, beside a plain sequential read of the
+// same file in 64 KiB blocks. Each file is read once, untimed, before it is
+// timed, so both run on a warm page cache. Both report the time per record
+// ("per_record", in seconds).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -41,6 +42,16 @@ std::filesystem::path ListDir(std::int32_t records) {
   return dir;
 }
 
+// Reads the file once, untimed, so that the timed runs find its pages cached.
+void Warm(const std::filesystem::path& file) {
+  if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+    static char block[64 * 1024];
+    while (std::fread(block, 1, sizeof block, f) == sizeof block) {
+    }
+    std::fclose(f);
+  }
+}
+
 void SetPerRecord(benchmark::State& state, std::int32_t records) {
   state.counters["per_record"] = benchmark::Counter(static_cast<double>(state.iterations()) * records,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -50,6 +61,7 @@ void SetPerRecord(benchmark::State& state, std::int32_t records) {
 void BM_LoadList(benchmark::State& state) {
   const auto records = static_cast<std::int32_t>(state.range(0));
   std::filesystem::current_path(ListDir(records));
+  Warm("DBList");
   testing::ScriptedHost host;
   MachineSession pc(host);
   try {
@@ -73,36 +85,42 @@ void BM_LoadList(benchmark::State& state) {
   SetPerRecord(state, records);
 }
 
-// The least any load can do: one pread per record, the status tested, the
-// entries in use kept.
-void BM_PreadLoop(benchmark::State& state) {
+// Reading the whole file from start to end in 64 KiB blocks, and nothing else.
+void BM_SequentialRead(benchmark::State& state) {
   const auto records = static_cast<std::int32_t>(state.range(0));
   const std::filesystem::path file = ListDir(records) / "DBList";
+  Warm(file);
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     state.SkipWithError("cannot open DBList");
     return;
   }
-  std::array<std::array<std::uint8_t, kEntrySize>, 20> kept{};
-  int count = 0;
+  static std::array<std::uint8_t, 64 * 1024> buffer;
+  std::uint64_t total = 0;
   for (auto _ : state) {
-    count = 0;
-    std::array<std::uint8_t, kEntrySize> buffer{};
-    for (std::int32_t r = 1; r <= records; ++r) {
-      const off_t at = static_cast<off_t>(r) * kEntrySize;
-      if (::pread(fd, buffer.data(), buffer.size(), at) != static_cast<ssize_t>(buffer.size())) break;
-      const bool in_use = (buffer[0] | buffer[1] | buffer[2] | buffer[3]) == 0;
-      if (in_use && count < 20) kept[static_cast<std::size_t>(count++)] = buffer;
+    total = 0;
+    for (off_t at = 0;;) {
+      const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+      if (n <= 0) break;
+      at += n;
+      total += static_cast<std::uint64_t>(n);
     }
-    benchmark::DoNotOptimize(kept);
+    benchmark::DoNotOptimize(buffer);
   }
   ::close(fd);
-  if (count != 20) state.SkipWithError("the loop did not find the 20 entries in use");
+  if (total != (static_cast<std::uint64_t>(records) + 1) * kEntrySize) {
+    state.SkipWithError("the read did not reach the end of the file");
+  }
   SetPerRecord(state, records);
 }
 
-BENCHMARK(BM_LoadList)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PreadLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (const std::int32_t records : {1'000, 10'000, 100'000, 1'000'000, 10'000'000}) b->Arg(records);
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_LoadList)->Apply(Sizes);
+BENCHMARK(BM_SequentialRead)->Apply(Sizes);
 
 }  // namespace
 }  // namespace dbdel::bench

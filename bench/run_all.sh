@@ -11,9 +11,11 @@
 # a menu of 20 names, keys Down x5, Up x2, Esc, each key's bytes counted
 # until the output settles and held against the fewest bytes that make the
 # same change on the screen; Esc's delay; CPU from start to exit (wait4);
-# CPU over 5 s of waiting at the first screen; and for DBLists of 10^3 to
-# 10^6 records the load per record (Google Benchmark, against one pread per
-# record) and the whole program's peak memory (/usr/bin/time -v).
+# CPU over 5 s of waiting at the first screen; for DBLists of 10^3 to 10^7
+# records the load per record (Google Benchmark, against a sequential read
+# of the same file in 64 KiB blocks, page cache warm) and the whole
+# program's peak memory (/usr/bin/time -v); and the time from SIGTERM to the
+# exit while a sparse 5 GB DBList loads (SIGNAL_RUNS=5 runs, the median).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,7 +46,8 @@ fi
 # --- build
 echo "building in $build" >&2
 cmake -S "$root" -B "$build" -G Ninja -DDBDEL_BENCH=ON -DDBDEL_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target dbdel pty_menu_bench bench_harness_check bench_list_files list_load_bench >/dev/null
+cmake --build "$build" --target dbdel pty_menu_bench bench_harness_check bench_list_files list_load_bench \
+  signal_response_bench >/dev/null
 "$build/bench/bench_harness_check" >&2
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dbdel-bench-XXXXXX")
@@ -95,7 +98,7 @@ for r in 2 3; do run_menu dbdel "$work/dbdel.idle$r.out" --idle "$idle_seconds" 
 
 # --- the scale runs: the whole program under /usr/bin/time -v
 echo "scale runs" >&2
-sizes="1000 10000 100000 1000000"
+sizes="1000 10000 100000 1000000 10000000"
 for n in $sizes; do
   mkdir -p "$work/scale$n"
   "$build/bench/bench_list_files" "$work/scale$n" "$n"
@@ -105,6 +108,8 @@ done
 echo "load benchmark" >&2
 "$build/bench/list_load_bench" --benchmark_format=csv --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true 2>/dev/null >"$work/load.csv"
+echo "signal response" >&2
+"$build/bench/signal_response_bench" --runs "${SIGNAL_RUNS:-5}" -- "$build/dbdel" >"$work/signal.out"
 
 # --- the table
 fmt() { awk -v v="$1" -v d="${2:-1}" 'BEGIN { if (v == "-" || v == "") print "-"; else printf "%.*f\n", d, v }'; }
@@ -173,7 +178,7 @@ line "idle CPU over ${idle_seconds} s, ms" "$(fmt "$idle_dialog" 2)" "$(fmt "$id
 # The load: per record, LoadList against the bare loop.
 per_record() { awk -F, -v n="\"$1/$2_median\"" '$1 == n { printf "%.1f\n", $11 * 1e9 }' "$work/load.csv"; }
 echo
-printf '%-10s %16s %16s %8s %12s %14s\n' "records" "LoadList ns/rec" "pread ns/rec" "ratio" "load ms" "peak RSS KiB"
+printf '%-10s %16s %16s %8s %12s %14s\n' "records" "LoadList ns/rec" "64K read ns/rec" "ratio" "load ms" "peak RSS KiB"
 printf '%-10s %16s %16s %8s %12s %14s\n' "----------" "----------------" "----------------" "--------" "------------" "--------------"
 rss_min=""
 rss_max=""
@@ -182,7 +187,7 @@ rec_min=""
 rec_max=""
 for n in $sizes; do
   load=$(per_record BM_LoadList "$n")
-  bare=$(per_record BM_PreadLoop "$n")
+  bare=$(per_record BM_SequentialRead "$n")
   rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/scale$n/time.txt")
   r=$(ratio "$load" "$bare")
   printf '%-10s %16s %16s %8s %12s %14s\n' "$n" "$load" "$bare" "$r" \
@@ -194,7 +199,12 @@ for n in $sizes; do
   rss_max=$(awk -v a="$rss_max" -v b="$rss" 'BEGIN { print (a == "" || b > a) ? b : a }')
 done
 echo
-line "load per record / bare pread loop, worst" "" "" "$ratio_max" "<= 1.5" "$(le "$ratio_max" 1.5)"
+line "load per record / 64 KiB read, worst" "" "" "$ratio_max" "<= 2" "$(le "$ratio_max" 2)"
 line "load per record, largest / smallest" "" "" "$(ratio "$rec_max" "$rec_min")" "linear: <= 1.25" \
   "$(le "$(ratio "$rec_max" "$rec_min")" 1.25)"
-line "peak RSS spread 10^3..10^6, KiB" "" "" "$((rss_max - rss_min))" "<= 1024" "$(le "$((rss_max - rss_min))" 1024)"
+line "peak RSS spread 10^3..10^7, KiB" "" "" "$((rss_max - rss_min))" "<= 1024" "$(le "$((rss_max - rss_min))" 1024)"
+signal_ms=$(figure "$work/signal.out" signal_to_exit.ms_median)
+line "SIGTERM during a 5 GB load to exit, ms" "" "" "$(fmt "$signal_ms") (max $(fmt "$(figure "$work/signal.out" \
+  signal_to_exit.ms_max)"))" "<= 100" "$(le "$signal_ms" 100)"
+line "  its exit status; DBList unchanged" "" "" "$(figure "$work/signal.out" exit_status); \
+$(figure "$work/signal.out" dblist_unchanged)" "143; yes" ""
