@@ -16,12 +16,12 @@
 #include <string>
 
 #include "list_image.h"
-#include "main/database_entry.h"
+#include "dblist/database_entry.h"
+#include "dblist/list_core.h"
 #include "main/list_file.h"
 #include "main/removal_state.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
-#include "records/record_file.h"
 #include "support/scripted_host.h"
 
 namespace dbdel::bench {
@@ -65,16 +65,14 @@ void BM_LoadList(benchmark::State& state) {
   testing::ScriptedHost host;
   MachineSession pc(host);
   try {
-    InitRecordFiles();
-    RecordFile list_file;
-    OpenRecordFile(list_file, "DBList", kEntrySize);
-    if (!RecordFileOK) {
+    DbList list;
+    if (InitRecordFiles() || OpenDbList(list).outcome != ListOutcome::Done) {
       state.SkipWithError("DBList did not open");
       return;
     }
     LoadedList loaded;
     for (auto _ : state) {
-      loaded = LoadList(list_file, 1);
+      loaded = LoadList(list, 1);
       benchmark::DoNotOptimize(loaded);
     }
     if (loaded.EntryCount != 20) state.SkipWithError("the load did not find the 20 entries in use");

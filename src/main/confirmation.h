@@ -1,16 +1,14 @@
 // The question "Are you sure you want to?" and the removal of the chosen
-// record.
+// entry.
 #pragma once
 
-#include <cstdint>
-
-#include "records/record_file.h"
+#include "dblist/list_core.h"
 
 namespace dbdel {
 
-// Asks for "Y" or "N"; on "Y" marks the record deleted and returns true. The
-// list file's handle is not changed, so the header that the main flow writes
-// back keeps the values the file had.
-bool ConfirmAndRemove(const RecordFile& list_file, std::int32_t record);
+// Asks for "Y" or "N"; on "Y" marks the chosen entry's record deleted and
+// returns true. The list's header stays as read, so the header that the main
+// flow writes back keeps the values the file had.
+bool ConfirmAndRemove(DbList& list, const EntryInUse& chosen);
 
 }  // namespace dbdel

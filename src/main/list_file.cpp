@@ -1,7 +1,4 @@
-// DBList into the grid. The whole file is read, record 1 to its last one: a
-// header whose free count is off (this system never raises it, but other
-// programs may) must not hide entries in use, or the file could be erased
-// with entries still in it.
+// DBList into the grid, and out of the program at the end.
 #include "main/list_file.h"
 
 #include <string>
@@ -10,12 +7,12 @@
 #include "fields/field_grid.h"
 #include "input/line_editor.h"
 #include "main/message_box.h"
+#include "report/fatal_report.h"
 #include "services/alarm.h"
 
 namespace dbdel {
 namespace {
 
-constexpr std::string_view kListFileName = "DBList";
 constexpr std::string_view kRetryText =
     "The list of file names could not be opened.  "
     "Do you wish to try again?  (Y/N) "
@@ -23,30 +20,31 @@ constexpr std::string_view kRetryText =
 
 }  // namespace
 
-bool OpenList(RecordFile& list_file) {
+void ReportIfFailed(const ListResult& result) {
+  if (result.outcome == ListOutcome::Failed) FatalError(result.failure);
+}
+
+bool OpenList(DbList& list) {
   for (;;) {
-    OpenRecordFile(list_file, kListFileName, kEntrySize);
-    if (RecordFileOK) return true;
+    const ListResult open = OpenDbList(list);
+    if (open.outcome != ListOutcome::NotOpened) {
+      ReportIfFailed(open);
+      return true;
+    }
     SoundAlarm();
     // Esc, Enter or "Y" all try again.
     if (AskYesNo(12, kRetryText, 15, 40) == "N") return false;
   }
 }
 
-LoadedList LoadList(RecordFile& list_file, std::int16_t first) {
+LoadedList LoadList(DbList& list, std::int16_t first) {
   LoadedList loaded;
-  const std::int32_t last = list_file.RecordCount - 1;
-  DatabaseEntry entry;
-  for (std::int32_t r = 1; r <= last; ++r) {
-    GetRecord(list_file, r, entry.bytes);
-    if (entry.EntryStatus() != 0) continue;
-    ++loaded.EntriesInUse;
-    if (loaded.EntryCount < kMaxEntries) {
-      const auto i = static_cast<std::size_t>(loaded.EntryCount++);
-      loaded.RecordNumbers[i] = r;
-      loaded.ListEntries[i] = entry;
-    }
-  }
+  ReportIfFailed(ReadEntriesInUse(list, [&loaded](const EntryInUse& in_use) {
+    if (loaded.EntryCount == kMaxEntries) return;
+    const auto i = static_cast<std::size_t>(loaded.EntryCount++);
+    loaded.RecordNumbers[i] = in_use.record;
+    loaded.ListEntries[i] = in_use.entry;
+  }));
   loaded.LastField = static_cast<std::int16_t>(first + loaded.EntryCount - 1);
   return loaded;
 }
@@ -73,5 +71,7 @@ GridFields BuildGrid(const LoadedList& loaded) {
   }
   return grid;
 }
+
+void CloseList(DbList& list, bool removed) { ReportIfFailed(CloseDbList(list, removed)); }
 
 }  // namespace dbdel

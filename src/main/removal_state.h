@@ -7,10 +7,10 @@
 #include <array>
 #include <cstdint>
 
+#include "dblist/database_entry.h"
+#include "dblist/list_core.h"
 #include "fields/field_grid.h"
 #include "input/key_code.h"
-#include "main/database_entry.h"
-#include "records/record_file.h"
 
 namespace dbdel {
 
@@ -24,19 +24,16 @@ struct LoadedList {
   std::array<std::int32_t, kMaxEntries> RecordNumbers{};  // entry i is record RecordNumbers[i - 1]
   std::int16_t EntryCount = 0;                            // entries loaded, 0 to 20
   std::int16_t LastField = 0;                             // the last grid field in use
-  // Entries in use in the whole file, also those past the twentieth: the file
-  // is erased only when the removed entry was the only one.
-  std::int32_t EntriesInUse = 0;
 };
 
 // How the selection ended.
 struct Selection {
-  KeyCode SelectionKey = 0;     // Enter, Esc or F1
-  std::int32_t ChosenRecord = 0;  // on Enter: the record of the entry that was current
+  KeyCode SelectionKey = 0;  // Enter, Esc or F1
+  EntryInUse Chosen;         // on Enter: the entry that was current, as loaded; its record is the ChosenRecord
 };
 
 struct RemovalState {
-  RecordFile ListFile;  // DBList, record size 15
+  DbList ListFile;  // DBList, and the count of its entries in use
   LoadedList Loaded;
   GridFields Grid;
   Selection Choice;

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/program_end.h"
 #include "records/record_file.h"
+#include "report/fatal_report.h"
 #include "screen/message_window.h"
 #include "screen/video.h"
 #include "screen/window_stack.h"
@@ -26,7 +27,7 @@ void StartUp() {
   // the printer device is opened (where there is one) and never written to.
   OpenPrinter();
   InitScreenSettings();
-  InitRecordFiles();
+  if (const RecordFileResult failure = InitRecordFiles()) FatalError(*failure);
   // The fault trap records no locations here: the report's address stays 0000:0000.
   InitVideo();
 }
@@ -38,7 +39,7 @@ void MainFlow() {
   NormalAttr = ControlData.NormalAttr;
   EntryAttr = ControlData.EntryAttr;
 
-  if (!FileExists("DBList")) {
+  if (!FileExists(kListFileName)) {
     ShowMessage(12, kNothingToDelete);
     EndProgram(0);
   }
@@ -59,12 +60,8 @@ void MainFlow() {
   } while (!SelectionOver(state.Choice.SelectionKey));
 
   if (state.Choice.SelectionKey == kKeyEnter) {
-    const bool removed = ConfirmAndRemove(state.ListFile, state.Choice.ChosenRecord);
-    if (removed && state.Loaded.EntriesInUse == 1) {
-      EraseRecordFile(state.ListFile);
-    } else {
-      CloseRecordFile(state.ListFile);
-    }
+    const bool removed = ConfirmAndRemove(state.ListFile, state.Choice.Chosen);
+    CloseList(state.ListFile, removed);
   }
   // On Esc or F1 nothing has changed, and the list file is left for the
   // end of the process to close.

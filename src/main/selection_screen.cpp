@@ -63,7 +63,7 @@ Selection SelectDatabase(const GridFields& grid, const LoadedList& loaded) {
     std::string text = field.Label.substr(0, kFieldTextCapacity);
     selection.SelectionKey =
         EditField(text, field, status, BuildPromptLines(field.PromptNo), BuildAllowedChars(field.CharClass));
-    if (selection.SelectionKey == kKeyEnter) selection.ChosenRecord = loaded.RecordNumbers[i];
+    if (selection.SelectionKey == kKeyEnter) selection.Chosen = {loaded.RecordNumbers[i], loaded.ListEntries[i]};
     current_field = StepFieldIndex(selection.SelectionKey, current_field, 1, loaded.LastField);
   } while (!SelectionOver(selection.SelectionKey));
   ShowCursor();

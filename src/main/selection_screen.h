@@ -22,8 +22,7 @@ PromptLines BuildPromptLines(std::int16_t number);
 // The characters a field of the given class accepts (at most 80).
 std::string BuildAllowedChars(std::int16_t char_class);
 // Runs the selection over fields 1 to the loaded list's LastField and returns
-// the key that ended it (Enter, Esc or F1) and, on Enter, the current entry's
-// record.
+// the key that ended it (Enter, Esc or F1) and, on Enter, the current entry.
 Selection SelectDatabase(const GridFields& grid, const LoadedList& loaded);
 
 }  // namespace dbdel

@@ -10,15 +10,8 @@
 
 #include "platform/heap.h"
 #include "platform/machine.h"
-#include "records/fatal_report.h"
 
 namespace dbdel {
-
-std::uint16_t RecordFileError = 0;
-bool RecordFileOK = true;
-FatalHook FatalErrorHook;
-bool FatalReportActive = false;
-
 namespace {
 
 // Blocks reserved at start-up. Nothing reads the first two again; they are
@@ -51,37 +44,36 @@ void PutLe32(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_t value)
   for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-void CheckFileError(const RecordFile& handle, std::int32_t n) {
-  if (RecordFileError == 0) return;
-  FatalError(handle.File.name, n);
+RecordFileFailure Failure(const RecordFile& handle, std::uint16_t code, std::int32_t n) {
+  return {code, n, handle.File.name};
 }
 
-// Positions at record n and reports a failed positioning.
-void SeekRecord(RecordFile& handle, std::int32_t n) {
+// Positions at record n; a failed positioning is the DOS code.
+RecordFileResult SeekRecord(RecordFile& handle, std::int32_t n) {
   SeekFile(handle.File, n);
-  RecordFileError = IoResult();
-  CheckFileError(handle, n);
+  if (const std::uint16_t code = IoResult(); code != 0) return Failure(handle, code, n);
+  return std::nullopt;
 }
 
-void ReadHeader(RecordFile& handle) {
-  std::span<std::uint8_t> buffer = RecordBuffer();
-  GetRecord(handle, 0, buffer);
-  handle.FirstFree = static_cast<std::int32_t>(Le32(buffer, 0));
-  handle.FreeCount = static_cast<std::int32_t>(Le32(buffer, 4));
-  handle.Reserved = Le32(buffer, 8);
-  handle.RecordSize = static_cast<std::uint16_t>(buffer[12] | buffer[13] << 8);
+RecordFileResult ReadHeader(RecordFile& handle) {
+  const std::span<std::uint8_t> header = std::span(handle.HeaderRecord).first(handle.File.record_size);
+  if (RecordFileResult failure = GetRecord(handle, 0, header)) return failure;
+  handle.FirstFree = static_cast<std::int32_t>(Le32(header, 0));
+  handle.FreeCount = static_cast<std::int32_t>(Le32(header, 4));
+  handle.Reserved = Le32(header, 8);
+  handle.RecordSize = static_cast<std::uint16_t>(header[12] | header[13] << 8);
   const std::int64_t records = FileSizeRecords(handle.File);
   // DOS learns the length by positioning to the end: a failure there is a
   // failed positioning, not an empty file that would hide every entry.
-  RecordFileError = IoResult();
+  if (const std::uint16_t code = IoResult(); code != 0) return Failure(handle, code, 0);
   // So is a length whose count of records RecordCount cannot hold: a count
   // cut short would hide the entries past it.
-  if (RecordFileError == 0 && records > std::numeric_limits<std::int32_t>::max()) RecordFileError = kDosSeekError;
-  handle.RecordCount = RecordFileError == 0 ? static_cast<std::int32_t>(records) : 0;
-  CheckFileError(handle, 0);
+  if (records > std::numeric_limits<std::int32_t>::max()) return Failure(handle, kDosSeekError, 0);
+  handle.RecordCount = static_cast<std::int32_t>(records);
+  return std::nullopt;
 }
 
-void WriteHeader(RecordFile& handle) {
+RecordFileResult WriteHeader(RecordFile& handle) {
   std::span<std::uint8_t> buffer = RecordBuffer();
   std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
   PutLe32(buffer, 0, static_cast<std::uint32_t>(handle.FirstFree));
@@ -89,34 +81,25 @@ void WriteHeader(RecordFile& handle) {
   PutLe32(buffer, 8, handle.Reserved);
   buffer[12] = static_cast<std::uint8_t>(handle.RecordSize);
   buffer[13] = static_cast<std::uint8_t>(handle.RecordSize >> 8);
-  PutRecord(handle, 0, buffer);
+  return PutRecord(handle, 0, buffer);
 }
 
 }  // namespace
 
 std::span<std::uint8_t> RecordBuffer() { return Blocks().record_buffer.bytes(); }
 
-void InitRecordFiles() {
-  RecordFileOK = true;
-  RecordFileError = 0;
-  FatalErrorHook = nullptr;
-  FatalReportActive = false;
+RecordFileResult InitRecordFiles() {
   // A start-up before this one in the session may still hold the blocks;
   // they are given back first.
   StartupBlocks& blocks = Blocks();
   blocks = StartupBlocks{};
 
-  if (HeapMemAvail() < kStartupBytes) {
-    RecordFileError = kNotEnoughMemory;
-    FatalError("", 0);
-  }
+  const RecordFileFailure no_room{kNotEnoughMemory, 0, ""};
+  if (HeapMemAvail() < kStartupBytes) return no_room;
   std::optional<HeapBlock> spare = HeapBlock::Allocate(kSpareBlockBytes);  // zeroed
   std::optional<HeapBlock> table = HeapBlock::Allocate(kNumberTableEntries * 2);
   std::optional<HeapBlock> buffer = HeapBlock::Allocate(static_cast<std::uint32_t>(kRecordBufferBytes));
-  if (!spare || !table || !buffer) {
-    RecordFileError = kNotEnoughMemory;
-    FatalError("", 0);
-  }
+  if (!spare || !table || !buffer) return no_room;
   for (std::uint16_t k = 1; k <= kNumberTableEntries; ++k) {
     table->bytes()[(k - 1u) * 2] = static_cast<std::uint8_t>(k);
     table->bytes()[(k - 1u) * 2 + 1] = 0;
@@ -124,71 +107,71 @@ void InitRecordFiles() {
   blocks.spare = std::move(*spare);
   blocks.number_table = std::move(*table);
   blocks.record_buffer = std::move(*buffer);
+  return std::nullopt;
 }
 
-void OpenRecordFile(RecordFile& handle, std::string_view name, std::uint16_t size) {
+OpenRecordFileResult OpenRecordFile(RecordFile& handle, std::string_view name, std::uint16_t size) {
   name = name.substr(0, std::min(name.size(), kMaxFileNameLength));
   handle = RecordFile{};
   AssignFile(handle.File, name);
   ResetFile(handle.File, size);
-  RecordFileError = IoResult();
-  RecordFileOK = RecordFileError == 0;
-  if (!RecordFileOK) return;
+  if (const std::uint16_t code = IoResult(); code != 0) return {false, Failure(handle, code, 0)};
 
-  if (size > kMaxRecordSize) RecordFileError = kRecordSizeTooLarge;
-  if (size < kMinRecordSize) RecordFileError = kRecordSizeTooSmall;
-  CheckFileError(handle, 0);
-  ReadHeader(handle);
-  if (size != handle.RecordSize) {
-    RecordFileError = kRecordSizeMismatch;
-    CheckFileError(handle, 0);
-  }
+  // A wrong size is found after the open: the file stays open.
+  if (size < kMinRecordSize) return {true, Failure(handle, kRecordSizeTooSmall, 0)};
+  if (size > kMaxRecordSize) return {true, Failure(handle, kRecordSizeTooLarge, 0)};
+  if (RecordFileResult failure = ReadHeader(handle)) return {true, failure};
+  if (size != handle.RecordSize) return {true, Failure(handle, kRecordSizeMismatch, 0)};
+  return {true, std::nullopt};
 }
 
-void GetRecord(RecordFile& handle, std::int32_t n, std::span<std::uint8_t> buffer) {
-  SeekRecord(handle, n);
+RecordFileResult GetRecord(RecordFile& handle, std::int32_t n, std::span<std::uint8_t> buffer) {
+  if (RecordFileResult failure = SeekRecord(handle, n)) return failure;
   std::uint16_t done = 0;
   // A buffer shorter than a record is never read into past its end.
   if (buffer.size() >= handle.File.record_size) BlockRead(handle.File, buffer, 1, done);
   // The count of whole records decides; the transfer's own code is not wanted.
   IoResult();
-  if (done != 1) RecordFileError = kRecordNotRead;
-  CheckFileError(handle, n);
+  if (done != 1) return Failure(handle, kRecordNotRead, n);
+  return std::nullopt;
 }
 
-void PutRecord(RecordFile& handle, std::int32_t n, std::span<const std::uint8_t> buffer) {
-  SeekRecord(handle, n);
+RecordFileResult PutRecord(RecordFile& handle, std::int32_t n, std::span<const std::uint8_t> buffer) {
+  if (RecordFileResult failure = SeekRecord(handle, n)) return failure;
   std::uint16_t done = 0;
   if (buffer.size() >= handle.File.record_size) BlockWrite(handle.File, buffer, 1, done);
   IoResult();
-  if (done != 1) RecordFileError = kRecordNotWritten;
-  CheckFileError(handle, n);
+  if (done != 1) return Failure(handle, kRecordNotWritten, n);
+  return std::nullopt;
 }
 
-void DeleteRecord(RecordFile& handle, std::int32_t n) {
-  std::span<std::uint8_t> buffer = RecordBuffer();
-  PutLe32(buffer, 0, static_cast<std::uint32_t>(handle.FirstFree));
-  PutRecord(handle, n, buffer);
+RecordFileResult DeleteRecord(RecordFile& handle, std::int32_t n) {
+  // The link to the chain's head, then the header record's bytes as read.
+  std::array<std::uint8_t, kMaxRecordSize> record = handle.HeaderRecord;
+  PutLe32(record, 0, static_cast<std::uint32_t>(handle.FirstFree));
+  if (RecordFileResult failure = PutRecord(handle, n, record)) return failure;
   handle.FirstFree = n;
   handle.FreeCount = Wrap32(static_cast<std::int64_t>(handle.FreeCount) + 1);
+  return std::nullopt;
 }
 
 std::int32_t UsedRecordCount(const RecordFile& handle) {
   return Wrap32(static_cast<std::int64_t>(handle.RecordCount) - handle.FreeCount - 1);
 }
 
-void CloseRecordFile(RecordFile& handle) {
-  WriteHeader(handle);
+RecordFileResult CloseRecordFile(RecordFile& handle) {
+  if (RecordFileResult failure = WriteHeader(handle)) return failure;
   CloseFile(handle.File);
-  RecordFileError = IoResult();
-  CheckFileError(handle, 0);
+  if (const std::uint16_t code = IoResult(); code != 0) return Failure(handle, code, 0);
+  return std::nullopt;
 }
 
-void EraseRecordFile(RecordFile& handle) {
-  CloseRecordFile(handle);
+RecordFileResult EraseRecordFile(RecordFile& handle) {
+  if (RecordFileResult failure = CloseRecordFile(handle)) return failure;
   EraseFile(handle.File);
   // A file that cannot be deleted stays; nothing is reported.
   IoResult();
+  return std::nullopt;
 }
 
 }  // namespace dbdel

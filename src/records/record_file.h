@@ -12,18 +12,21 @@
 // moves whole. A deleted record holds in its bytes 0-3 the FirstFree value
 // at the moment it was deleted, so the free chain runs from the header
 // through bytes 0-3 of each deleted record, newest first; its other bytes
-// are whatever the layer's record buffer held. The layer never walks the
-// chain, reuses a free record or appends one.
+// are those of the header record as read at the open. The layer never walks
+// the chain, reuses a free record or appends one.
 //
-// Only a failed open comes back to the caller (RecordFileOK false, the DOS
-// code in RecordFileError); every other failure goes to FatalError, so the
-// other operations return only when they succeeded.
+// Every operation returns its failure, if any, as a value: the code (a DOS
+// or runtime I/O code, or one of the layer's own below), the record of the
+// failing step and the name the file was opened under. The layer reports
+// nothing itself; after a failure the caller stops using the handle.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/dos_files.h"
@@ -36,7 +39,7 @@ inline constexpr std::size_t kHeaderBytes = 14;       // FirstFree, FreeCount, R
 inline constexpr std::size_t kMaxFileNameLength = 66;  // longer names are cut before the open
 inline constexpr std::size_t kRecordBufferBytes = 2054;
 
-// Codes of RecordFileError besides the DOS and runtime I/O codes.
+// The layer's own failure codes, besides the DOS and runtime I/O codes.
 inline constexpr std::uint16_t kRecordNotRead = 100;
 inline constexpr std::uint16_t kRecordNotWritten = 101;
 inline constexpr std::uint16_t kRecordSizeTooLarge = 1000;
@@ -44,9 +47,23 @@ inline constexpr std::uint16_t kRecordSizeTooSmall = 1001;
 inline constexpr std::uint16_t kRecordSizeMismatch = 1003;
 inline constexpr std::uint16_t kNotEnoughMemory = 1005;
 
+// A failed operation: what the fatal report calls RecordFileError, the
+// record of the failing step (0 for the open's checks, the header and the
+// close), and the name the file was opened under (empty for 1005).
+struct RecordFileFailure {
+  std::uint16_t code = 0;
+  std::int32_t record = 0;
+  std::string name;
+  bool operator==(const RecordFileFailure&) const = default;
+};
+
+// An operation's outcome: empty when it succeeded.
+using RecordFileResult = std::optional<RecordFileFailure>;
+
 // One open (or once opened) record data file. FirstFree to RecordSize are the
-// header's first 14 bytes; RecordCount counts whole records, header included,
-// as the file was at the open.
+// header's first 14 bytes; HeaderRecord holds the whole header record (its
+// first RecordSize bytes) as read; RecordCount counts whole records, header
+// included, as the file was at the open.
 struct RecordFile {
   FileObject File;
   std::int32_t FirstFree = 0;
@@ -54,37 +71,38 @@ struct RecordFile {
   std::uint32_t Reserved = 0;
   std::uint16_t RecordSize = 0;
   std::int32_t RecordCount = 0;
+  std::array<std::uint8_t, kMaxRecordSize> HeaderRecord{};
 };
 
-using FatalHook = std::function<void()>;
+// OpenRecordFile's outcome. RecordFileOK false: the file could not be opened
+// (failure holds the DOS code; the handle is cleared but for its name), and
+// the caller decides what to do. RecordFileOK with a failure: the file opened
+// but its record size or header is wrong or could not be read (it stays open).
+struct OpenRecordFileResult {
+  bool RecordFileOK = false;
+  RecordFileResult failure;
+};
 
-extern std::uint16_t RecordFileError;  // the failure being handled; 0: none
-extern bool RecordFileOK;              // whether the last OpenRecordFile opened its file
-extern FatalHook FatalErrorHook;       // called by the fatal report before the end; empty here
-extern bool FatalReportActive;         // set by the fatal report before it calls the hook
-
-// The layer's own record buffer (kRecordBufferBytes): the header is read into
-// it and written from it, and DeleteRecord writes from it. Empty before
-// InitRecordFiles.
+// The layer's own record buffer (kRecordBufferBytes), from which the header
+// is written. Empty before InitRecordFiles.
 std::span<std::uint8_t> RecordBuffer();
 
-// Resets the layer's globals and reserves its buffers on the heap; ends the
-// program with error 1005 when the heap has too little room for them.
-void InitRecordFiles();
-// Opens the existing file name with record size size and loads its header;
-// a failed open is left in RecordFileOK and RecordFileError.
-void OpenRecordFile(RecordFile& handle, std::string_view name, std::uint16_t size);
+// Reserves the layer's buffers on the heap; fails with 1005 (no name, record
+// 0) when the heap has too little room for them.
+[[nodiscard]] RecordFileResult InitRecordFiles();
+// Opens the existing file name with record size size and loads its header.
+[[nodiscard]] OpenRecordFileResult OpenRecordFile(RecordFile& handle, std::string_view name, std::uint16_t size);
 // Reads record n into buffer (at least RecordSize bytes).
-void GetRecord(RecordFile& handle, std::int32_t n, std::span<std::uint8_t> buffer);
+[[nodiscard]] RecordFileResult GetRecord(RecordFile& handle, std::int32_t n, std::span<std::uint8_t> buffer);
 // Writes record n from buffer (at least RecordSize bytes).
-void PutRecord(RecordFile& handle, std::int32_t n, std::span<const std::uint8_t> buffer);
+[[nodiscard]] RecordFileResult PutRecord(RecordFile& handle, std::int32_t n, std::span<const std::uint8_t> buffer);
 // Puts record n on the handle's free chain; the header reaches the disk at the close.
-void DeleteRecord(RecordFile& handle, std::int32_t n);
+[[nodiscard]] RecordFileResult DeleteRecord(RecordFile& handle, std::int32_t n);
 // Returns the records in use: RecordCount - FreeCount - 1, from the handle alone.
 std::int32_t UsedRecordCount(const RecordFile& handle);
 // Writes the header back and closes the file.
-void CloseRecordFile(RecordFile& handle);
+[[nodiscard]] RecordFileResult CloseRecordFile(RecordFile& handle);
 // Closes the file as CloseRecordFile does, then deletes it if it can.
-void EraseRecordFile(RecordFile& handle);
+[[nodiscard]] RecordFileResult EraseRecordFile(RecordFile& handle);
 
 }  // namespace dbdel

@@ -1,7 +1,7 @@
 // The record data file layer: opening and its header checks, reading and
 // writing records, the free chain, closing and erasing, the start-up memory
-// check. Files are built byte by byte; failures end in the fatal report,
-// whose REDAZAV.ERR names the file and record.
+// check. Files are built byte by byte; a failure comes back with its code,
+// the record and the file's name.
 #include "records/record_file.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +20,9 @@ namespace dbdel {
 namespace {
 
 using testing::Bytes;
-using testing::EndStatus;
 using testing::Pc;
 using testing::ReadFileBytes;
 using testing::RecordFileImage;
-using testing::ReportLines;
 using testing::WriteFileBytes;
 
 // A record of size bytes, each byte its record number plus its offset.
@@ -50,12 +48,21 @@ std::int32_t Le32At(const Bytes& bytes, std::size_t at) {
                                    static_cast<std::uint32_t>(bytes[at + 3]) << 24);
 }
 
-// The report's last two lines for a failure of record n of DBList.
-void ExpectReportFor(std::int32_t n) {
-  const std::vector<std::string> lines = ReportLines();
-  ASSERT_EQ(lines.size(), 7u);
-  EXPECT_EQ(lines[5], "File: DBList");
-  EXPECT_EQ(lines[6], "Record: " + std::to_string(n));
+// A failure of record n of DBList.
+RecordFileResult DbListFailure(std::uint16_t code, std::int32_t n) { return RecordFileFailure{code, n, "DBList"}; }
+
+// A fresh PC whose record layer has its buffers.
+struct RecordPc : Pc {
+  explicit RecordPc(const MachineProfile& profile = VgaColourProfile()) : Pc(profile) {
+    EXPECT_EQ(InitRecordFiles(), std::nullopt);
+  }
+};
+
+// Opens DBList with record size 15, expecting it to open.
+void OpenDbList(RecordFile& f) {
+  const OpenRecordFileResult open = OpenRecordFile(f, "DBList", 15);
+  ASSERT_TRUE(open.RecordFileOK);
+  ASSERT_EQ(open.failure, std::nullopt);
 }
 
 TEST(OpenRecordFileTest, ChecksRecordSizeAndHeader) {
@@ -88,20 +95,17 @@ TEST(OpenRecordFileTest, ChecksRecordSizeAndHeader) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Pc pc;
-    InitRecordFiles();
+    RecordPc pc;
     WriteFileBytes("DBList", c.file);
     RecordFile f;
-    const std::optional<int> end = EndStatus([&] { OpenRecordFile(f, "DBList", c.asked); });
-    EXPECT_EQ(RecordFileError, c.error);
-    EXPECT_TRUE(RecordFileOK);
+    const OpenRecordFileResult open = OpenRecordFile(f, "DBList", c.asked);
+    EXPECT_TRUE(open.RecordFileOK);
     if (c.error == 0) {
-      EXPECT_FALSE(end);
+      EXPECT_EQ(open.failure, std::nullopt);
       EXPECT_EQ(f.RecordSize, c.asked);
       EXPECT_EQ(f.RecordCount, c.records);
     } else {
-      EXPECT_EQ(end, 0);
-      ExpectReportFor(0);
+      EXPECT_EQ(open.failure, DbListFailure(c.error, 0));
     }
   }
 }
@@ -110,28 +114,23 @@ TEST(OpenRecordFileTest, EveryTruncationOpensOrEndsWithError100) {
   const Bytes full = FileOf(3);
   for (std::size_t length = 0; length <= full.size(); ++length) {
     SCOPED_TRACE(length);
-    Pc pc;
-    InitRecordFiles();
+    RecordPc pc;
     WriteFileBytes("DBList", Slice(full, 0, length));
     RecordFile f;
-    const std::optional<int> end = EndStatus([&] {
-      OpenRecordFile(f, "DBList", 15);
-      for (std::int32_t n = 1; n < f.RecordCount; ++n) {
-        std::vector<std::uint8_t> record(15);
-        GetRecord(f, n, record);
-        EXPECT_EQ(record, Record(n));
-      }
-      CloseRecordFile(f);
-    });
+    const OpenRecordFileResult open = OpenRecordFile(f, "DBList", 15);
     if (length < 15) {
-      EXPECT_EQ(end, 0);
-      EXPECT_EQ(RecordFileError, kRecordNotRead);
-      ExpectReportFor(0);
-    } else {
-      EXPECT_FALSE(end);
-      EXPECT_EQ(f.RecordCount, static_cast<std::int32_t>(length / 15));
-      EXPECT_EQ(ReadFileBytes("DBList").size(), length);  // the close rewrites the header only
+      EXPECT_EQ(open.failure, DbListFailure(kRecordNotRead, 0));
+      continue;
     }
+    ASSERT_EQ(open.failure, std::nullopt);
+    for (std::int32_t n = 1; n < f.RecordCount; ++n) {
+      std::vector<std::uint8_t> record(15);
+      EXPECT_EQ(GetRecord(f, n, record), std::nullopt);
+      EXPECT_EQ(record, Record(n));
+    }
+    EXPECT_EQ(CloseRecordFile(f), std::nullopt);
+    EXPECT_EQ(f.RecordCount, static_cast<std::int32_t>(length / 15));
+    EXPECT_EQ(ReadFileBytes("DBList").size(), length);  // the close rewrites the header only
   }
 }
 
@@ -159,25 +158,23 @@ TEST(OpenRecordFileTest, CountsRecordsPast4GiBOrFailsWithTheLength) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Pc pc;
-    InitRecordFiles();
+    RecordPc pc;
     WriteFileBytes("DBList", FileOf(0));
     std::error_code no_room;
     std::filesystem::resize_file("DBList", c.size, no_room);
     if (no_room) GTEST_SKIP() << "no sparse files of that size here";
     RecordFile f;
-    const std::optional<int> end = EndStatus([&] { OpenRecordFile(f, "DBList", 15); });
-    EXPECT_EQ(RecordFileError, c.error);
+    const OpenRecordFileResult open = OpenRecordFile(f, "DBList", 15);
+    EXPECT_TRUE(open.RecordFileOK);
     if (c.error == 0) {
-      EXPECT_FALSE(end);
+      EXPECT_EQ(open.failure, std::nullopt);
       EXPECT_EQ(f.RecordCount, static_cast<std::int32_t>(c.size / 15));
       std::vector<std::uint8_t> record(15, 1);
-      GetRecord(f, f.RecordCount - 1, record);  // zeros, from past 4 GiB
+      EXPECT_EQ(GetRecord(f, f.RecordCount - 1, record), std::nullopt);  // zeros, from past 4 GiB
       EXPECT_EQ(record, Bytes(15, 0));
     } else {
-      EXPECT_EQ(end, 0);
+      EXPECT_EQ(open.failure, DbListFailure(c.error, 0));
       EXPECT_EQ(f.RecordCount, 0);
-      ExpectReportFor(0);
     }
     EXPECT_EQ(std::filesystem::file_size("DBList"), c.size);
     EXPECT_EQ(FirstBytes("DBList", 15), FileOf(0));
@@ -193,8 +190,7 @@ TEST(OpenRecordFileTest, FailedOpenLeavesAClearedHandle) {
   const Case cases[] = {{"missing", false, kDosFileNotFound}, {"read-only", true, kDosAccessDenied}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Pc pc;
-    InitRecordFiles();
+    RecordPc pc;
     if (c.make_read_only) {
       WriteFileBytes("DBList", FileOf(2));
       testing::SetReadOnly("DBList", true);
@@ -202,9 +198,9 @@ TEST(OpenRecordFileTest, FailedOpenLeavesAClearedHandle) {
     RecordFile f;
     f.FirstFree = f.FreeCount = f.RecordCount = 9;
     f.Reserved = f.RecordSize = 9;
-    EXPECT_FALSE(EndStatus([&] { OpenRecordFile(f, "DBList", 15); }));
-    EXPECT_FALSE(RecordFileOK);
-    EXPECT_EQ(RecordFileError, c.error);
+    const OpenRecordFileResult open = OpenRecordFile(f, "DBList", 15);
+    EXPECT_FALSE(open.RecordFileOK);
+    EXPECT_EQ(open.failure, DbListFailure(c.error, 0));
     EXPECT_EQ(f.FirstFree, 0);
     EXPECT_EQ(f.FreeCount, 0);
     EXPECT_EQ(f.Reserved, 0u);
@@ -214,9 +210,7 @@ TEST(OpenRecordFileTest, FailedOpenLeavesAClearedHandle) {
     EXPECT_EQ(f.File.name, "DBList");
 
     // Closing a handle that never opened is the layer's failure 103, record 0.
-    EXPECT_EQ(EndStatus([&] { CloseRecordFile(f); }), 0);
-    EXPECT_EQ(RecordFileError, kRtFileNotOpen);
-    ExpectReportFor(0);
+    EXPECT_EQ(CloseRecordFile(f), DbListFailure(kRtFileNotOpen, 0));
     if (c.make_read_only) {
       EXPECT_EQ(ReadFileBytes("DBList"), FileOf(2));
     }
@@ -225,18 +219,18 @@ TEST(OpenRecordFileTest, FailedOpenLeavesAClearedHandle) {
 
 TEST(OpenRecordFileTest, CutsTheNameTo66Characters) {
   const std::string name(70, 'n');
-  Pc pc;
-  InitRecordFiles();
+  RecordPc pc;
   WriteFileBytes(name, FileOf(1));
   RecordFile f;
-  OpenRecordFile(f, name, 15);
-  EXPECT_FALSE(RecordFileOK) << "the file of the whole name is not the one opened";
-  EXPECT_EQ(RecordFileError, kDosFileNotFound);
+  const OpenRecordFileResult whole = OpenRecordFile(f, name, 15);
+  EXPECT_FALSE(whole.RecordFileOK) << "the file of the whole name is not the one opened";
+  EXPECT_EQ(whole.failure, (RecordFileFailure{kDosFileNotFound, 0, name.substr(0, 66)}));
   EXPECT_EQ(f.File.name, name.substr(0, 66));
 
   WriteFileBytes(name.substr(0, 66), FileOf(1));
-  OpenRecordFile(f, name, 15);
-  EXPECT_TRUE(RecordFileOK);
+  const OpenRecordFileResult cut = OpenRecordFile(f, name, 15);
+  EXPECT_TRUE(cut.RecordFileOK);
+  EXPECT_EQ(cut.failure, std::nullopt);
   EXPECT_EQ(f.RecordCount, 2);
 }
 
@@ -250,38 +244,34 @@ TEST(RecordTest, HundredByteFileHasSixRecordsAndReadsStopAtItsEnd) {
   const Case cases[] = {{5, true}, {6, false}, {7, false}, {1000, false}, {-1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
-    Pc pc;
-    InitRecordFiles();
+    RecordPc pc;
     WriteFileBytes("DBList", file);
     RecordFile f;
-    OpenRecordFile(f, "DBList", 15);
+    OpenDbList(f);
     EXPECT_EQ(f.RecordCount, 6);
     std::vector<std::uint8_t> record(15);
-    const std::optional<int> end = EndStatus([&] { GetRecord(f, c.n, record); });
+    const RecordFileResult read = GetRecord(f, c.n, record);
     if (c.reads) {
-      EXPECT_FALSE(end);
+      EXPECT_EQ(read, std::nullopt);
       EXPECT_EQ(record, Record(c.n));
     } else {
-      EXPECT_EQ(end, 0);
-      EXPECT_EQ(RecordFileError, kRecordNotRead);
-      ExpectReportFor(c.n);
+      EXPECT_EQ(read, DbListFailure(kRecordNotRead, c.n));
     }
   }
 }
 
 TEST(RecordTest, PutRecordWritesInPlaceAndPastTheEnd) {
-  Pc pc;
-  InitRecordFiles();
+  RecordPc pc;
   WriteFileBytes("DBList", FileOf(2));
   RecordFile f;
-  OpenRecordFile(f, "DBList", 15);
-  PutRecord(f, 1, Record(7));
-  PutRecord(f, 3, Record(8));  // the end of the file: it grows
+  OpenDbList(f);
+  EXPECT_EQ(PutRecord(f, 1, Record(7)), std::nullopt);
+  EXPECT_EQ(PutRecord(f, 3, Record(8)), std::nullopt);  // the end of the file: it grows
   EXPECT_EQ(f.RecordCount, 3) << "the count is the one taken at the open";
   std::vector<std::uint8_t> record(15);
-  GetRecord(f, 3, record);
+  EXPECT_EQ(GetRecord(f, 3, record), std::nullopt);
   EXPECT_EQ(record, Record(8));
-  CloseRecordFile(f);
+  EXPECT_EQ(CloseRecordFile(f), std::nullopt);
   const Bytes disk = ReadFileBytes("DBList");
   ASSERT_EQ(disk.size(), 60u);
   EXPECT_EQ(Slice(disk, 15, 15), Record(7));
@@ -289,7 +279,7 @@ TEST(RecordTest, PutRecordWritesInPlaceAndPastTheEnd) {
   EXPECT_EQ(Slice(disk, 45, 15), Record(8));
 }
 
-TEST(RecordTest, TransferFaultsAreFatalWithTheirCodeAndRecord) {
+TEST(RecordTest, TransferFaultsComeBackWithTheirCodeAndRecord) {
   struct Case {
     const char* what;
     FileCall call;
@@ -306,34 +296,28 @@ TEST(RecordTest, TransferFaultsAreFatalWithTheirCodeAndRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Pc pc;
-    InitRecordFiles();
+    RecordPc pc;
     WriteFileBytes("DBList", FileOf(4));
     RecordFile f;
-    OpenRecordFile(f, "DBList", 15);
-    // One faulty call: the report's own file is written normally.
+    OpenDbList(f);
     bool faulted = false;
     SetFileFaultHook([&](FileCall call) {
       if (call != c.call || faulted) return 0;
       faulted = true;
       return c.fault;
     });
-    const std::optional<int> end = EndStatus([&] {
-      std::vector<std::uint8_t> record(15);
-      if (c.call == FileCall::Read) GetRecord(f, c.record, record);
-      if (c.call == FileCall::Write) DeleteRecord(f, c.record);
-      if (c.call == FileCall::Close) CloseRecordFile(f);
-    });
+    std::vector<std::uint8_t> record(15);
+    RecordFileResult result;
+    if (c.call == FileCall::Read) result = GetRecord(f, c.record, record);
+    if (c.call == FileCall::Write) result = DeleteRecord(f, c.record);
+    if (c.call == FileCall::Close) result = CloseRecordFile(f);
     SetFileFaultHook(nullptr);
-    EXPECT_EQ(end, 0);
-    EXPECT_EQ(RecordFileError, c.error);
-    ExpectReportFor(c.record);
+    EXPECT_EQ(result, DbListFailure(c.error, c.record));
   }
 }
 
 TEST(DeleteRecordTest, TwoDeletionsFormTheChainWrittenAtTheClose) {
-  Pc pc;
-  InitRecordFiles();
+  RecordPc pc;
   RecordFileImage image;
   image.first_free = -1;
   image.free_count = 0;
@@ -344,20 +328,20 @@ TEST(DeleteRecordTest, TwoDeletionsFormTheChainWrittenAtTheClose) {
   WriteFileBytes("DBList", original);
 
   RecordFile f;
-  OpenRecordFile(f, "DBList", 15);
+  OpenDbList(f);
   ASSERT_EQ(UsedRecordCount(f), 5);
-  DeleteRecord(f, 2);
+  EXPECT_EQ(DeleteRecord(f, 2), std::nullopt);
   EXPECT_EQ(UsedRecordCount(f), 4);
   Bytes disk = ReadFileBytes("DBList");
   EXPECT_EQ(Slice(disk, 0, 15), Slice(original, 0, 15)) << "the header waits for the close";
   EXPECT_EQ(Le32At(disk, 30), -1);
-  EXPECT_EQ(Slice(disk, 34, 11), Slice(original, 4, 11)) << "the rest is the record buffer: the header as read";
+  EXPECT_EQ(Slice(disk, 34, 11), Slice(original, 4, 11)) << "the rest is the header record as read";
 
-  DeleteRecord(f, 4);
+  EXPECT_EQ(DeleteRecord(f, 4), std::nullopt);
   EXPECT_EQ(f.FirstFree, 4);
   EXPECT_EQ(f.FreeCount, 2);
   EXPECT_EQ(UsedRecordCount(f), 3);
-  CloseRecordFile(f);
+  EXPECT_EQ(CloseRecordFile(f), std::nullopt);
 
   disk = ReadFileBytes("DBList");
   ASSERT_EQ(disk.size(), original.size());
@@ -369,16 +353,15 @@ TEST(DeleteRecordTest, TwoDeletionsFormTheChainWrittenAtTheClose) {
 }
 
 TEST(DeleteRecordTest, HeaderCountsWrapIn32Bits) {
-  Pc pc;
-  InitRecordFiles();
+  RecordPc pc;
   RecordFileImage image;
   image.free_count = INT32_MAX;
   image.records = {Record(1), Record(2)};
   WriteFileBytes("DBList", image.Build());
   RecordFile f;
-  OpenRecordFile(f, "DBList", 15);
+  OpenDbList(f);
   EXPECT_EQ(UsedRecordCount(f), 3 - INT32_MAX - 1);
-  DeleteRecord(f, 1);
+  EXPECT_EQ(DeleteRecord(f, 1), std::nullopt);
   EXPECT_EQ(f.FreeCount, INT32_MIN);
   EXPECT_EQ(UsedRecordCount(f), INT32_MIN + 2);  // 3 - INT32_MIN - 1, wrapped
 }
@@ -391,21 +374,19 @@ TEST(EraseRecordFileTest, WritesTheHeaderAndClosesBeforeDeleting) {
   const Case cases[] = {{"deleted", 0}, {"cannot be deleted", EACCES}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Pc pc;
-    InitRecordFiles();
+    RecordPc pc;
     WriteFileBytes("DBList", FileOf(2));
     RecordFile f;
-    OpenRecordFile(f, "DBList", 15);
-    DeleteRecord(f, 1);
+    OpenDbList(f);
+    EXPECT_EQ(DeleteRecord(f, 1), std::nullopt);
     std::vector<FileCall> calls;
     SetFileFaultHook([&](FileCall call) {
       calls.push_back(call);
       return call == FileCall::Delete ? c.delete_fault : 0;
     });
-    EXPECT_FALSE(EndStatus([&] { EraseRecordFile(f); }));
+    EXPECT_EQ(EraseRecordFile(f), std::nullopt) << "a delete that fails is not reported";
     SetFileFaultHook(nullptr);
     EXPECT_EQ(calls, (std::vector<FileCall>{FileCall::Write, FileCall::Close, FileCall::Delete}));
-    EXPECT_EQ(RecordFileError, 0);
     EXPECT_EQ(testing::FileThere("DBList"), c.delete_fault != 0);
     if (c.delete_fault != 0) {
       EXPECT_EQ(Le32At(ReadFileBytes("DBList"), 0), 1) << "the header was written";
@@ -419,41 +400,29 @@ TEST(InitRecordFilesTest, NeedsRoomForItsThreeBlocks) {
     MachineProfile profile = VgaColourProfile();
     profile.heap_bytes = heap;
     Pc pc(profile);
-    const std::optional<int> end = EndStatus([] { InitRecordFiles(); });
+    const RecordFileResult init = InitRecordFiles();
     if (heap < 65'790u) {
-      EXPECT_EQ(end, 0);
-      EXPECT_EQ(RecordFileError, kNotEnoughMemory);
-      const std::vector<std::string> lines = ReportLines();
-      ASSERT_EQ(lines.size(), 5u) << "no file and no record";
-      EXPECT_EQ(lines[2], "Error 1005: Run REZorev without the /E- option for debugging info.");
+      EXPECT_EQ(init, (RecordFileFailure{kNotEnoughMemory, 0, ""})) << "no file and no record";
     } else {
-      EXPECT_FALSE(end);
+      EXPECT_EQ(init, std::nullopt);
       EXPECT_EQ(HeapMemAvail(), 0u);
       EXPECT_EQ(RecordBuffer().size(), kRecordBufferBytes);
-      EXPECT_FALSE(testing::FileThere("REDAZAV.ERR"));
     }
   }
 }
 
-TEST(InitRecordFilesTest, ResetsTheLayerForEveryRun) {
+TEST(InitRecordFilesTest, FindsRoomAgainInEveryRun) {
   MachineProfile profile = VgaColourProfile();
   profile.heap_bytes = 65'790;  // room for exactly one set of blocks
   for (int run = 0; run < 3; ++run) {
     SCOPED_TRACE(run);
     Pc pc(profile);
-    InitRecordFiles();
-    EXPECT_EQ(RecordFileError, 0);
-    EXPECT_TRUE(RecordFileOK);
-    EXPECT_FALSE(FatalErrorHook);
-    EXPECT_FALSE(FatalReportActive);
-    RecordFileError = 7;
-    RecordFileOK = false;
-    FatalErrorHook = [] {};
-    FatalReportActive = true;
+    EXPECT_EQ(InitRecordFiles(), std::nullopt);
   }
   Pc pc(profile);
-  InitRecordFiles();
-  InitRecordFiles();  // a second start-up in one run gives the first one's blocks back
+  EXPECT_EQ(InitRecordFiles(), std::nullopt);
+  // A second start-up in one run gives the first one's blocks back.
+  EXPECT_EQ(InitRecordFiles(), std::nullopt);
   EXPECT_EQ(RecordBuffer().size(), kRecordBufferBytes);
 }
 

@@ -1,6 +1,9 @@
-// The fatal error report of the record-file layer: a tone, the report file
+// The fatal error report of a record-file failure: a tone, the report file
 // REDAZAV.ERR, a framed box near the bottom of the screen, a key, the
-// application's hook, and the end of the program with exit status 0.
+// application's hook, and the end of the program with exit status 0. It is
+// how the interactive run answers a failure that the record-file layer and
+// the list core hand back; the report file and the error line serve any
+// other caller too.
 //
 // The box is drawn through the console's text window, not the window stack:
 // it goes over whatever the screen shows and stays there at the end. Screen
@@ -9,8 +12,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "records/record_file.h"
 
 namespace dbdel {
 
@@ -32,10 +38,23 @@ struct ReportBox {
   std::string Title;  // at most 255 characters
 };
 
-// Reports RecordFileError for record of the file name and ends the program.
-[[noreturn]] void FatalError(std::string_view name, std::int32_t record);
-// Replaces REDAZAV.ERR with the report's lines; returns whether it could be created.
-bool WriteErrorReport(std::string_view name, std::int32_t record, std::string_view detail);
+using FatalHook = std::function<void()>;
+
+// The hook the report calls before the end; empty unless the application
+// installs one (this one does not). Each session starts without one.
+FatalHook& FatalErrorHook();
+// True once the report has begun calling the hook: a failure raised from
+// within the hook then ends the program at once.
+bool FatalReportActive();
+
+// Reports the failure (its code, the file name and record) and ends the program.
+[[noreturn]] void FatalError(const RecordFileFailure& failure);
+// The box's error line, which the report file repeats after "Error ": the
+// code and the detail text ("100: Run REZorev without ...").
+std::string ErrorLine(std::uint16_t code);
+// Replaces REDAZAV.ERR with the report's lines for the failure; returns
+// whether it could be created.
+bool WriteErrorReport(const RecordFileFailure& failure, std::string_view detail);
 // Sounds 220 Hz for 200 ms.
 void ErrorBeep();
 // Returns (high - low + 1) div 2 - size div 2 in 16-bit arithmetic: a 1-based

@@ -1,6 +1,6 @@
 // The fatal error report: REDAZAV.ERR's lines, the box and where it stands
 // on the screen, the tone, the key wait, the hook, and the box geometry.
-#include "records/fatal_report.h"
+#include "report/fatal_report.h"
 
 #include <gtest/gtest.h>
 
@@ -62,10 +62,8 @@ TEST(ErrorReportFileTest, HoldsTheReportLines) {
     SCOPED_TRACE(c.error);
     Pc pc;
     pc.host.SetNow(c.now);
-    InitRecordFiles();
     WriteFileBytes("REDAZAV.ERR", Bytes(1000, 'z'));  // replaced, not extended
-    RecordFileError = c.error;
-    EXPECT_EQ(EndStatus([&] { FatalError(c.name, c.record); }), 0);
+    EXPECT_EQ(EndStatus([&] { FatalError({c.error, c.record, c.name}); }), 0);
     EXPECT_EQ(ReportText(), c.expected);
   }
 }
@@ -73,14 +71,16 @@ TEST(ErrorReportFileTest, HoldsTheReportLines) {
 TEST(ErrorReportFileTest, AFailedReadOfDBListEndsInTheReport) {
   Pc pc;
   pc.host.SetNow({2026, 3, 7, 6, 14, 5, 9, 0});
-  InitRecordFiles();
   testing::RecordFileImage image;
   image.records = {testing::DbEntry("Sales")};
   WriteFileBytes("DBList", image.Build());
+  ASSERT_FALSE(InitRecordFiles());
   RecordFile f;
-  OpenRecordFile(f, "DBList", 15);
+  ASSERT_FALSE(OpenRecordFile(f, "DBList", 15).failure);
   std::vector<std::uint8_t> record(15);
-  EXPECT_EQ(EndStatus([&] { GetRecord(f, 7, record); }), 0);
+  const RecordFileResult failure = GetRecord(f, 7, record);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(EndStatus([&] { FatalError(*failure); }), 0);
   EXPECT_EQ(ReportText(), std::string("Zazer Eruzav Fatal Error generated at  14:5:9 3/7/2026\r\n\r\nError 100") +
                               kDetail + "\r\n\r\nAddress: 0000:0000\r\nFile: DBList\r\nRecord: 7\r\n");
   EXPECT_EQ(TextAt(LiveScreen(), 20, 8, 60), std::string("100") + kDetail + " ");
@@ -88,10 +88,8 @@ TEST(ErrorReportFileTest, AFailedReadOfDBListEndsInTheReport) {
 
 TEST(ErrorBoxTest, StandsInItsPlacesOverTheScreen) {
   Pc pc;
-  InitRecordFiles();
   FillScreen();
-  RecordFileError = 100;
-  EXPECT_EQ(EndStatus([] { FatalError("DBList", 7); }), 0);
+  EXPECT_EQ(EndStatus([] { FatalError({100, 7, "DBList"}); }), 0);
   const DisplayedPage screen = LiveScreen();
 
   struct Place {
@@ -141,11 +139,9 @@ TEST(ErrorBoxTest, SaysSoWhenTheReportFileIsALink) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Pc pc;
-    InitRecordFiles();
     if (c.target_exists) WriteFileBytes("target", Bytes{'k', 'e', 'e', 'p'});
     std::filesystem::create_symlink("target", "REDAZAV.ERR");
-    RecordFileError = 100;
-    EXPECT_EQ(EndStatus([] { FatalError("DBList", 7); }), 0);
+    EXPECT_EQ(EndStatus([] { FatalError({100, 7, "DBList"}); }), 0);
     const DisplayedPage screen = LiveScreen();
     EXPECT_EQ(TextAt(screen, 22, 6, 69),
               std::string(14, ' ') + "Could not create error file REDAZAV.ERR" + std::string(16, ' '));
@@ -167,9 +163,7 @@ TEST(FatalErrorTest, SoundsTheToneThenWaitsForAnyOneKey) {
     testing::TempDir dir;
     testing::ScriptedHost host{key, testing::keys::Char('z')};
     MachineSession session(host);
-    InitRecordFiles();
-    RecordFileError = 101;
-    EXPECT_EQ(EndStatus([] { FatalError("DBList", 1); }), 0);
+    EXPECT_EQ(EndStatus([] { FatalError({101, 1, "DBList"}); }), 0);
     EXPECT_EQ(host.keys_read(), 1u);
     ASSERT_EQ(host.tones().size(), 2u);
     EXPECT_EQ(host.tones()[0].hz, 220);
@@ -181,20 +175,17 @@ TEST(FatalErrorTest, SoundsTheToneThenWaitsForAnyOneKey) {
 
 TEST(FatalErrorTest, HookRunsAfterTheKeyAndASecondErrorEndsAtOnce) {
   Pc pc;
-  InitRecordFiles();
-  RecordFileError = 100;
   std::size_t keys_at_hook = 0;
   bool active_at_hook = false;
   DisplayedPage screen_at_hook;
-  FatalErrorHook = [&] {
+  FatalErrorHook() = [&] {
     keys_at_hook = pc.host.keys_read();
-    active_at_hook = FatalReportActive;
+    active_at_hook = FatalReportActive();
     screen_at_hook = LiveScreen();
     std::filesystem::remove("REDAZAV.ERR");
-    RecordFileError = 101;
-    FatalError("DBList", 3);
+    FatalError({101, 3, "DBList"});
   };
-  EXPECT_EQ(EndStatus([] { FatalError("DBList", 7); }), 0);
+  EXPECT_EQ(EndStatus([] { FatalError({100, 7, "DBList"}); }), 0);
   EXPECT_EQ(keys_at_hook, 1u);
   EXPECT_TRUE(active_at_hook);
   EXPECT_EQ(pc.host.tones().size(), 2u) << "one tone only";
@@ -204,12 +195,22 @@ TEST(FatalErrorTest, HookRunsAfterTheKeyAndASecondErrorEndsAtOnce) {
 
 TEST(FatalErrorTest, EndsAfterAHookThatReturns) {
   Pc pc;
-  InitRecordFiles();
   int calls = 0;
-  FatalErrorHook = [&] { ++calls; };
-  RecordFileError = 1003;
-  EXPECT_EQ(EndStatus([] { FatalError("DBList", 0); }), 0);
+  FatalErrorHook() = [&] { ++calls; };
+  EXPECT_EQ(EndStatus([] { FatalError({1003, 0, "DBList"}); }), 0);
   EXPECT_EQ(calls, 1);
+}
+
+TEST(FatalErrorTest, EverySessionStartsWithoutAHook) {
+  {
+    Pc pc;
+    FatalErrorHook() = [] {};
+    EXPECT_EQ(EndStatus([] { FatalError({100, 7, "DBList"}); }), 0);
+    EXPECT_TRUE(FatalReportActive());
+  }
+  Pc pc;
+  EXPECT_FALSE(FatalErrorHook());
+  EXPECT_FALSE(FatalReportActive());
 }
 
 TEST(ReportBoxTest, CentresAndInsets) {

@@ -1,6 +1,6 @@
 // The fatal error report: the tone, the report file, the box, the key wait,
 // the hook and the end of the program.
-#include "records/fatal_report.h"
+#include "report/fatal_report.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
+#include "platform/machine.h"
 #include "platform/program_end.h"
 #include "records/record_file.h"
 #include "text/text_helpers.h"
@@ -59,19 +60,32 @@ void PutAt(int col, int row, std::string_view text) {
   ConsoleWrite(text);
 }
 
+struct HookState {
+  FatalHook hook;
+  bool active = false;
+};
+
+HookState& Hook() { return SessionOwned<HookState>(); }
+
 }  // namespace
 
-void FatalError(std::string_view name, std::int32_t record) {
+FatalHook& FatalErrorHook() { return Hook().hook; }
+
+bool FatalReportActive() { return Hook().active; }
+
+std::string ErrorLine(std::uint16_t code) { return std::to_string(code) + std::string(kDetailText); }
+
+void FatalError(const RecordFileFailure& failure) {
   // A fatal error raised from within the hook ends the run without a second report.
-  if (FatalReportActive) EndProgram(0);
+  if (Hook().active) EndProgram(0);
   ErrorBeep();
-  const bool written = WriteErrorReport(name, record, kDetailText);
+  const bool written = WriteErrorReport(failure, kDetailText);
   const std::string footer = written ? "See " + std::string(kErrorFileName) + " for more information"
                                      : "Could not create error file " + std::string(kErrorFileName);
 
   ReportBox box;
   MakeReportBox(box, kBoxTitle, CentreBox(kReportWidth, kReportHeight), kWhite, kBlack, kWhite, true);
-  PutAt(2, 2, std::to_string(RecordFileError) + std::string(kDetailText));
+  PutAt(2, 2, ErrorLine(failure.code));
   PutAt(CentreOffset(static_cast<std::int16_t>(footer.size()), 1,
                      static_cast<std::int16_t>(box.Inner.Right - box.Inner.Left)),
         4, footer);
@@ -81,14 +95,14 @@ void FatalError(std::string_view name, std::int32_t record) {
   ConsoleGotoXY(1, 24);
   ConsoleLowVideo();
   ConsoleClearEol();
-  if (FatalErrorHook) {
-    FatalReportActive = true;
-    FatalErrorHook();
+  if (Hook().hook) {
+    Hook().active = true;
+    Hook().hook();
   }
   EndProgram(0);
 }
 
-bool WriteErrorReport(std::string_view name, std::int32_t record, std::string_view detail) {
+bool WriteErrorReport(const RecordFileFailure& failure, std::string_view detail) {
   // Creation never follows a symbolic link, so the fixed name cannot send
   // the report into another file.
   std::uint16_t handle = 0;
@@ -102,12 +116,12 @@ bool WriteErrorReport(std::string_view name, std::int32_t record, std::string_vi
              std::to_string(time.minute), ":", std::to_string(time.second), " ", std::to_string(date.month), "/",
              std::to_string(date.day), "/", std::to_string(date.year));
   AppendLine(report);
-  AppendLine(report, "Error ", std::to_string(RecordFileError), detail);
+  AppendLine(report, "Error ", std::to_string(failure.code), detail);
   AppendLine(report);
   AppendLine(report, "Address: ", HexWord(fault.segment), ":", HexWord(fault.offset));
-  if (!name.empty()) {
-    AppendLine(report, "File: ", name);
-    AppendLine(report, "Record: ", std::to_string(record));
+  if (!failure.name.empty()) {
+    AppendLine(report, "File: ", failure.name);
+    AppendLine(report, "Record: ", std::to_string(failure.record));
   }
 
   // Whether the lines reach the disk is not examined: the creation alone decides.

@@ -1,5 +1,5 @@
 // Decoding of DBList's data records.
-#include "main/database_entry.h"
+#include "dblist/database_entry.h"
 
 #include <algorithm>
 
