@@ -53,11 +53,10 @@ void MainFlow() {
     EndProgram(0);
   }
 
-  do {
-    DrawFields(state.Grid, 1, state.Loaded.LastField);
-    WriteCentred(2, 40, 40, NormalAttr, "Delete Database Utility");
-    state.Choice = SelectDatabase(state.Grid, state.Loaded);
-  } while (!SelectionOver(state.Choice.SelectionKey));
+  DrawFields(state.Grid, 1, state.Loaded.LastField);
+  WriteCentred(2, 40, 40, NormalAttr, "Delete Database Utility");
+  // SelectDatabase returns only on Enter, Esc or F1: the screen is drawn once.
+  state.Choice = SelectDatabase(state.Grid, state.Loaded);
 
   if (state.Choice.SelectionKey == kKeyEnter) {
     const bool removed = ConfirmAndRemove(state.ListFile, state.Choice.Chosen);

@@ -19,9 +19,10 @@ constexpr std::string_view kNameCharacters =
     " ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz.,0123456789*_-:;?'()/\\%&#=+";
 constexpr std::string_view kDigitCharacters = "0123456789 _";
 
-}  // namespace
-
+// True for the keys that end the selection: Enter, Esc and F1.
 bool SelectionOver(KeyCode key) { return key == kKeyEsc || key == kKeyF1 || key == kKeyEnter; }
+
+}  // namespace
 
 void DrawFields(const GridFields& grid, std::int16_t first, std::int16_t last) {
   ConsoleClearScreen();

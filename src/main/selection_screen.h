@@ -11,9 +11,6 @@
 
 namespace dbdel {
 
-// True for the keys that end the selection: Enter, Esc and F1.
-bool SelectionOver(KeyCode key);
-
 // Clears the screen and writes the labels of fields first to last (and
 // underscores over the entry areas of fields that are not pick fields).
 void DrawFields(const GridFields& grid, std::int16_t first, std::int16_t last);

@@ -215,8 +215,6 @@ void OpenPrinter() {
   Machine().printer_open = Machine().profile.has_printer;
 }
 
-bool PrinterOpen() { return Machine().printer_open; }
-
 void EndProgram(int status) { throw ProgramEnd{status}; }
 
 }  // namespace dbdel

@@ -107,6 +107,5 @@ void SpeakerOff();
 void DelayMs(int ms);
 // Opens LPT1 for output when the machine has one; nothing is ever written to it.
 void OpenPrinter();
-bool PrinterOpen();
 
 }  // namespace dbdel
