@@ -16,9 +16,10 @@ ListResult From(const RecordFileResult& result) {
 
 }  // namespace
 
-ListResult OpenDbList(DbList& list, std::string_view name) {
+ListResult OpenDbList(DbList& list, std::string_view name, DbListAccess access) {
   list = DbList{};
-  const OpenRecordFileResult open = OpenRecordFile(list.ListFile, name, kEntrySize);
+  const std::uint8_t mode = access == DbListAccess::ReadOnly ? kDosReadOnly : kDosReadWrite;
+  const OpenRecordFileResult open = OpenRecordFile(list.ListFile, name, kEntrySize, mode);
   if (!open.RecordFileOK) return {ListOutcome::NotOpened, *open.failure};
   return From(open.failure);
 }

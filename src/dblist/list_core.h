@@ -81,8 +81,13 @@ struct ListResult {
 
 using EntryVisitor = std::function<void(const EntryInUse&)>;
 
+// How the list is opened: for a removal, or only to be read (a listing,
+// which can read a list that may not be written, and writes nothing).
+enum class DbListAccess { ReadWrite, ReadOnly };
+
 // Opens the list file and loads its header.
-[[nodiscard]] ListResult OpenDbList(DbList& list, std::string_view name = kListFileName);
+[[nodiscard]] ListResult OpenDbList(DbList& list, std::string_view name = kListFileName,
+                                    DbListAccess access = DbListAccess::ReadWrite);
 // Hands each entry in use to visit, in record order, and counts them.
 [[nodiscard]] ListResult ReadEntriesInUse(DbList& list, const EntryVisitor& visit);
 // Marks the chosen entry's record deleted.

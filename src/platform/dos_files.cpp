@@ -336,10 +336,10 @@ void AssignFile(FileObject& file, std::string_view name) {
 namespace {
 
 // Binds an opened handle to the file object, or leaves the failure pending.
-void OpenFileObject(FileObject& file, std::uint16_t record_size, bool create) {
+void OpenFileObject(FileObject& file, std::uint16_t record_size, bool create, std::uint8_t access) {
   if (file.open) CloseFile(file);
   std::uint16_t handle = 0;
-  const int code = create ? DosCreate(file.name, handle) : DosOpen(file.name, kDosReadWrite, handle);
+  const int code = create ? DosCreate(file.name, handle) : DosOpen(file.name, access, handle);
   if (code != kDosOk) return SetPending(code);
   file.handle = handle;
   file.open = true;
@@ -348,9 +348,11 @@ void OpenFileObject(FileObject& file, std::uint16_t record_size, bool create) {
 
 }  // namespace
 
-void ResetFile(FileObject& file, std::uint16_t record_size) { OpenFileObject(file, record_size, false); }
+void ResetFile(FileObject& file, std::uint16_t record_size, std::uint8_t access) {
+  OpenFileObject(file, record_size, false, access);
+}
 
-void RewriteFile(FileObject& file, std::uint16_t record_size) { OpenFileObject(file, record_size, true); }
+void RewriteFile(FileObject& file, std::uint16_t record_size) { OpenFileObject(file, record_size, true, kDosReadWrite); }
 
 void SeekFile(FileObject& file, std::int64_t record) {
   if (!file.open) return SetPending(kRtFileNotOpen);

@@ -91,8 +91,9 @@ struct FileObject {
 };
 
 void AssignFile(FileObject& file, std::string_view name);
-// Opens the existing file for reading and writing with the given record size.
-void ResetFile(FileObject& file, std::uint16_t record_size);
+// Opens the existing file with the given record size, for reading and
+// writing unless access says otherwise (kDosReadOnly: a listing).
+void ResetFile(FileObject& file, std::uint16_t record_size, std::uint8_t access = kDosReadWrite);
 // Creates (or truncates) the file for writing with the given record size.
 void RewriteFile(FileObject& file, std::uint16_t record_size);
 // Positions at record n (byte n * record size, computed in 64 bits); a

@@ -110,11 +110,12 @@ RecordFileResult InitRecordFiles() {
   return std::nullopt;
 }
 
-OpenRecordFileResult OpenRecordFile(RecordFile& handle, std::string_view name, std::uint16_t size) {
+OpenRecordFileResult OpenRecordFile(RecordFile& handle, std::string_view name, std::uint16_t size,
+                                    std::uint8_t access) {
   name = name.substr(0, std::min(name.size(), kMaxFileNameLength));
   handle = RecordFile{};
   AssignFile(handle.File, name);
-  ResetFile(handle.File, size);
+  ResetFile(handle.File, size, access);
   if (const std::uint16_t code = IoResult(); code != 0) return {false, Failure(handle, code, 0)};
 
   // A wrong size is found after the open: the file stays open.

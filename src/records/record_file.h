@@ -91,7 +91,8 @@ std::span<std::uint8_t> RecordBuffer();
 // 0) when the heap has too little room for them.
 [[nodiscard]] RecordFileResult InitRecordFiles();
 // Opens the existing file name with record size size and loads its header.
-[[nodiscard]] OpenRecordFileResult OpenRecordFile(RecordFile& handle, std::string_view name, std::uint16_t size);
+[[nodiscard]] OpenRecordFileResult OpenRecordFile(RecordFile& handle, std::string_view name, std::uint16_t size,
+                                                  std::uint8_t access = kDosReadWrite);
 // Reads record n into buffer (at least RecordSize bytes).
 [[nodiscard]] RecordFileResult GetRecord(RecordFile& handle, std::int32_t n, std::span<std::uint8_t> buffer);
 // Writes record n from buffer (at least RecordSize bytes).
