@@ -47,6 +47,10 @@ constexpr int kErrorToneHz = 100;
 constexpr int kErrorToneMs = 30;
 
 struct WindowStack {
+  // The whole screen alone and fixed from the start: the missing CONTROL's
+  // message comes before InitWindows, and when its window is refused, its
+  // close must be refused too instead of taking the count below 0.
+  WindowStack() { entries[0].Fixed = true; }
   std::array<WindowRecord, kMaxWindows + 1> entries;
   std::uint8_t count = 0;
 };

@@ -238,6 +238,18 @@ TEST_F(WindowStackTest, ClosingWithNoWindowOpenChangesNothing) {
   EXPECT_TRUE(TopWindow().Fixed);
 }
 
+// The missing CONTROL's message comes before InitWindows; when its window is
+// refused, its close is refused as well.
+TEST(WindowStackStart, BeforeInitWindowsClosingIsRefused) {
+  testing::ScriptedHost host{keys::Char('x')};
+  MachineSession session(host);
+  InitVideo();
+  CloseWindow();
+  EXPECT_EQ(TextAt(host.LastScreen(), 13, 27, 28), "Fixed/Perm Mode! Press a key");
+  EXPECT_EQ(WindowCount(), 0);
+  EXPECT_TRUE(TopWindow().Fixed);
+}
+
 class SmallHeapTest : public WindowStackTest {
  protected:
   static MachineProfile SmallHeap() {
