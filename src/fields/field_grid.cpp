@@ -46,8 +46,8 @@ std::vector<std::string> SplitItems(std::string text) {
 
 // The attribute byte of the cell at (row, col) in video memory, on rows of
 // 80 cells; 0 for a cell outside the segment.
-std::uint8_t ReadAttrAt(std::uint8_t row, std::uint8_t col) {
-  const std::span<std::uint8_t> cell = VideoCells(VideoSegment, kGridRowCells, row - 1, col - 1, 1).bytes;
+std::uint8_t ReadAttrAt(std::uint16_t segment, std::uint8_t row, std::uint8_t col) {
+  const std::span<std::uint8_t> cell = VideoCells(segment, kGridRowCells, row - 1, col - 1, 1).bytes;
   return cell.empty() ? 0 : cell[1];
 }
 
@@ -87,20 +87,24 @@ void SpreadItems(std::string& text) {
   text = Centre(line, kLineWidth);
 }
 
-void WriteStatusLine(std::string_view text) { WriteAt(kStatusRow, 1, NormalAttr, text); }
+void WriteStatusLine(const ScreenSettings& settings, std::string_view text) {
+  WriteAt(kStatusRow, 1, settings.NormalAttr, text);
+}
 
-KeyCode EditField(std::string& text, const ScreenField& field, std::string_view status,
-                  const PromptLines& prompt_lines, std::string_view allowed) {
+KeyCode EditField(const ScreenSettings& settings, std::string& text, const ScreenField& field,
+                  std::string_view status, const PromptLines& prompt_lines, std::string_view allowed) {
+  const std::int16_t normal = settings.NormalAttr;
   ShowCursor();
-  FillBox(kPromptTopRow, 1, kPromptRows, kLineWidth, NormalAttr, ' ');
+  FillBox(kPromptTopRow, 1, kPromptRows, kLineWidth, normal, ' ');
   for (std::uint8_t i = 0; i < kPromptRows; ++i) {
     const std::string_view line = CutTo(prompt_lines[i], kLineCapacity);
-    if (!line.empty()) WriteCentred(static_cast<std::uint8_t>(kPromptTopRow + i), kCentreCol, kCentreCol, NormalAttr, line);
+    if (!line.empty()) WriteCentred(static_cast<std::uint8_t>(kPromptTopRow + i), kCentreCol, kCentreCol, normal, line);
   }
-  WriteAt(kStatusRow, 1, NormalAttr, CutTo(status, kLineCapacity));
-  const std::uint8_t saved = ReadAttrAt(field.EntryRow, field.EntryCol);
+  WriteAt(kStatusRow, 1, normal, CutTo(status, kLineCapacity));
+  const std::uint8_t saved = ReadAttrAt(settings.VideoSegment, field.EntryRow, field.EntryCol);
+  const std::int16_t entry = settings.EntryAttr;
   const std::int16_t attr =
-      TestFlagBit(kPickField, field.FieldFlags) ? static_cast<std::int16_t>(EntryAttr | kBlink) : EntryAttr;
+      TestFlagBit(kPickField, field.FieldFlags) ? static_cast<std::int16_t>(entry | kBlink) : entry;
   const KeyCode key =
       InputLine(allowed, text, attr, field.EntryRow, field.EntryCol, field.EntryLength, field.InputOptions);
   SetBoxAttribute(field.EntryRow, field.EntryCol, 1, field.EntryLength, saved);

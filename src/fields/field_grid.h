@@ -15,6 +15,7 @@
 
 #include "input/key_code.h"
 #include "input/line_editor.h"
+#include "settings/screen_settings.h"
 
 namespace dbdel {
 
@@ -54,13 +55,13 @@ std::int16_t StepFieldIndex(KeyCode key, std::int16_t index, std::int16_t low, s
 void SpreadItems(std::string& text);
 
 // Writes text on row 25 from column 1 in NormalAttr; the cells after it stay.
-void WriteStatusLine(std::string_view text);
+void WriteStatusLine(const ScreenSettings& settings, std::string_view text);
 
 // Edits text in the field's entry area in EntryAttr (blinking for a pick
 // field) with the prompt lines and the status line shown, then gives the area
 // back its former attribute, and returns the key that ended the edit. Leaves
 // the cursor hidden.
-KeyCode EditField(std::string& text, const ScreenField& field, std::string_view status,
-                  const PromptLines& prompt_lines, std::string_view allowed);
+KeyCode EditField(const ScreenSettings& settings, std::string& text, const ScreenField& field,
+                  std::string_view status, const PromptLines& prompt_lines, std::string_view allowed);
 
 }  // namespace dbdel

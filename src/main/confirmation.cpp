@@ -6,8 +6,8 @@
 
 namespace dbdel {
 
-bool ConfirmAndRemove(DbList& list, const EntryInUse& chosen) {
-  if (AskYesNo(13, "Are you sure you want to?  (Y/N)", 15, 43) != "Y") return false;
+bool ConfirmAndRemove(const ScreenSettings& settings, DbList& list, const EntryInUse& chosen) {
+  if (AskYesNo(settings, 13, "Are you sure you want to?  (Y/N)", 15, 43) != "Y") return false;
   ReportIfFailed(RemoveEntry(list, chosen));
   return true;
 }

@@ -24,7 +24,7 @@ void ReportIfFailed(const ListResult& result) {
   if (result.outcome == ListOutcome::Failed) FatalError(result.failure);
 }
 
-bool OpenList(DbList& list) {
+bool OpenList(const ScreenSettings& settings, DbList& list) {
   for (;;) {
     const ListResult open = OpenDbList(list);
     if (open.outcome != ListOutcome::NotOpened) {
@@ -33,7 +33,7 @@ bool OpenList(DbList& list) {
     }
     SoundAlarm();
     // Esc, Enter or "Y" all try again.
-    if (AskYesNo(12, kRetryText, 15, 40) == "N") return false;
+    if (AskYesNo(settings, 12, kRetryText, 15, 40) == "N") return false;
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "dblist/list_core.h"
 #include "main/removal_state.h"
+#include "settings/screen_settings.h"
 
 namespace dbdel {
 
@@ -21,7 +22,7 @@ void ReportIfFailed(const ListResult& result);
 
 // Opens DBList, asking whether to try again while it cannot be opened; false
 // when the user answered "N".
-bool OpenList(DbList& list);
+bool OpenList(const ScreenSettings& settings, DbList& list);
 // Loads the first 20 entries in use; LastField is first + EntryCount - 1.
 LoadedList LoadList(DbList& list, std::int16_t first);
 // The 20 grid fields for the loaded entries.

@@ -8,14 +8,15 @@
 
 namespace dbdel {
 
-void MessageBox(std::int16_t row, std::string_view text) {
-  OpenLinesBox(row, text, {NormalAttr, true, 0});
+void MessageBox(const ScreenSettings& settings, std::int16_t row, std::string_view text) {
+  OpenLinesBox(row, text, {settings.NormalAttr, true, 0});
 }
 
-std::string AskYesNo(std::int16_t row, std::string_view question, std::int16_t answer_row, std::int16_t answer_col) {
-  MessageBox(row, question);
+std::string AskYesNo(const ScreenSettings& settings, std::int16_t row, std::string_view question,
+                     std::int16_t answer_row, std::int16_t answer_col) {
+  MessageBox(settings, row, question);
   std::string answer;
-  InputLine("YN", answer, NormalAttr, answer_row, answer_col, 1, Options({UpperCase, AutoEnter}));
+  InputLine("YN", answer, settings.NormalAttr, answer_row, answer_col, 1, Options({UpperCase, AutoEnter}));
   CloseWindow();
   return answer;
 }

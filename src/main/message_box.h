@@ -8,16 +8,19 @@
 #include <string>
 #include <string_view>
 
+#include "settings/screen_settings.h"
+
 namespace dbdel {
 
 // Opens a double-framed window in NormalAttr whose top row is `row` where it
 // fits and writes the text's lines in it (two blanks end a line).
-void MessageBox(std::int16_t row, std::string_view text);
+void MessageBox(const ScreenSettings& settings, std::int16_t row, std::string_view text);
 
 // Asks a question ending in "(Y/N)" in a question box at row and reads the
 // one-letter answer in the cell at (answer_row, answer_col), then closes the
 // box. Returns "Y" or "N" as typed ("y" and "n" count as capitals), or an
 // empty answer for any other key that ends the input (Esc, Enter, ...).
-std::string AskYesNo(std::int16_t row, std::string_view question, std::int16_t answer_row, std::int16_t answer_col);
+std::string AskYesNo(const ScreenSettings& settings, std::int16_t row, std::string_view question,
+                     std::int16_t answer_row, std::int16_t answer_col);
 
 }  // namespace dbdel

@@ -26,18 +26,17 @@ void StartUp() {
   // The platform layers: the session has reset the runtime and the console;
   // the printer device is opened (where there is one) and never written to.
   OpenPrinter();
-  InitScreenSettings();
   if (const RecordFileResult failure = InitRecordFiles()) FatalError(*failure);
   // The fault trap records no locations here: the report's address stays 0000:0000.
   InitVideo();
 }
 
 void MainFlow() {
-  ReadControlFile(ControlData);
-  ApplyScreenSettings(ControlData);
-  InitWindows(ControlData.NormalAttr, true);
-  NormalAttr = ControlData.NormalAttr;
-  EntryAttr = ControlData.EntryAttr;
+  ControlRecord control_data = kStartControlRecord;  // ControlData
+  ReadControlFile(control_data);
+  const std::uint16_t video_segment = ApplyScreenSettings(control_data);
+  InitWindows(control_data.NormalAttr, true);
+  const ScreenSettings settings{control_data.NormalAttr, control_data.EntryAttr, video_segment};
 
   if (!FileExists(kListFileName)) {
     ShowMessage(12, kNothingToDelete);
@@ -45,7 +44,7 @@ void MainFlow() {
   }
   // The main flow owns the removal state; each step gets what it needs.
   RemovalState state;
-  if (!OpenList(state.ListFile)) EndProgram(0);
+  if (!OpenList(settings, state.ListFile)) EndProgram(0);
   state.Loaded = LoadList(state.ListFile, 1);
   state.Grid = BuildGrid(state.Loaded);
   if (state.Loaded.EntryCount == 0) {
@@ -53,13 +52,13 @@ void MainFlow() {
     EndProgram(0);
   }
 
-  DrawFields(state.Grid, 1, state.Loaded.LastField);
-  WriteCentred(2, 40, 40, NormalAttr, "Delete Database Utility");
+  DrawFields(settings, state.Grid, 1, state.Loaded.LastField);
+  WriteCentred(2, 40, 40, settings.NormalAttr, "Delete Database Utility");
   // SelectDatabase returns only on Enter, Esc or F1: the screen is drawn once.
-  state.Choice = SelectDatabase(state.Grid, state.Loaded);
+  state.Choice = SelectDatabase(settings, state.Grid, state.Loaded);
 
   if (state.Choice.SelectionKey == kKeyEnter) {
-    const bool removed = ConfirmAndRemove(state.ListFile, state.Choice.Chosen);
+    const bool removed = ConfirmAndRemove(settings, state.ListFile, state.Choice.Chosen);
     CloseList(state.ListFile, removed);
   }
   // On Esc or F1 nothing has changed, and the list file is left for the

@@ -7,7 +7,6 @@
 #include "fields/field_grid.h"
 #include "platform/console.h"
 #include "screen/video.h"
-#include "settings/screen_settings.h"
 #include "text/text_helpers.h"
 
 namespace dbdel {
@@ -24,14 +23,14 @@ bool SelectionOver(KeyCode key) { return key == kKeyEsc || key == kKeyF1 || key 
 
 }  // namespace
 
-void DrawFields(const GridFields& grid, std::int16_t first, std::int16_t last) {
+void DrawFields(const ScreenSettings& settings, const GridFields& grid, std::int16_t first, std::int16_t last) {
   ConsoleClearScreen();
   for (std::int16_t i = first; i <= last; ++i) {
     if (i < 1 || i > kMaxEntries) continue;
     const ScreenField& field = grid[static_cast<std::size_t>(i - 1)];
-    WriteAt(field.LabelRow, field.LabelCol, NormalAttr, field.Label);
+    WriteAt(field.LabelRow, field.LabelCol, settings.NormalAttr, field.Label);
     if (!TestFlagBit(kPickField, field.FieldFlags)) {
-      WriteAt(field.EntryRow, field.EntryCol, NormalAttr, PadWith("", '_', field.EntryLength));
+      WriteAt(field.EntryRow, field.EntryCol, settings.NormalAttr, PadWith("", '_', field.EntryLength));
     }
   }
 }
@@ -51,19 +50,19 @@ std::string BuildAllowedChars(std::int16_t char_class) {
   return "";
 }
 
-Selection SelectDatabase(const GridFields& grid, const LoadedList& loaded) {
+Selection SelectDatabase(const ScreenSettings& settings, const GridFields& grid, const LoadedList& loaded) {
   Selection selection;
   std::int16_t current_field = 1;  // CurrentField: the field being edited
   do {
     std::string status = "<Esc> to exit";
     SpreadItems(status);
-    WriteStatusLine(status);
+    WriteStatusLine(settings, status);
     // The current field stays within 1 to LastField, and LastField is 1 to 20 here.
     const auto i = static_cast<std::size_t>(current_field - 1);
     const ScreenField& field = grid[i];
     std::string text = field.Label.substr(0, kFieldTextCapacity);
-    selection.SelectionKey =
-        EditField(text, field, status, BuildPromptLines(field.PromptNo), BuildAllowedChars(field.CharClass));
+    selection.SelectionKey = EditField(settings, text, field, status, BuildPromptLines(field.PromptNo),
+                                       BuildAllowedChars(field.CharClass));
     if (selection.SelectionKey == kKeyEnter) selection.Chosen = {loaded.RecordNumbers[i], loaded.ListEntries[i]};
     current_field = StepFieldIndex(selection.SelectionKey, current_field, 1, loaded.LastField);
   } while (!SelectionOver(selection.SelectionKey));

@@ -87,11 +87,12 @@ void ReadControlFile(ControlRecord& record) {
   record = DecodeControlRecord(bytes);
 }
 
-void ApplyScreenSettings(ControlRecord record) {
-  VideoSegment = EquipmentSegment();
+std::uint16_t ApplyScreenSettings(ControlRecord record) {
+  const std::uint16_t video_segment = EquipmentSegment();
   ConsoleTextColor(record.Foreground);  // 16 and above: the low four bits plus blink
   ConsoleTextBackground(record.Background);
   ConsoleClearScreen();
+  return video_segment;
 }
 
 }  // namespace dbdel

@@ -15,8 +15,8 @@ namespace dbdel {
 // I/O error pending.
 void ReadControlFile(ControlRecord& record);
 
-// Chooses VideoSegment from the equipment word, sets the console colours from
-// the record and clears the screen in them.
-void ApplyScreenSettings(ControlRecord record);
+// Sets the console colours from the record and clears the screen in them;
+// returns the video segment, chosen from the equipment word.
+std::uint16_t ApplyScreenSettings(ControlRecord record);
 
 }  // namespace dbdel

@@ -1,8 +1,11 @@
-// The screen settings shared by the whole system: the control record read
-// from CONTROL and the attributes and video segment taken from it.
+// The screen settings: the control record read from CONTROL, and what the
+// run's screens take from it. Start-up makes them once; the main flow owns
+// them and hands them to each screen.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/memory.h"
 
 namespace dbdel {
 
@@ -18,15 +21,18 @@ struct ControlRecord {
 };
 
 inline constexpr int kControlRecordSize = 10;
-// EntryAttr while CONTROL has not been read: black on light grey.
 inline constexpr std::int16_t kMissingControlEntryAttr = 0x70;
 
-extern ControlRecord ControlData;
-extern std::int16_t NormalAttr;
-extern std::int16_t EntryAttr;
-extern std::uint16_t VideoSegment;  // B000h or B800h
+// The record before CONTROL is read. A missing CONTROL sets only its
+// NormalAttr; the rest stays zeros but for EntryAttr, black on light grey, so
+// that the current name stays visible (zeros would draw it black on black).
+inline constexpr ControlRecord kStartControlRecord{0, 0, 0, kMissingControlEntryAttr, 0, 0, 0};
 
-// Resets the four globals for a new run.
-void InitScreenSettings();
+// What the screens use of the settings.
+struct ScreenSettings {
+  std::int16_t NormalAttr = 0;                  // ordinary text, prompts, the status line, the boxes
+  std::int16_t EntryAttr = 0;                   // the field being edited
+  std::uint16_t VideoSegment = kColourSegment;  // B000h or B800h: where a cell's attribute is read back
+};
 
 }  // namespace dbdel

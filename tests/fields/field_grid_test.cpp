@@ -20,11 +20,12 @@ namespace keys = testing::keys;
 using testing::AttrAt;
 using testing::TextAt;
 
-// Start-up's settings step with light grey on black: VideoSegment, a blank screen.
-void ApplyGreyOnBlack() {
+// Start-up's settings step with light grey on black: a blank screen, and
+// the settings that the fields are edited with.
+ScreenSettings ApplyGreyOnBlack() {
   ControlRecord record;
   record.Foreground = 7;
-  ApplyScreenSettings(record);
+  return {0x07, 0x4F, ApplyScreenSettings(record)};
 }
 
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
@@ -93,9 +94,8 @@ TEST(SpreadItems, SpacesTheItemsEvenlyOverEightyColumns) {
 
 TEST(WriteStatusLine, WritesRow25FromColumn1AndLeavesTheRest) {
   SettingsPc pc;
-  NormalAttr = 0x1E;
   FillBox(25, 1, 1, 80, 0x70, 'x');
-  WriteStatusLine("abc");
+  WriteStatusLine({0x1E, 0, kColourSegment}, "abc");
   const DisplayedPage screen = testing::LiveScreen();
   EXPECT_EQ(TextAt(screen, 25, 1), "abc" + std::string(77, 'x'));
   EXPECT_EQ(AttrAt(screen, 25, 3), 0x1E);
@@ -123,15 +123,13 @@ struct FieldEdit {
 
 // Shows the field's name with its first cell in 1Eh and the rest in 2Ah, as
 // colours that EditField must put back from the first cell, and edits it.
-FieldEdit EditName(SettingsPc& pc, const ScreenField& field, std::string_view allowed = "",
-                   const std::array<std::string, 3>& prompts = {}, std::string_view status = "") {
-  NormalAttr = 0x07;
-  EntryAttr = 0x4F;
+FieldEdit EditName(SettingsPc& pc, const ScreenSettings& settings, const ScreenField& field,
+                   std::string_view allowed = "", const PromptLines& prompts = {}, std::string_view status = "") {
   WriteAt(field.EntryRow, field.EntryCol, 0x2A, field.Label);
   SetBoxAttribute(field.EntryRow, field.EntryCol, 1, 1, 0x1E);
   FieldEdit edit;
   edit.text = field.Label;
-  edit.key = EditField(edit.text, field, status, prompts, allowed);
+  edit.key = EditField(settings, edit.text, field, status, prompts, allowed);
   edit.during = pc.host.LastScreen();
   edit.after = testing::LiveScreen();
   return edit;
@@ -150,8 +148,7 @@ TEST(EditField, ShowsTheFieldInTheEntryColourAndGivesItsColourBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SettingsPc pc({keys::Char('x'), keys::kDown});
-    ApplyGreyOnBlack();
-    const FieldEdit edit = EditName(pc, NameField(c.pick), "xyz");
+    const FieldEdit edit = EditName(pc, ApplyGreyOnBlack(), NameField(c.pick), "xyz");
     EXPECT_EQ(edit.text, "xALES");
     EXPECT_EQ(TextAt(edit.during, 8, 26, 5), "xALES");
     EXPECT_TRUE(edit.during.cursor_visible);
@@ -168,9 +165,9 @@ TEST(EditField, ShowsTheFieldInTheEntryColourAndGivesItsColourBack) {
 
 TEST(EditField, ReadsTheFormerColourFromTheSegmentInUse) {
   SettingsPc pc({keys::kEsc}, MonochromeProfile());
-  ApplyGreyOnBlack();
-  ASSERT_EQ(VideoSegment, kMonoSegment);
-  const FieldEdit edit = EditName(pc, NameField(true));
+  const ScreenSettings settings = ApplyGreyOnBlack();
+  ASSERT_EQ(settings.VideoSegment, kMonoSegment);
+  const FieldEdit edit = EditName(pc, settings, NameField(true));
   for (int col = 26; col < 31; ++col) EXPECT_EQ(AttrAt(edit.after, 8, col), 0x1E) << col;
 }
 
@@ -187,18 +184,16 @@ TEST(EditField, HandsBackTheKeyThatEndedTheEdit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     SettingsPc pc({c.bios_word});
-    ApplyGreyOnBlack();
-    EXPECT_EQ(EditName(pc, NameField(true)).key, c.key);
+    EXPECT_EQ(EditName(pc, ApplyGreyOnBlack(), NameField(true)).key, c.key);
   }
 }
 
 TEST(EditField, ShowsThePromptLinesAndTheStatusLine) {
   SettingsPc pc({keys::kEsc});
-  ApplyGreyOnBlack();
+  const ScreenSettings settings = ApplyGreyOnBlack();
   FillBox(21, 1, 5, 80, 0x70, 'x');  // rows 21 to 25 hold old text
-  const std::array<std::string, 3> prompts = {"", "Move to the desired database with the arrow keys and",
-                                              "press <Enter>"};
-  const FieldEdit edit = EditName(pc, NameField(true), "", prompts, "<Esc> to exit");
+  const PromptLines prompts = {"", "Move to the desired database with the arrow keys and", "press <Enter>"};
+  const FieldEdit edit = EditName(pc, settings, NameField(true), "", prompts, "<Esc> to exit");
   const DisplayedPage& screen = edit.during;
   EXPECT_EQ(TextAt(screen, 21, 1), Blanks(80));
   EXPECT_EQ(AttrAt(screen, 21, 1), 0x07);

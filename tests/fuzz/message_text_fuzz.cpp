@@ -46,16 +46,15 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
   MachineProfile profile = VgaColourProfile();
   if (heap != 0) profile.heap_bytes = 64u * heap;
   MachineSession pc(host, profile);
-  InitScreenSettings();
   InitVideo();
-  NormalAttr = attr;
+  const ScreenSettings settings{attr, 0, kColourSegment};
   InitWindows(attr, true);
   const std::vector<std::uint8_t>& before = SnapshotMemory();
   const std::uint32_t heap_before = HeapMemAvail();
 
   switch (which) {
     case 0:
-      for (int i = 0; i < boxes; ++i) MessageBox(row, text);
+      for (int i = 0; i < boxes; ++i) MessageBox(settings, row, text);
       for (int i = 0; i < boxes; ++i) CloseWindow();
       break;
     case 1:
@@ -63,7 +62,7 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
       break;
     default:
       SpreadItems(text);
-      WriteStatusLine(text);
+      WriteStatusLine(settings, text);
       break;
   }
 

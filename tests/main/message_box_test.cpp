@@ -21,13 +21,12 @@ using testing::LiveScreen;
 using testing::TextAt;
 
 constexpr std::int16_t kNormal = 0x3E;
+constexpr ScreenSettings kSettings{kNormal, 0x4F, kColourSegment};
 
 class MessageBoxTest : public ::testing::Test {
  protected:
   MessageBoxTest() : session_(host_) {
     InitVideo();
-    InitScreenSettings();
-    NormalAttr = kNormal;
     InitWindows(0x07, true);
   }
   // Checks the box's corners at rows top..bottom, columns left..right, and that it is the top window.
@@ -56,7 +55,7 @@ class MessageBoxTest : public ::testing::Test {
 };
 
 TEST_F(MessageBoxTest, ConfirmationQuestion) {
-  MessageBox(13, "Are you sure you want to?  (Y/N)");
+  MessageBox(kSettings, 13, "Are you sure you want to?  (Y/N)");
   ExpectBox(13, 16, 25, 54);
   const DisplayedPage page = LiveScreen();
   EXPECT_EQ(TextAt(page, 14, 27, 27), " Are you sure you want to? ");
@@ -69,7 +68,7 @@ TEST_F(MessageBoxTest, ConfirmationQuestion) {
 }
 
 TEST_F(MessageBoxTest, RetryQuestionWithTwoEmptyLines) {
-  MessageBox(12, "The list of file names could not be opened.  Do you wish to try again?  (Y/N)   ");
+  MessageBox(kSettings, 12, "The list of file names could not be opened.  Do you wish to try again?  (Y/N)   ");
   ExpectBox(12, 18, 16, 63);
   const DisplayedPage page = LiveScreen();
   EXPECT_EQ(TextAt(page, 13, 19, 43), "The list of file names could not be opened.");
@@ -86,7 +85,7 @@ TEST_F(MessageBoxTest, NarrowestBoxes) {
   // An empty text, and lines of 23 and 24 characters, all give 28 columns.
   for (const Case c : {Case{0, 40}, Case{23, 29}, Case{24, 28}}) {
     SCOPED_TRACE(c.length);
-    MessageBox(5, std::string(c.length, 'w'));
+    MessageBox(kSettings, 5, std::string(c.length, 'w'));
     ExpectBox(5, 7, 26, 53);
     const DisplayedPage page = LiveScreen();
     EXPECT_EQ(TextAt(page, 6, 27, c.start - 27), std::string(static_cast<std::size_t>(c.start - 27), ' '));
@@ -106,14 +105,14 @@ TEST_F(MessageBoxTest, RowIsClampedSoTheBoxEndsByRow23) {
   for (const Case& c : {Case{0, "x", 1, 3}, Case{-5, "x", 1, 3}, Case{23, "x", 1, 3}, Case{22, "a  b  c", 19, 23},
                         Case{21, "x", 21, 23}, Case{22, "x", 21, 23}}) {
     SCOPED_TRACE(::testing::Message() << "row " << c.row << ", text " << c.text);
-    MessageBox(c.row, c.text);
+    MessageBox(kSettings, c.row, c.text);
     ExpectBox(c.top, c.bottom, 26, 53);
     CloseWindow();
   }
 }
 
 TEST_F(MessageBoxTest, TwelvePiecesShowTenLines) {
-  MessageBox(1, "1  2  3  4  5  6  7  8  9  10  11  12");
+  MessageBox(kSettings, 1, "1  2  3  4  5  6  7  8  9  10  11  12");
   ExpectBox(1, 12, 26, 53);
   const DisplayedPage page = LiveScreen();
   EXPECT_EQ(TextAt(page, 2, 39, 3), " 1 ");
@@ -122,7 +121,7 @@ TEST_F(MessageBoxTest, TwelvePiecesShowTenLines) {
 }
 
 TEST_F(MessageBoxTest, OverlongLinesStillFitTheScreen) {
-  MessageBox(3, std::string(90, 'z'));
+  MessageBox(kSettings, 3, std::string(90, 'z'));
   ExpectBox(3, 5, 1, 78);
   EXPECT_EQ(TextAt(LiveScreen(), 4, 3, 74), std::string(74, 'z'));
 }

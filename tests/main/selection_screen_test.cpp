@@ -37,8 +37,6 @@ TEST(DrawFields, WritesLabelsAndUnderscoresOnlyOverAreasNotToPick) {
   testing::ScriptedHost host;
   MachineSession session(host);
   InitVideo();
-  InitScreenSettings();
-  NormalAttr = 0x1E;
   GridFields grid{};
   auto field = [&](int i, std::uint8_t row, std::string label, std::uint8_t entry_col, bool pick) {
     ScreenField& f = grid[static_cast<std::size_t>(i - 1)];
@@ -53,7 +51,7 @@ TEST(DrawFields, WritesLabelsAndUnderscoresOnlyOverAreasNotToPick) {
   field(2, 6, "PICK", 3, true);
   field(3, 8, "AFTER", 3, false);  // past the last field drawn
   WriteAt(9, 1, 0x70, "left from before");
-  DrawFields(grid, 1, 2);
+  DrawFields({0x1E, 0x4F, kColourSegment}, grid, 1, 2);
   const DisplayedPage screen = testing::LiveScreen();
   EXPECT_EQ(testing::RowText(screen, 4), "  Name:  _____");
   EXPECT_EQ(testing::AttrAt(screen, 4, 10), 0x1E);

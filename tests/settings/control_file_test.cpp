@@ -194,8 +194,7 @@ TEST(ApplyScreenSettings, TakesTheMonochromeSegmentOnlyForEquipmentBitsEleven) {
     SCOPED_TRACE(c.name);
     SettingsPc pc({}, c.profile);
     if (c.equipment >= 0) PokeWord(kBiosDataSegment, kBdaEquipment, static_cast<std::uint16_t>(c.equipment));
-    ApplyScreenSettings(ControlRecord{});
-    EXPECT_EQ(VideoSegment, c.segment);
+    EXPECT_EQ(ApplyScreenSettings(ControlRecord{}), c.segment);
   }
 }
 

@@ -19,7 +19,6 @@ struct SettingsPc {
       : host(script), session(host, profile) {
     InitVideo();
     InitWindows(0x07, false);
-    InitScreenSettings();
   }
 
   testing::TempDir dir;
