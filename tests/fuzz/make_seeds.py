@@ -6,14 +6,15 @@ layout changes; the files it writes are committed.
     make_seeds.py [PATH-TO-DBDEL-FILES]
 
 The DBList and CONTROL images inside the inputs come from dbdel-files
-(build/tools/dbdel-files of this tree when no path is given)."""
+(build-test/tools/dbdel-files of this tree, which scripts/test builds, when
+no path is given)."""
 import os
 import struct
 import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-FILES = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "build", "tools", "dbdel-files")
+FILES = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "build-test", "tools", "dbdel-files")
 
 # Key bytes as DecodeKeys reads them.
 ESC, ENTER, TAB, BS, CTRL_BS, PAUSE = 0x1B, 0x0D, 0x09, 0x08, 0x7F, 0xFF
