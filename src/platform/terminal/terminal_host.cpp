@@ -1,139 +1,35 @@
 // The terminal host; see terminal_host.h.
 //
-// Signal handlers only record what came and wake the waiting poll() through a
-// pipe; the waits act on it. Only one host holds the terminal at a time, so
-// the signal state is kept here, at file level.
+// The waits poll the terminal and the signals' wake pipe, and act on the
+// signals' flags (signals.h) when woken.
 #include "platform/terminal/terminal_host.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
-#include <iterator>
 
 #include "platform/local_clock.h"
 #include "platform/program_end.h"
 #include "platform/terminal/page_fit.h"
+#include "platform/terminal/signals.h"
 
 namespace dbdel {
 
 namespace {
 
-volatile std::sig_atomic_t g_end_signal = 0;
-volatile std::sig_atomic_t g_stop = 0;
-volatile std::sig_atomic_t g_resize = 0;
-volatile std::sig_atomic_t g_continue = 0;
-int g_wake_read = -1;
-int g_wake_write = -1;
-
-// What the crash path sends and sets to give the terminal back.
-volatile std::sig_atomic_t g_holding = 0;
-int g_restore_fd = -1;
-termios g_restore_modes{};
-char g_restore_bytes[256];
-std::size_t g_restore_length = 0;
-// Where the cursor goes first (below the page), kept twice so that the crash
-// path always reads a whole one while the other is rewritten.
-struct BelowPageBytes {
-  char bytes[64];
-  std::size_t length;
-};
-BelowPageBytes g_below_page[2];
-volatile std::sig_atomic_t g_below_page_current = 0;
-
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kFlagSignals[] = {SIGTSTP, SIGWINCH, SIGCONT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
-constexpr auto kHandled = [] {
-  std::array<int, std::size(kEndSignals) + std::size(kFlagSignals) + std::size(kCrashSignals)> all{};
-  auto out = all.begin();
-  for (const int sig : kEndSignals) *out++ = sig;
-  for (const int sig : kFlagSignals) *out++ = sig;
-  for (const int sig : kCrashSignals) *out++ = sig;
-  return all;
-}();
-struct sigaction g_previous[kHandled.size()];
-
 // How long tones may follow one another and still be one sound.
 constexpr long kOneSoundMs = 200;
-
-void Wake() {
-  if (g_wake_write < 0) return;
-  const char byte = 0;
-  const ssize_t written = write(g_wake_write, &byte, 1);
-  (void)written;
-}
-
-extern "C" void OnEndSignal(int sig) {
-  const int saved = errno;
-  if (g_end_signal == 0) g_end_signal = sig;
-  Wake();
-  errno = saved;
-}
-
-extern "C" void OnFlagSignal(int sig) {
-  const int saved = errno;
-  if (sig == SIGTSTP) g_stop = 1;
-  if (sig == SIGWINCH) g_resize = 1;
-  if (sig == SIGCONT) g_continue = 1;
-  Wake();
-  errno = saved;
-}
-
-extern "C" void OnCrashSignal(int sig) {
-  if (g_holding) {
-    const BelowPageBytes& below = g_below_page[g_below_page_current];
-    ssize_t written = write(g_restore_fd, below.bytes, below.length);
-    written = write(g_restore_fd, g_restore_bytes, g_restore_length);
-    (void)written;
-    tcsetattr(g_restore_fd, TCSANOW, &g_restore_modes);
-  }
-  raise(sig);  // the default action, put back on entry (SA_RESETHAND)
-}
-
-bool Contains(const int* begin, const int* end, int sig) { return std::find(begin, end, sig) != end; }
-
-void InstallHandlers() {
-  for (std::size_t i = 0; i < kHandled.size(); ++i) {
-    const int sig = kHandled[i];
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    // Other calls carry on after a signal; the waits do not need them to
-    // fail, as poll() is never restarted and the wake pipe wakes it anyway.
-    action.sa_flags = SA_RESTART;
-    if (Contains(std::begin(kEndSignals), std::end(kEndSignals), sig)) {
-      action.sa_handler = OnEndSignal;
-    } else if (Contains(std::begin(kCrashSignals), std::end(kCrashSignals), sig)) {
-      action.sa_handler = OnCrashSignal;
-      action.sa_flags = SA_RESETHAND;
-    } else {
-      action.sa_handler = OnFlagSignal;
-    }
-    sigaction(sig, &action, &g_previous[i]);
-  }
-}
-
-void RestoreHandlers() {
-  for (std::size_t i = 0; i < kHandled.size(); ++i) sigaction(kHandled[i], &g_previous[i], nullptr);
-}
 
 // Sets the terminal's modes once its output has gone, again when a signal
 // cuts the wait short: a failure here would leave the terminal raw.
 void SetModes(int fd, const termios& modes) {
   while (tcsetattr(fd, TCSADRAIN, &modes) != 0 && errno == EINTR) {
-  }
-}
-
-void DrainWakePipe() {
-  char buffer[64];
-  while (g_wake_read >= 0 && read(g_wake_read, buffer, sizeof buffer) > 0) {
   }
 }
 
@@ -169,24 +65,8 @@ bool TerminalHost::Start(const char* term, bool utf8, std::string& error) {
   caps_ = std::move(*caps);
   decoder_ = KeyDecoder{};
   decoder_.table = MakeKeyTable(EraseByte(original_), caps_.keys);
-  int wake[2];
-  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
-    error = std::string("cannot make a pipe: ") + std::strerror(errno);
-    return false;
-  }
-  g_wake_read = wake[0];
-  g_wake_write = wake[1];
-  g_end_signal = 0;
-  g_stop = 0;
-  g_resize = 0;
-  g_continue = 0;
-
-  const std::string restore = RestoreSequence(caps_);
-  g_restore_length = std::min(restore.size(), sizeof g_restore_bytes);
-  std::memcpy(g_restore_bytes, restore.data(), g_restore_length);
-  g_restore_fd = out_fd_;
-  g_restore_modes = original_;
-  InstallHandlers();
+  if (!InstallEndSignalHandlers(error)) return false;
+  InstallTerminalSignalHandlers(out_fd_, original_, RestoreSequence(caps_));
   started_ = true;
   TakeTerminal();
   ForgetScreen(shown_);
@@ -200,14 +80,10 @@ void TerminalHost::Stop() {
   started_ = false;
   // Ended by a signal: the shell's prompt comes on a line of its own under
   // the page, not inside it.
-  if (g_end_signal != 0) Send(BelowPage());
+  if (dbdel::EndSignal() != 0) Send(BelowPage());
   GiveBackTerminal();
-  RestoreHandlers();
-  g_restore_fd = -1;
-  close(g_wake_read);
-  close(g_wake_write);
-  g_wake_read = -1;
-  g_wake_write = -1;
+  RemoveTerminalSignalHandlers();
+  RemoveEndSignalHandlers();
 }
 
 void TerminalHost::TakeTerminal() {
@@ -221,11 +97,11 @@ void TerminalHost::TakeTerminal() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   SetModes(in_fd_, raw);
-  g_holding = 1;
+  SetTerminalHeld(true);
 }
 
 void TerminalHost::GiveBackTerminal() {
-  g_holding = 0;
+  SetTerminalHeld(false);
   Send(RestoreSequence(caps_));
   SetModes(in_fd_, original_);
 }
@@ -254,14 +130,7 @@ std::string TerminalHost::BelowPage() const {
   return caps_.sgr0 + Param(caps_.cup, shown_.term_rows - 1, 0) + "\n";
 }
 
-void TerminalHost::KeepBelowPageForCrash() const {
-  const std::string below = BelowPage();
-  const int next = 1 - g_below_page_current;
-  BelowPageBytes& bytes = g_below_page[next];
-  bytes.length = below.size() <= sizeof bytes.bytes ? below.size() : 0;
-  std::memcpy(bytes.bytes, below.data(), bytes.length);
-  g_below_page_current = next;
-}
+void TerminalHost::KeepBelowPageForCrash() const { SetCrashBelowPage(BelowPage()); }
 
 void TerminalHost::ReadSize() {
   winsize size{};
@@ -331,37 +200,26 @@ void TerminalHost::Suspend() {
   // Leave the cursor below the page, where the shell will say it stopped.
   Send(caps_.sgr0 + Param(caps_.cup, std::min(rows_used_, shown_.term_rows - 1), 0));
   GiveBackTerminal();
-  struct sigaction ours {};
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
-  sigaction(SIGTSTP, &standard, &ours);
-  raise(SIGTSTP);
-  // Continued.
-  sigaction(SIGTSTP, &ours, nullptr);
-  g_continue = 0;
+  StopProcess();
+  // Continued: the redraw below is the one SIGCONT asks for.
+  TakeTerminalSignal(TerminalSignal::kContinue);
   TakeTerminal();
   ReadSize();
   Redraw();
 }
 
 void TerminalHost::HandleEvents(bool may_end) {
-  if (g_continue) {
-    g_continue = 0;
+  if (TakeTerminalSignal(TerminalSignal::kContinue)) {
     TakeTerminal();
     ReadSize();
     Redraw();
   }
-  if (g_resize) {
-    g_resize = 0;
+  if (TakeTerminalSignal(TerminalSignal::kResize)) {
     ReadSize();
     Redraw();
   }
-  if (g_stop) {
-    g_stop = 0;
-    Suspend();
-  }
-  if (may_end && g_end_signal != 0) throw ProgramEnd{128 + g_end_signal};
+  if (TakeTerminalSignal(TerminalSignal::kStop)) Suspend();
+  if (may_end && dbdel::EndSignal() != 0) throw ProgramEnd{128 + dbdel::EndSignal()};
 }
 
 void TerminalHost::ReadInput() {
@@ -373,21 +231,21 @@ void TerminalHost::ReadInput() {
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   // End of input or an error: the terminal has hung up.
-  if (g_end_signal == 0) g_end_signal = SIGHUP;
+  NoteEndSignal(SIGHUP);
 }
 
 void TerminalHost::WaitForEvent(long deadline_ms, bool watch_input) {
-  pollfd fds[2] = {{g_wake_read, POLLIN, 0}, {in_fd_, POLLIN, 0}};
+  pollfd fds[2] = {{SignalWakeFd(), POLLIN, 0}, {in_fd_, POLLIN, 0}};
   int timeout = -1;
   if (deadline_ms >= 0) timeout = static_cast<int>(std::max(0L, deadline_ms - MonotonicMs()));
   const int ready = poll(fds, watch_input ? 2 : 1, timeout);
   if (ready <= 0) return;
-  if (fds[0].revents & POLLIN) DrainWakePipe();  // the flags say what came
+  if (fds[0].revents & POLLIN) DrainSignalWake();  // the flags say what came
   if (!watch_input) return;
   if (fds[1].revents & POLLIN) {
     ReadInput();
   } else if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-    if (g_end_signal == 0) g_end_signal = SIGHUP;
+    NoteEndSignal(SIGHUP);
   }
 }
 
@@ -444,6 +302,6 @@ void TerminalHost::Sleep(int ms) {
 
 LocalTime TerminalHost::Now() { return SystemLocalTime(); }
 
-int TerminalHost::EndSignal() const { return g_end_signal; }
+int TerminalHost::EndSignal() const { return dbdel::EndSignal(); }
 
 }  // namespace dbdel
