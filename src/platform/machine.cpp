@@ -30,12 +30,14 @@ MachineState* RunningMachine() { return g_running; }
 
 Host& SessionHost() { return *Machine().host; }
 
-std::shared_ptr<void>& SessionSlot(const void* key) {
-  auto& layers = Machine().layers;
-  for (auto& [slot_key, slot] : layers) {
-    if (slot_key == key) return slot;
+void* SessionObject(const void* key, std::shared_ptr<void> (*make)()) {
+  for (const auto& [made_key, object] : Machine().layers) {
+    if (made_key == key) return object.get();
   }
-  return layers.emplace_back(key, nullptr).second;
+  // Made before it is listed: a state whose making needs another's comes
+  // after that one, and so goes before it at the session's end.
+  std::shared_ptr<void> object = make();
+  return Machine().layers.emplace_back(key, std::move(object)).second.get();
 }
 
 int TextRows() {

@@ -70,22 +70,21 @@ class MachineSession {
 };
 
 namespace detail {
-// The running session's slot for the layer state under key; empty until set.
-std::shared_ptr<void>& SessionSlot(const void* key);
-// One address per type, naming its slot.
+// The running session's layer state under key, made by make the first time.
+void* SessionObject(const void* key, std::shared_ptr<void> (*make)());
+// One address per type, naming its state.
 template <typename T>
 inline constexpr char kSessionKey = 0;
 }  // namespace detail
 
 // The running session's T, a layer's state that lives exactly as long as the
 // session: made (value-initialised) on first use, destroyed when the session
-// ends, before the PC's own state, so that heap blocks it holds go back to a
-// budget that still exists.
+// ends (newest first), before the PC's own state, so that heap blocks it
+// holds go back to a budget that still exists.
 template <typename T>
 T& SessionOwned() {
-  std::shared_ptr<void>& slot = detail::SessionSlot(&detail::kSessionKey<T>);
-  if (!slot) slot = std::make_shared<T>();
-  return *static_cast<T*>(slot.get());
+  auto make = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
+  return *static_cast<T*>(detail::SessionObject(&detail::kSessionKey<T>, make));
 }
 
 // The session's host and profile.
