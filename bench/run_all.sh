@@ -208,3 +208,5 @@ line "SIGTERM during a 5 GB load to exit, ms" "" "" "$(fmt "$signal_ms") (max $(
   signal_to_exit.ms_max)"))" "<= 100" "$(le "$signal_ms" 100)"
 line "  its exit status; DBList unchanged" "" "" "$(figure "$work/signal.out" exit_status); \
 $(figure "$work/signal.out" dblist_unchanged)" "143; yes" ""
+line "  the whole load, ms; signal during it" "" "" "$(fmt "$(figure "$work/signal.out" load.ms)" 0); \
+$(figure "$work/signal.out" signal_during_load)" "(for reference); yes" ""

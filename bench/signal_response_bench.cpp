@@ -15,8 +15,11 @@
 //                      and counted as S (300)
 //
 // Output: one "name value" line per figure: the signal-to-exit times in ms
-// (median, max), the exit statuses seen, and whether DBList kept its size,
-// header and allocated blocks (nothing written).
+// (median, max), the exit statuses seen, whether DBList kept its size,
+// header and allocated blocks (nothing written), and, from one more run
+// without a signal, how long the load takes (the program writes nothing to
+// the terminal before the list is loaded), so that the signal is known to
+// have come during it.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -160,6 +163,21 @@ double OneRun(const Options& o, const std::string& dir, int& status) {
   return ended < 0 ? -1 : ended - sent;
 }
 
+// A run without a signal: the milliseconds from the start to the first
+// output, the screen after the load; -1 when none came in max_ms.
+double LoadMs(const Options& o, const std::string& dir) {
+  const std::vector<std::string> env = {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "HOME=/", "PATH=/usr/bin:/bin"};
+  const double start = NowMs();
+  PtyProgram program = StartOnPty({o.program}, 25, 80, dir, env);
+  double first = -1;
+  while (first < 0 && !program.ended && NowMs() - start < o.max_seconds * 1000.0) {
+    first = ReadUntilQuiet(program, 100, 100, [](std::string_view) {});
+  }
+  ::kill(program.pid, SIGTERM);
+  WaitForEnd(program, 10000);
+  return first < 0 ? -1 : first - start;
+}
+
 }  // namespace
 }  // namespace dbdel::bench
 
@@ -193,6 +211,8 @@ int main(int argc, char** argv) {
     statuses.insert(status);
     unchanged = unchanged && StateOf(list) == before;
   }
+  const double load_ms = LoadMs(o, dir);
+  unchanged = unchanged && StateOf(list) == before;
   std::filesystem::remove_all(dir);
 
   std::sort(times.begin(), times.end());
@@ -207,5 +227,7 @@ int main(int argc, char** argv) {
   for (const int s : statuses) seen += (seen.empty() ? "" : ",") + std::to_string(s);
   std::printf("exit_status %s\n", seen.c_str());
   std::printf("dblist_unchanged %s\n", unchanged ? "yes" : "no");
+  std::printf("load.ms %.1f\n", load_ms);
+  std::printf("signal_during_load %s\n", load_ms < 0 || load_ms > o.delay_ms ? "yes" : "no");
   return 0;
 }

@@ -1,6 +1,13 @@
 // The list core on the record-file layer: one handle for the whole run, read
-// record by record; the removal goes through a handle of its own.
+// in blocks of records; the removal goes through a handle of its own; every
+// write is preceded by the checks that the file is still the one read.
 #include "dblist/list_core.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/machine.h"
 
 namespace dbdel {
 namespace {
@@ -9,36 +16,92 @@ namespace {
 // none: a 0 there would leave the record reading as an entry in use.
 constexpr std::int32_t kChainEnd = -1;
 
+// Records read by one file call: about 60 KiB, so a huge file goes by in
+// few calls while the ending signals are polled often.
+constexpr std::int32_t kBlockRecords = 4096;
+
 ListResult From(const RecordFileResult& result) {
   if (!result) return {};
   return {ListOutcome::Failed, *result};
+}
+
+// A record is in use when its status, bytes 0 to 3, is 0: one load tells.
+bool InUse(const std::uint8_t* record) {
+  std::uint32_t status = 0;
+  std::memcpy(&status, record, sizeof status);
+  return status == 0;
+}
+
+// Reads records 1 to last in blocks, handing out the entries in use, and
+// polls the ending signals before each block.
+ListResult ScanEntries(DbList& list, std::int32_t last, const EntryVisitor& visit) {
+  list.EntriesInUse = 0;
+  std::array<std::uint8_t, static_cast<std::size_t>(kBlockRecords) * kEntrySize> block;
+  EntryInUse in_use;
+  for (std::int32_t first = 1; first <= last;) {
+    if (const int signal = PendingEndSignal()) return {ListOutcome::Stopped, {}, signal};
+    const std::int32_t count = std::min(kBlockRecords, last - first + 1);
+    std::int32_t done = 0;
+    const RecordFileResult failure = GetRecords(list.ListFile, first, count, block, done);
+    // The records read whole before a failure are handed out first, as a
+    // reading one record at a time would have.
+    for (std::int32_t i = 0; i < done; ++i) {
+      const std::uint8_t* record = block.data() + static_cast<std::size_t>(i) * kEntrySize;
+      if (!InUse(record)) continue;
+      ++list.EntriesInUse;
+      std::copy(record, record + kEntrySize, in_use.entry.bytes.begin());
+      in_use.record = first + i;
+      visit(in_use);
+    }
+    if (failure) return From(failure);
+    first += count;
+  }
+  return {};
+}
+
+// Whether the name still names the file that is open; a failed call says no.
+bool NameNamesOpenFile(const DbList& list) {
+  FileIdentity open;
+  FileIdentity named;
+  return FileObjectIdentity(list.ListFile.File, open) == kDosOk &&
+         DosNameIdentity(list.ListFile.File.name, named) == kDosOk && open == named;
+}
+
+// Whether record n on disk holds exactly bytes; a failed read says no.
+bool RecordHolds(DbList& list, std::int32_t n, std::span<const std::uint8_t> bytes) {
+  std::array<std::uint8_t, kMaxRecordSize> now{};
+  const std::span<std::uint8_t> record = std::span(now).first(bytes.size());
+  return !GetRecord(list.ListFile, n, record) && std::equal(record.begin(), record.end(), bytes.begin());
+}
+
+bool HeaderAsRead(DbList& list) {
+  return RecordHolds(list, 0, std::span(list.ListFile.HeaderRecord).first(list.ListFile.File.record_size));
 }
 
 }  // namespace
 
 ListResult OpenDbList(DbList& list, std::string_view name, DbListAccess access) {
   list = DbList{};
-  const std::uint8_t mode = access == DbListAccess::ReadOnly ? kDosReadOnly : kDosReadWrite;
-  const OpenRecordFileResult open = OpenRecordFile(list.ListFile, name, kEntrySize, mode);
-  if (!open.RecordFileOK) return {ListOutcome::NotOpened, *open.failure};
+  const bool writing = access == DbListAccess::ReadWrite;
+  // Only a list that may be written is locked: a listing writes nothing.
+  const OpenRecordFileResult open = OpenRecordFile(list.ListFile, name, kEntrySize,
+                                                   writing ? kDosReadWrite : kDosReadOnly,
+                                                   writing ? RecordFileLock::WholeFile : RecordFileLock::None);
+  if (!open.RecordFileOK) {
+    const bool locked = open.failure->code == kDosLockViolation;
+    return {locked ? ListOutcome::Locked : ListOutcome::NotOpened, *open.failure};
+  }
   return From(open.failure);
 }
 
 ListResult ReadEntriesInUse(DbList& list, const EntryVisitor& visit) {
-  list.EntriesInUse = 0;
-  const std::int32_t last = list.ListFile.RecordCount - 1;
-  EntryInUse in_use;
-  for (std::int32_t r = 1; r <= last; ++r) {
-    if (RecordFileResult failure = GetRecord(list.ListFile, r, in_use.entry.bytes)) return From(failure);
-    if (in_use.entry.EntryStatus() != 0) continue;
-    ++list.EntriesInUse;
-    in_use.record = r;
-    visit(in_use);
-  }
-  return {};
+  return ScanEntries(list, list.ListFile.RecordCount - 1, visit);
 }
 
 ListResult RemoveEntry(DbList& list, const EntryInUse& chosen) {
+  if (!NameNamesOpenFile(list) || !HeaderAsRead(list) || !RecordHolds(list, chosen.record, chosen.entry.bytes)) {
+    return {ListOutcome::Changed, {}};
+  }
   // DeleteRecord links the record to the chain's head and grows the chain in
   // the handle it is given: this copy, dropped here, so the list keeps the
   // header as read and the close writes it back unchanged.
@@ -48,10 +111,27 @@ ListResult RemoveEntry(DbList& list, const EntryInUse& chosen) {
 }
 
 ListResult CloseDbList(DbList& list, bool removed) {
-  // Entries past the twentieth count too: the file goes only when nothing
-  // in it is left in use.
-  if (removed && list.EntriesInUse == 1) return From(EraseRecordFile(list.ListFile));
-  return From(CloseRecordFile(list.ListFile));
+  // Another program's header is left as it is: nothing of the user's choice
+  // is in it.
+  if (HeaderAsRead(list)) {
+    if (RecordFileResult failure = WriteHeader(list.ListFile)) return From(failure);
+  }
+  // Entries past the twentieth count too, and so do entries added since the
+  // load: the file goes only when nothing in it is left in use. The name is
+  // deleted while the file is still open, so the check of the name and the
+  // delete are as close together as they can be.
+  if (removed && list.EntriesInUse == 1) {
+    std::int32_t records = 0;
+    if (RecordFileResult failure = CountRecords(list.ListFile, records)) return From(failure);
+    const ListResult again = ScanEntries(list, records - 1, [](const EntryInUse&) {});
+    if (again.outcome != ListOutcome::Done) return again;
+    if (list.EntriesInUse == 0 && NameNamesOpenFile(list)) {
+      EraseFile(list.ListFile.File);
+      // A file that cannot be deleted stays; nothing is reported.
+      IoResult();
+    }
+  }
+  return From(CloseRecordFile(list.ListFile, HeaderAtClose::Leave));
 }
 
 }  // namespace dbdel

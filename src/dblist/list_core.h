@@ -9,39 +9,47 @@
 //   ReadEntriesInUse may run any number of times and RemoveEntry at most
 //   once. After a Failed outcome the caller stops: the list is not closed,
 //   nothing more is written, and the end of the process closes the file.
-// - OpenDbList opens the file for reading and writing with record size 15
-//   and checks its header. NotOpened (failure.code the DOS code: missing,
-//   read-only, no handle left) means nothing was read and the caller may try
-//   again; Failed means the file opened but its header is wrong for record
-//   size 15 or could not be read (record 0).
-// - ReadEntriesInUse reads records 1 to the file's last whole record, in
-//   order, and hands each entry in use (status 0) to the visitor with its
-//   record number; nothing is kept, so memory stays flat whatever the file
-//   holds. It reads past UsedRecordCount: a header whose free count is off
-//   must not hide entries in use. It counts them in EntriesInUse.
-// - RemoveEntry writes the chosen record as deleted: bytes 0-3 the header's
-//   FirstFree as read (-1 where that is 0, which would read as in use),
-//   bytes 4-14 the header record's bytes 4-14 as read. The list's header
-//   values do not change, so the header written at the close is the one read.
+// - OpenDbList opens the file with record size 15 and checks its header.
+//   Opened for reading and writing, it holds an advisory write lock on the
+//   whole file from the open to the close (taken before the header is
+//   read), so that a second copy is told at once that the list is in use.
+//   NotOpened (failure.code the DOS code: missing, read-only, no handle
+//   left) and Locked (another process holds the lock) mean nothing was read,
+//   no descriptor is left open, and the caller may try again; Failed means
+//   the file opened but its header is wrong for record size 15 or could not
+//   be read (record 0). A file system without locks does not stop the open:
+//   the checks below stand guard alone.
+// - ReadEntriesInUse reads records 1 to the file's last whole record at the
+//   open, in order, in large blocks, and hands each entry in use (status 0)
+//   to the visitor with its record number; nothing is kept, so memory stays
+//   flat whatever the file holds. It reads past UsedRecordCount: a header
+//   whose free count is off must not hide entries in use. It counts them in
+//   EntriesInUse. Before each block it polls the ending signals: Stopped
+//   (with the signal) when one has come, nothing written.
+// - RemoveEntry first checks that DBList is still what was read, since not
+//   every program takes locks: the name still names the open file (device
+//   and inode), the header record on disk holds the bytes read at the open,
+//   and the chosen record is inside the file and holds the bytes loaded. A
+//   check that fails, or whose own file call fails, is Changed, and nothing
+//   is written. Otherwise it writes the chosen record as deleted: bytes 0-3
+//   the header's FirstFree as read (-1 where that is 0, which would read as
+//   in use), bytes 4-14 the header record's bytes 4-14 as read. The list's
+//   header values do not change, so the header written at the close is the
+//   one read.
 // - CloseDbList writes the header back (FirstFree to RecordSize as read,
-//   zeros after) and closes the file. When the entry removed was the only one
-//   in use at the last reading, it then deletes the file by its name; a
-//   delete that fails is not reported.
+//   zeros after) only where the header on disk still holds the bytes read at
+//   the open: another program's header is left as it is. When the entry
+//   removed was the only one in use at the last reading, the file is read
+//   again for entries in use (to its length now); only if it holds none and
+//   the name still names the open file is the name deleted, just before the
+//   close. A delete that fails is not reported.
+// - After Failed, Changed or Stopped the caller stops: the list is not
+//   closed, nothing more is written, and the end of the process closes the
+//   file (and drops the lock).
 //
-// Room for what comes next, each in one place:
-// - Sharing the file: a lock on the whole file belongs in OpenDbList, right
-//   after the open and before the header read; "locked by another process"
-//   is an outcome beside NotOpened, on which a caller retries as it does
-//   there. The checks before a write go first thing in RemoveEntry (the list
-//   holds the header record as read in ListFile.HeaderRecord, the chosen
-//   entry its 15 bytes as loaded) and in CloseDbList; a failed check is an
-//   outcome of its own, with nothing written.
-// - Big files: ReadEntriesInUse is the one loop over the records, so reading
-//   in large blocks and polling the ending signals go there, and a stop is
-//   an outcome of its own.
-// - A script mode: nothing here needs a screen; a script lists with the
-//   visitor and removes with the same calls, so it writes the same bytes and
-//   erases exactly when the screen does.
+// A script mode needs nothing here but these calls: it lists with the
+// visitor and removes with the same calls, so it writes the same bytes and
+// erases exactly when the screen does.
 #pragma once
 
 #include <cstdint>
@@ -71,12 +79,16 @@ struct EntryInUse {
 enum class ListOutcome {
   Done,
   NotOpened,  // OpenDbList only: the file could not be opened
+  Locked,     // OpenDbList only: another process holds the file's lock
   Failed,     // a record-file failure
+  Changed,    // RemoveEntry only: DBList is no longer what was read; nothing written
+  Stopped,    // an ending signal came while the records were read
 };
 
 struct ListResult {
   ListOutcome outcome = ListOutcome::Done;
-  RecordFileFailure failure;  // NotOpened: the DOS code; Failed: code, record and name
+  RecordFileFailure failure;  // NotOpened, Locked: the DOS code; Failed: code, record and name
+  int signal = 0;             // Stopped: the ending signal
 };
 
 using EntryVisitor = std::function<void(const EntryInUse&)>;
@@ -90,9 +102,10 @@ enum class DbListAccess { ReadWrite, ReadOnly };
                                     DbListAccess access = DbListAccess::ReadWrite);
 // Hands each entry in use to visit, in record order, and counts them.
 [[nodiscard]] ListResult ReadEntriesInUse(DbList& list, const EntryVisitor& visit);
-// Marks the chosen entry's record deleted.
+// Marks the chosen entry's record deleted, if DBList is still as read.
 [[nodiscard]] ListResult RemoveEntry(DbList& list, const EntryInUse& chosen);
-// Writes the header back and closes; erases the file when removed was its only entry in use.
+// Writes the header back where it is unchanged and closes; erases the file
+// when removed was its only entry in use and none is in use now.
 [[nodiscard]] ListResult CloseDbList(DbList& list, bool removed);
 
 }  // namespace dbdel

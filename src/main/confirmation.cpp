@@ -6,10 +6,12 @@
 
 namespace dbdel {
 
-bool ConfirmAndRemove(const ScreenSettings& settings, DbList& list, const EntryInUse& chosen) {
-  if (AskYesNo(settings, 13, "Are you sure you want to?  (Y/N)", 15, 43) != "Y") return false;
-  ReportIfFailed(RemoveEntry(list, chosen));
-  return true;
+Removal ConfirmAndRemove(const ScreenSettings& settings, DbList& list, const EntryInUse& chosen) {
+  if (AskYesNo(settings, 13, "Are you sure you want to?  (Y/N)", 15, 43) != "Y") return Removal::Kept;
+  const ListResult removal = RemoveEntry(list, chosen);
+  if (removal.outcome == ListOutcome::Changed) return Removal::ListChanged;
+  ReportIfFailed(removal);
+  return Removal::Removed;
 }
 
 }  // namespace dbdel

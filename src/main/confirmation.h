@@ -7,9 +7,16 @@
 
 namespace dbdel {
 
-// Asks for "Y" or "N"; on "Y" marks the chosen entry's record deleted and
-// returns true. The list's header stays as read, so the header that the main
-// flow writes back keeps the values the file had.
-bool ConfirmAndRemove(const ScreenSettings& settings, DbList& list, const EntryInUse& chosen);
+// What became of the chosen entry.
+enum class Removal {
+  Kept,         // the answer was not "Y"
+  Removed,      // its record is marked deleted
+  ListChanged,  // "Y", but another program changed DBList meanwhile: nothing was written
+};
+
+// Asks for "Y" or "N"; on "Y" marks the chosen entry's record deleted, if
+// DBList is still as it was read. The list's header stays as read, so the
+// header that the main flow writes back keeps the values the file had.
+Removal ConfirmAndRemove(const ScreenSettings& settings, DbList& list, const EntryInUse& chosen);
 
 }  // namespace dbdel

@@ -7,6 +7,7 @@
 #include "fields/field_grid.h"
 #include "input/line_editor.h"
 #include "main/message_box.h"
+#include "platform/program_end.h"
 #include "report/fatal_report.h"
 #include "services/alarm.h"
 
@@ -22,12 +23,15 @@ constexpr std::string_view kRetryText =
 
 void ReportIfFailed(const ListResult& result) {
   if (result.outcome == ListOutcome::Failed) FatalError(result.failure);
+  if (result.outcome == ListOutcome::Stopped) EndProgram(128 + result.signal);
 }
 
 bool OpenList(const ScreenSettings& settings, DbList& list) {
   for (;;) {
     const ListResult open = OpenDbList(list);
-    if (open.outcome != ListOutcome::NotOpened) {
+    // A list that another copy holds is, to the user, one that cannot be
+    // opened now: "y" tries again, as for any other.
+    if (open.outcome != ListOutcome::NotOpened && open.outcome != ListOutcome::Locked) {
       ReportIfFailed(open);
       return true;
     }

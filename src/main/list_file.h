@@ -16,12 +16,13 @@ namespace dbdel {
 inline constexpr std::array<std::int16_t, 4> GridColumns = {8, 26, 44, 62};
 inline constexpr std::array<std::int16_t, 5> GridRows = {8, 10, 12, 14, 16};
 
-// The interactive run's answer to a failed step of the list core: the fatal
-// report, which ends the program.
+// The interactive run's answer to a step of the list core that failed or was
+// stopped: the fatal report, or the end of the run with 128 + the ending
+// signal; both end the program.
 void ReportIfFailed(const ListResult& result);
 
-// Opens DBList, asking whether to try again while it cannot be opened; false
-// when the user answered "N".
+// Opens DBList, asking whether to try again while it cannot be opened (or
+// another copy holds it); false when the user answered "N".
 bool OpenList(const ScreenSettings& settings, DbList& list);
 // Loads the first 20 entries in use; LastField is first + EntryCount - 1.
 LoadedList LoadList(DbList& list, std::int16_t first);

@@ -21,6 +21,7 @@ namespace dbdel {
 namespace {
 
 constexpr std::string_view kNothingToDelete = "There are no databases to delete";
+constexpr std::string_view kListChanged = "DBList was changed by another program.  Nothing was removed.";
 
 void StartUp() {
   // The platform layers: the session has reset the runtime and the console;
@@ -58,8 +59,14 @@ void MainFlow() {
   state.Choice = SelectDatabase(settings, state.Grid, state.Loaded);
 
   if (state.Choice.SelectionKey == kKeyEnter) {
-    const bool removed = ConfirmAndRemove(settings, state.ListFile, state.Choice.Chosen);
-    CloseList(state.ListFile, removed);
+    const Removal removal = ConfirmAndRemove(settings, state.ListFile, state.Choice.Chosen);
+    if (removal == Removal::ListChanged) {
+      // Nothing at all is written, the header neither: the file is left
+      // for the end of the process to close.
+      ShowMessage(12, kListChanged);
+    } else {
+      CloseList(state.ListFile, removal == Removal::Removed);
+    }
   }
   // On Esc or F1 nothing has changed, and the list file is left for the
   // end of the process to close.

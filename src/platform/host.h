@@ -58,6 +58,9 @@ class Host {
   virtual void Sleep(int ms) = 0;
   // Returns the local date and time.
   virtual LocalTime Now() = 0;
+  // The ending signal the world outside has sent (SIGINT, SIGTERM, SIGHUP),
+  // or 0: for work that runs long without waiting for a key, which polls it.
+  virtual int EndSignal() const { return 0; }
 };
 
 }  // namespace dbdel

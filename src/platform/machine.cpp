@@ -172,6 +172,8 @@ const MachineProfile& CurrentProfile() { return Machine().profile; }
 
 void NoteActivity() { Machine().activity = true; }
 
+int PendingEndSignal() { return detail::SessionHost().EndSignal(); }
+
 DisplayedPage CurrentDisplayedPage() {
   DisplayedPage page;
   page.rows = detail::TextRows();

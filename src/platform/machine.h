@@ -96,6 +96,9 @@ DisplayedPage CurrentDisplayedPage();
 // Hands the page on show to the host, unless it is the page presented last.
 void PresentScreen();
 
+// The ending signal the host has been sent, or 0 (Host::EndSignal).
+int PendingEndSignal();
+
 // Counts a service call other than the keystroke check (the idle rule of
 // KeyWaitingIdle in bios.h).
 void NoteActivity();

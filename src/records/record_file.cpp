@@ -62,6 +62,13 @@ RecordFileResult ReadHeader(RecordFile& handle) {
   handle.FreeCount = static_cast<std::int32_t>(Le32(header, 4));
   handle.Reserved = Le32(header, 8);
   handle.RecordSize = static_cast<std::uint16_t>(header[12] | header[13] << 8);
+  return CountRecords(handle, handle.RecordCount);
+}
+
+}  // namespace
+
+RecordFileResult CountRecords(RecordFile& handle, std::int32_t& count) {
+  count = 0;
   const std::int64_t records = FileSizeRecords(handle.File);
   // DOS learns the length by positioning to the end: a failure there is a
   // failed positioning, not an empty file that would hide every entry.
@@ -69,7 +76,7 @@ RecordFileResult ReadHeader(RecordFile& handle) {
   // So is a length whose count of records RecordCount cannot hold: a count
   // cut short would hide the entries past it.
   if (records > std::numeric_limits<std::int32_t>::max()) return Failure(handle, kDosSeekError, 0);
-  handle.RecordCount = static_cast<std::int32_t>(records);
+  count = static_cast<std::int32_t>(records);
   return std::nullopt;
 }
 
@@ -83,8 +90,6 @@ RecordFileResult WriteHeader(RecordFile& handle) {
   buffer[13] = static_cast<std::uint8_t>(handle.RecordSize >> 8);
   return PutRecord(handle, 0, buffer);
 }
-
-}  // namespace
 
 std::span<std::uint8_t> RecordBuffer() { return Blocks().record_buffer.bytes(); }
 
@@ -111,12 +116,22 @@ RecordFileResult InitRecordFiles() {
 }
 
 OpenRecordFileResult OpenRecordFile(RecordFile& handle, std::string_view name, std::uint16_t size,
-                                    std::uint8_t access) {
+                                    std::uint8_t access, RecordFileLock lock) {
   name = name.substr(0, std::min(name.size(), kMaxFileNameLength));
   handle = RecordFile{};
   AssignFile(handle.File, name);
   ResetFile(handle.File, size, access);
   if (const std::uint16_t code = IoResult(); code != 0) return {false, Failure(handle, code, 0)};
+  // The lock comes before the header is read, so that what is read is what
+  // the holder of the lock may change. Held elsewhere, the file counts as
+  // one that cannot be opened, and its descriptor goes at once.
+  if (lock == RecordFileLock::WholeFile && LockFile(handle.File) == kDosLockViolation) {
+    CloseFile(handle.File);
+    IoResult();
+    handle = RecordFile{};
+    AssignFile(handle.File, name);
+    return {false, Failure(handle, kDosLockViolation, 0)};
+  }
 
   // A wrong size is found after the open: the file stays open.
   if (size < kMinRecordSize) return {true, Failure(handle, kRecordSizeTooSmall, 0)};
@@ -134,6 +149,21 @@ RecordFileResult GetRecord(RecordFile& handle, std::int32_t n, std::span<std::ui
   // The count of whole records decides; the transfer's own code is not wanted.
   IoResult();
   if (done != 1) return Failure(handle, kRecordNotRead, n);
+  return std::nullopt;
+}
+
+RecordFileResult GetRecords(RecordFile& handle, std::int32_t first, std::int32_t count, std::span<std::uint8_t> buffer,
+                            std::int32_t& done) {
+  done = 0;
+  if (count <= 0) return std::nullopt;
+  if (RecordFileResult failure = SeekRecord(handle, first)) return failure;
+  const std::size_t bytes = static_cast<std::size_t>(count) * handle.File.record_size;
+  std::size_t whole = 0;
+  if (buffer.size() >= bytes) ReadRecords(handle.File, buffer.first(bytes), whole);
+  // As for one record, the count of whole records decides.
+  IoResult();
+  done = static_cast<std::int32_t>(whole);
+  if (done != count) return Failure(handle, kRecordNotRead, first + done);
   return std::nullopt;
 }
 
@@ -160,8 +190,10 @@ std::int32_t UsedRecordCount(const RecordFile& handle) {
   return Wrap32(static_cast<std::int64_t>(handle.RecordCount) - handle.FreeCount - 1);
 }
 
-RecordFileResult CloseRecordFile(RecordFile& handle) {
-  if (RecordFileResult failure = WriteHeader(handle)) return failure;
+RecordFileResult CloseRecordFile(RecordFile& handle, HeaderAtClose header) {
+  if (header == HeaderAtClose::Write) {
+    if (RecordFileResult failure = WriteHeader(handle)) return failure;
+  }
   CloseFile(handle.File);
   if (const std::uint16_t code = IoResult(); code != 0) return Failure(handle, code, 0);
   return std::nullopt;

@@ -75,9 +75,11 @@ struct RecordFile {
 };
 
 // OpenRecordFile's outcome. RecordFileOK false: the file could not be opened
-// (failure holds the DOS code; the handle is cleared but for its name), and
-// the caller decides what to do. RecordFileOK with a failure: the file opened
-// but its record size or header is wrong or could not be read (it stays open).
+// (failure holds the DOS code, kDosLockViolation when another process holds
+// the lock asked for; the handle is cleared but for its name, and no
+// descriptor is left open), and the caller decides what to do. RecordFileOK
+// with a failure: the file opened but its record size or header is wrong or
+// could not be read (it stays open).
 struct OpenRecordFileResult {
   bool RecordFileOK = false;
   RecordFileResult failure;
@@ -90,19 +92,38 @@ std::span<std::uint8_t> RecordBuffer();
 // Reserves the layer's buffers on the heap; fails with 1005 (no name, record
 // 0) when the heap has too little room for them.
 [[nodiscard]] RecordFileResult InitRecordFiles();
-// Opens the existing file name with record size size and loads its header.
+// Whether the open takes an advisory write lock on the whole file, held until
+// the close (or the end of the process).
+enum class RecordFileLock { None, WholeFile };
+
+// Opens the existing file name with record size size, takes the lock asked
+// for, and loads its header. A lock that cannot be had because the file
+// system has none is gone without.
 [[nodiscard]] OpenRecordFileResult OpenRecordFile(RecordFile& handle, std::string_view name, std::uint16_t size,
-                                                  std::uint8_t access = kDosReadWrite);
+                                                  std::uint8_t access = kDosReadWrite,
+                                                  RecordFileLock lock = RecordFileLock::None);
 // Reads record n into buffer (at least RecordSize bytes).
 [[nodiscard]] RecordFileResult GetRecord(RecordFile& handle, std::int32_t n, std::span<std::uint8_t> buffer);
+// Reads count records from record first on into buffer (at least count *
+// RecordSize bytes) in one file call; done gets the records read whole. A
+// failed or short read fails with 100 at the first record not read whole.
+[[nodiscard]] RecordFileResult GetRecords(RecordFile& handle, std::int32_t first, std::int32_t count,
+                                          std::span<std::uint8_t> buffer, std::int32_t& done);
+// The whole records the file holds now, header included; a count that does
+// not fit 32 bits fails as a length that cannot be learnt (25, record 0).
+[[nodiscard]] RecordFileResult CountRecords(RecordFile& handle, std::int32_t& count);
 // Writes record n from buffer (at least RecordSize bytes).
 [[nodiscard]] RecordFileResult PutRecord(RecordFile& handle, std::int32_t n, std::span<const std::uint8_t> buffer);
 // Puts record n on the handle's free chain; the header reaches the disk at the close.
 [[nodiscard]] RecordFileResult DeleteRecord(RecordFile& handle, std::int32_t n);
 // Returns the records in use: RecordCount - FreeCount - 1, from the handle alone.
 std::int32_t UsedRecordCount(const RecordFile& handle);
-// Writes the header back and closes the file.
-[[nodiscard]] RecordFileResult CloseRecordFile(RecordFile& handle);
+// Writes the header record from the handle's FirstFree to RecordSize, zeros after.
+[[nodiscard]] RecordFileResult WriteHeader(RecordFile& handle);
+// What the close does with the header.
+enum class HeaderAtClose { Write, Leave };
+// Writes the header back (unless told to leave it) and closes the file.
+[[nodiscard]] RecordFileResult CloseRecordFile(RecordFile& handle, HeaderAtClose header = HeaderAtClose::Write);
 // Closes the file as CloseRecordFile does, then deletes it if it can.
 [[nodiscard]] RecordFileResult EraseRecordFile(RecordFile& handle);
 

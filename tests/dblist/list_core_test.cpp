@@ -1,15 +1,20 @@
 // The list core: which entries it hands out, the bytes a removal writes, when
-// the close erases, and the failures it hands back. Files are built byte by
-// byte; nothing here draws or reports.
+// the close erases, and the failures it hands back; reading in blocks and
+// stopping on an ending signal; the lock, and what counts as a change by
+// another program. Files are built byte by byte; nothing here draws or
+// reports.
 #include "dblist/list_core.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "records/record_test_helpers.h"
+#include "support/lock_holder.h"
 
 namespace dbdel {
 namespace {
@@ -98,19 +103,200 @@ TEST(ReadEntriesInUse, HandsOutEveryEntryInUseInRecordOrder) {
   EXPECT_EQ(list.EntriesInUse, static_cast<std::int32_t>(expected.size()));
 }
 
-TEST(ReadEntriesInUse, StopsAtARecordThatCannotBeRead) {
+TEST(ReadEntriesInUse, StopsAtTheFirstRecordNotReadWhole) {
+  struct Case {
+    const char* what;
+    int fault;
+    std::int32_t record;               // the failure's
+    std::vector<std::int32_t> handed;  // what came out before it
+  };
+  const Case cases[] = {
+      {"the block read fails", EIO, 1, {}},
+      {"it gives half its bytes: 22 of 45", kShortTransfer, 2, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CorePc pc;
+    WriteFileBytes("DBList", testing::DbListOf({"ALPHA", "BRAVO", "CHARLIE"}));
+    DbList list;
+    Open(list);
+    SetFileFaultHook([&c](FileCall call) { return call == FileCall::ReadBlock ? c.fault : 0; });
+    std::vector<std::int32_t> seen;
+    const ListResult read = ReadEntriesInUse(list, [&seen](const EntryInUse& e) { seen.push_back(e.record); });
+    SetFileFaultHook(nullptr);
+    EXPECT_EQ(read.outcome, ListOutcome::Failed);
+    EXPECT_EQ(read.failure, (RecordFileFailure{kRecordNotRead, c.record, "DBList"}));
+    EXPECT_EQ(seen, c.handed);
+  }
+}
+
+// A list of 10000 records, all deleted but those named, which are in use.
+Bytes ListInUseAt(const std::vector<std::int32_t>& in_use, std::int32_t records = 10000) {
+  RecordFileImage image;
+  image.records.assign(static_cast<std::size_t>(records), DbEntry("GONE", -1));
+  for (std::int32_t r : in_use) image.records[static_cast<std::size_t>(r - 1)] = DbEntry("R" + std::to_string(r));
+  return image.Build();
+}
+
+TEST(ReadEntriesInUse, ReadsInLargeBlocksAndLosesNoRecordAtTheirEdges) {
   CorePc pc;
-  WriteFileBytes("DBList", testing::DbListOf({"ALPHA", "BRAVO", "CHARLIE"}));
+  const std::vector<std::int32_t> in_use = {1, 4095, 4096, 4097, 8191, 8192, 8193, 9999, 10000};
+  WriteFileBytes("DBList", ListInUseAt(in_use));
   DbList list;
   Open(list);
-  int reads = 0;
-  SetFileFaultHook([&reads](FileCall call) { return call == FileCall::Read && ++reads == 2 ? EIO : 0; });
-  std::vector<std::int32_t> seen;
-  const ListResult read = ReadEntriesInUse(list, [&seen](const EntryInUse& e) { seen.push_back(e.record); });
+  int block_reads = 0;
+  SetFileFaultHook([&block_reads](FileCall call) {
+    EXPECT_NE(call, FileCall::Read) << "a record read on its own";
+    block_reads += call == FileCall::ReadBlock;
+    return 0;
+  });
+  std::vector<std::int32_t> records;
+  std::vector<std::string> names;
+  const ListResult read = ReadEntriesInUse(list, [&](const EntryInUse& e) {
+    records.push_back(e.record);
+    names.push_back(e.entry.DatabaseName());
+  });
   SetFileFaultHook(nullptr);
-  EXPECT_EQ(read.outcome, ListOutcome::Failed);
-  EXPECT_EQ(read.failure, (RecordFileFailure{kRecordNotRead, 2, "DBList"}));
-  EXPECT_EQ(seen, std::vector<std::int32_t>{1});
+  EXPECT_EQ(read.outcome, ListOutcome::Done);
+  EXPECT_EQ(records, in_use);
+  EXPECT_EQ(names.back(), "R10000");
+  EXPECT_EQ(list.EntriesInUse, 9);
+  EXPECT_EQ(block_reads, 3) << "10000 records in blocks of 4096";
+}
+
+// A host that has been sent an ending signal once the load has asked it
+// `quiet` times.
+class SignalledHost : public testing::ScriptedHost {
+ public:
+  SignalledHost(int quiet, int signal) : quiet_(quiet), signal_(signal) {}
+  int EndSignal() const override { return asked_++ < quiet_ ? 0 : signal_; }
+  int asked() const { return asked_; }
+
+ private:
+  int quiet_;
+  int signal_;
+  mutable int asked_ = 0;
+};
+
+TEST(ReadEntriesInUse, AnEndingSignalStopsTheReadingBetweenBlocks) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    testing::TempDir dir;
+    SignalledHost host(1, signal);  // quiet for the first block only
+    MachineSession session(host);
+    ASSERT_EQ(InitRecordFiles(), std::nullopt);
+    WriteFileBytes("DBList", ListInUseAt({1, 4096, 4097, 10000}));
+    const Bytes before = ReadFileBytes("DBList");
+    DbList list;
+    Open(list);
+    std::vector<std::int32_t> seen;
+    const ListResult read = ReadEntriesInUse(list, [&seen](const EntryInUse& e) { seen.push_back(e.record); });
+    EXPECT_EQ(read.outcome, ListOutcome::Stopped);
+    EXPECT_EQ(read.signal, signal);
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{1, 4096})) << "the first block, and no more";
+    EXPECT_EQ(host.asked(), 2);
+    EXPECT_EQ(ReadFileBytes("DBList"), before);
+  }
+}
+
+// The descriptors this process has open.
+std::size_t OpenDescriptors() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+TEST(OpenDbList, AListAnotherProcessHoldsIsLockedUntilItLetsGo) {
+  CorePc pc;
+  WriteFileBytes("DBList", testing::DbListOf({"SALES"}));
+  testing::LockHolder other("DBList");
+  ASSERT_TRUE(other.holds());
+  const std::size_t descriptors = OpenDescriptors();
+  DbList list;
+  const ListResult open = OpenDbList(list);
+  EXPECT_EQ(open.outcome, ListOutcome::Locked);
+  EXPECT_EQ(open.failure, (RecordFileFailure{kDosLockViolation, 0, "DBList"}));
+  EXPECT_FALSE(list.ListFile.File.open);
+  EXPECT_EQ(OpenDescriptors(), descriptors) << "the failed attempt left its descriptor open";
+  // Only to read it, a list needs no lock.
+  DbList listing;
+  EXPECT_EQ(OpenDbList(listing, kListFileName, DbListAccess::ReadOnly).outcome, ListOutcome::Done);
+
+  other.Release();
+  EXPECT_EQ(OpenDbList(list).outcome, ListOutcome::Done);
+  // Now this list holds it against other opens, even in this process.
+  DbList second;
+  EXPECT_EQ(OpenDbList(second).outcome, ListOutcome::Locked);
+  EXPECT_EQ(CloseDbList(list, false).outcome, ListOutcome::Done);
+  EXPECT_EQ(OpenDbList(second).outcome, ListOutcome::Done);
+}
+
+TEST(OpenDbList, AFileSystemWithoutLocksDoesNotStopTheOpen) {
+  CorePc pc;
+  WriteFileBytes("DBList", testing::DbListOf({"SALES"}));
+  SetFileFaultHook([](FileCall call) { return call == FileCall::Lock ? ENOLCK : 0; });
+  DbList list;
+  EXPECT_EQ(OpenDbList(list).outcome, ListOutcome::Done);
+  SetFileFaultHook(nullptr);
+  EXPECT_EQ(ReadAll(list).size(), 1u);
+}
+
+// Another program's list of names put in DBList's place (another file).
+void PutInPlace(std::initializer_list<std::string_view> names) {
+  WriteFileBytes("DBList.new", testing::DbListOf(names));
+  std::filesystem::rename("DBList.new", "DBList");
+}
+
+// Another program's change of one byte of DBList, in place.
+void Patch(std::size_t at, std::uint8_t value) {
+  Bytes bytes = ReadFileBytes("DBList");
+  bytes[at] = value;
+  WriteFileBytes("DBList", bytes);
+}
+
+// Other programs' changes while the list is open: which of them make the
+// removal write nothing (Changed), and which it goes through.
+TEST(RemoveEntry, WritesNothingWhenDBListIsNotWhatWasRead) {
+  struct Case {
+    const char* what;
+    void (*change)();
+    bool removes;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, true},
+      {"another entry added", [] { WriteFileBytes("DBList", testing::DbListOf({"ALPHA", "BRAVO", "CHARLIE", "D"})); },
+       true},
+      {"another entry removed", [] { Patch(15 + 0, 0xFF); }, true},
+      {"the header's free count", [] { Patch(4, 1); }, false},
+      {"the header's padding", [] { Patch(14, 1); }, false},
+      {"the chosen entry's name", [] { Patch(30 + 5, 'b'); }, false},
+      {"the chosen entry removed", [] { Patch(30 + 0, 0xFF); }, false},
+      {"the file cut before the chosen record", [] { std::filesystem::resize_file("DBList", 30); }, false},
+      {"the file cut inside it", [] { std::filesystem::resize_file("DBList", 40); }, false},
+      {"another list of the same bytes put in its place", [] { PutInPlace({"ALPHA", "BRAVO", "CHARLIE"}); }, false},
+      {"the name deleted", [] { std::filesystem::remove("DBList"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CorePc pc;
+    WriteFileBytes("DBList", testing::DbListOf({"ALPHA", "BRAVO", "CHARLIE"}));
+    DbList list;
+    Open(list);
+    const std::vector<EntryInUse> seen = ReadAll(list);
+    c.change();
+    const bool there = testing::FileThere("DBList");
+    const Bytes changed = there ? ReadFileBytes("DBList") : Bytes{};
+    const ListResult removal = RemoveEntry(list, seen[1]);
+    EXPECT_EQ(removal.outcome, c.removes ? ListOutcome::Done : ListOutcome::Changed);
+    if (!c.removes) {
+      EXPECT_EQ(testing::FileThere("DBList"), there);
+      if (there) {
+        EXPECT_EQ(ReadFileBytes("DBList"), changed) << "something was written";
+      }
+    } else {
+      EXPECT_NE(Slice(ReadFileBytes("DBList"), 30, 4), Bytes(4, 0)) << "the chosen record is still in use";
+    }
+  }
 }
 
 TEST(RemoveEntry, WritesTheHeadAsReadAndTheHeaderRecordsBytes) {
@@ -184,6 +370,62 @@ TEST(CloseDbList, ErasesOnlyWhenTheRemovedEntryWasTheOnlyOneInUse) {
     if (!c.erased) {
       const Bytes disk = ReadFileBytes("DBList");
       EXPECT_EQ(Slice(disk, 0, 15), Slice(image.Build(), 0, 15)) << "the header as read";
+    }
+  }
+}
+
+TEST(CloseDbList, LeavesAHeaderAnotherProgramWroteAsItIs) {
+  for (const bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "after a removal" : "after N");
+    CorePc pc;
+    WriteFileBytes("DBList", testing::DbListOf({"ALPHA", "BRAVO"}));
+    DbList list;
+    Open(list);
+    const std::vector<EntryInUse> seen = ReadAll(list);
+    if (removed) {
+      ASSERT_EQ(RemoveEntry(list, seen[0]).outcome, ListOutcome::Done);
+    }
+    Bytes other = ReadFileBytes("DBList");
+    other[0] = 2;  // FirstFree: another program put record 2 on the chain
+    other[4] = 1;  // and counted it
+    WriteFileBytes("DBList", other);
+    EXPECT_EQ(CloseDbList(list, removed).outcome, ListOutcome::Done);
+    EXPECT_EQ(ReadFileBytes("DBList"), other);
+  }
+}
+
+TEST(CloseDbList, ErasesOnlyAFileThatStillHoldsNoEntryAndIsStillNamed) {
+  struct Case {
+    const char* what;
+    void (*change)();
+    bool erased;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, true},
+      {"an entry added since the load",
+       [] {
+         Bytes bytes = ReadFileBytes("DBList");
+         const Bytes entry = DbEntry("NEW");
+         bytes.insert(bytes.end(), entry.begin(), entry.end());
+         WriteFileBytes("DBList", bytes);
+       },
+       false},
+      {"another list put in its place", [] { PutInPlace({"OTHER"}); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CorePc pc;
+    WriteFileBytes("DBList", testing::DbListOf({"ALPHA"}));
+    DbList list;
+    Open(list);
+    const std::vector<EntryInUse> seen = ReadAll(list);
+    ASSERT_EQ(RemoveEntry(list, seen[0]).outcome, ListOutcome::Done);
+    c.change();
+    const Bytes changed = ReadFileBytes("DBList");
+    EXPECT_EQ(CloseDbList(list, true).outcome, ListOutcome::Done);
+    EXPECT_EQ(testing::FileThere("DBList"), !c.erased);
+    if (!c.erased) {
+      EXPECT_EQ(ReadFileBytes("DBList"), changed);
     }
   }
 }

@@ -20,10 +20,13 @@ namespace dbdel::faults {
 
 using testing::Bytes;
 
-// One fault: the errno the call fails with, or kShortTransfer.
+// One fault: the errno the call fails with, or kShortTransfer; or, with
+// change set, no failure but another program changing the files just before
+// the call.
 struct Fault {
   const char* name;
   int value;
+  void (*change)(const FileCallInfo& call) = nullptr;
 };
 inline constexpr Fault kEio{"EIO", EIO};
 inline constexpr Fault kEnospc{"ENOSPC", ENOSPC};
@@ -83,13 +86,15 @@ inline void RecordCalls(std::vector<std::string>& calls) {
   });
 }
 
-// Fails the operation's call in the next session with the fault; `fired`
+// Fails the operation's call in the next session with the fault (or makes
+// the fault's change just before it); `fired`
 // tells afterwards whether the run made that call.
 inline void FailOperation(const Operation& op, Fault fault, bool& fired) {
   fired = false;
   SetFileFaultHook([op, fault, &fired, seen = 0](const FileCallInfo& info) mutable {
     if (!Alike(info, op) || seen++ != op.nth) return 0;
     fired = true;
+    if (fault.change) fault.change(info);
     return fault.value;
   });
 }

@@ -1,12 +1,15 @@
 // A removal with each of its file calls failing in turn, with every fault
 // that call can meet: the run must take the road that the failure calls for
-// (the fatal report with its code and record, a prompt, or nothing at all),
-// and DBList must keep every entry in use but the chosen one. The rows name
-// their call by what it does (the header read, the record write, ...).
+// (the fatal report with its code and record, a prompt, the message that
+// DBList was changed, or nothing at all), and DBList must keep every entry in
+// use but the chosen one. Other rows have another program change DBList just
+// before one of the calls: what it wrote must survive. The rows name their
+// call by what it does (the header read, the record write, ...).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,11 +25,14 @@ namespace keys = testing::keys;
 
 // What the user is asked before the list shows, if anything.
 enum class Prompt { None, ControlMissing, Retry };
-// How the run ends.
-enum class Ends { Normally, NothingToDelete, Fatal };
+// How the run ends: after the removal or the question; on "There are no
+// databases to delete"; in the fatal report; on the message that DBList was
+// changed (nothing removed).
+enum class Ends { Normally, NothingToDelete, Fatal, ListChanged };
 // DBList afterwards: as before; with the chosen record removed (and the
-// header rewritten); erased; or only with the other entries kept.
-enum class List { Unchanged, Removed, Erased, OthersKept };
+// header rewritten); erased; only with the other entries kept; or exactly as
+// the other program left it.
+enum class List { Unchanged, Removed, Erased, OthersKept, AsChanged };
 
 struct Step {
   std::string_view what;
@@ -46,7 +52,50 @@ struct Case {
 
 constexpr std::uint64_t kRecord1 = kRecordSize;
 constexpr std::uint64_t kRecord2 = 2 * kRecordSize;
-constexpr std::uint64_t kRecord3 = 3 * kRecordSize;
+
+// What another program's change left in DBList, for List::AsChanged.
+Bytes g_changed;
+
+// The other program's changes, each in place (the same file) unless it says
+// otherwise, run just before the call of the row.
+void Rewrite(const Bytes& bytes) {
+  std::fstream file("DBList", std::ios::in | std::ios::out | std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  g_changed = testing::ReadFileBytes("DBList");
+}
+void ChangeHeader(const FileCallInfo&) {
+  Bytes bytes = testing::ReadFileBytes("DBList");
+  bytes[4] ^= 1;  // FreeCount
+  Rewrite(bytes);
+}
+void ChangeRecord(const FileCallInfo& call) {
+  Bytes bytes = testing::ReadFileBytes("DBList");
+  bytes[call.position + 5] ^= 0x20;  // the first letter of the name
+  Rewrite(bytes);
+}
+void Shorten(const FileCallInfo&) {
+  std::filesystem::resize_file("DBList", kRecordSize);
+  g_changed = testing::ReadFileBytes("DBList");
+}
+void AddEntry(const FileCallInfo&) {
+  std::ofstream("DBList", std::ios::app | std::ios::binary).write("\0\0\0\0\4NEWS\0\0\0\0\0\0", 15);
+  g_changed = testing::ReadFileBytes("DBList");
+}
+// Another list put in DBList's place under its name.
+void Replace(const FileCallInfo&) {
+  g_changed = testing::DbListOf({"OTHER", "LIST"});
+  testing::WriteFileBytes("DBList.new", g_changed);
+  std::filesystem::rename("DBList.new", "DBList");
+}
+
+constexpr Fault kEagain{"EAGAIN", EAGAIN};
+constexpr Fault kEnolck{"ENOLCK", ENOLCK};
+constexpr Fault kHeaderChanged{"another program changing the header", 0, ChangeHeader};
+constexpr Fault kRecordChanged{"another program changing the record", 0, ChangeRecord};
+constexpr Fault kShortened{"another program cutting DBList to its header", 0, Shorten};
+constexpr Fault kEntryAdded{"another program adding an entry", 0, AddEntry};
+constexpr Fault kReplaced{"another program putting another list in DBList's place", 0, Replace};
 
 // The same calls begin every removal: CONTROL's test and read (which names
 // it in small letters), the test for DBList, and its opening.
@@ -59,8 +108,14 @@ constexpr Step kOpeningSteps[] = {
     {"DBList existence test: open", {FileCall::Open, "DBList"}, false},
     {"DBList existence test: close", {FileCall::Close, "DBList"}, false},
     {"DBList: open", {FileCall::Open, "DBList", 0, 1}, false},
+    {"DBList: lock", {FileCall::Lock, "DBList"}, false},
     {"DBList: header read", {FileCall::Read, "DBList"}, false},
     {"DBList: size", {FileCall::Stat, "DBList"}, false},
+    {"records read", {FileCall::ReadBlock, "DBList", kRecord1}, false},
+    // The checks before the removal's write.
+    {"open file's identity before the removal", {FileCall::Identify, "DBList"}, true},
+    {"name's identity before the removal", {FileCall::Identify, "DBList", 0, 1}, true},
+    {"header check before the removal", {FileCall::Read, "DBList", 0, 1}, true},
 };
 
 std::vector<Step> Steps(std::initializer_list<Step> rest) {
@@ -71,21 +126,26 @@ std::vector<Step> Steps(std::initializer_list<Step> rest) {
 
 // Removing the second of three entries.
 const std::vector<Step> kThreeEntries = Steps({
-    {"record 1 read", {FileCall::Read, "DBList", kRecord1}, false},
-    {"record 2 read", {FileCall::Read, "DBList", kRecord2}, false},
-    {"record 3 read", {FileCall::Read, "DBList", kRecord3}, false},
-    {"record 2 marked deleted", {FileCall::Write, "DBList", kRecord2}, true},
+    {"record check before the removal", {FileCall::Read, "DBList", kRecord2}, true},
+    {"record marked deleted", {FileCall::Write, "DBList", kRecord2}, true},
+    {"header check at the close", {FileCall::Read, "DBList", 0, 2}, true},
     {"header written", {FileCall::Write, "DBList"}, true},
     {"DBList closed", {FileCall::Close, "DBList", 0, 1}, true},
 });
 
-// Removing the only entry, which erases the file.
+// Removing the only entry, which erases the file: the header is written, the
+// file read again, the name checked and deleted, and the file closed.
 const std::vector<Step> kOneEntry = Steps({
-    {"record 1 read", {FileCall::Read, "DBList", kRecord1}, false},
-    {"record 1 marked deleted", {FileCall::Write, "DBList", kRecord1}, true},
+    {"record check before the removal", {FileCall::Read, "DBList", kRecord1}, true},
+    {"record marked deleted", {FileCall::Write, "DBList", kRecord1}, true},
+    {"header check at the close", {FileCall::Read, "DBList", 0, 2}, true},
     {"header written", {FileCall::Write, "DBList"}, true},
-    {"DBList closed", {FileCall::Close, "DBList", 0, 1}, true},
+    {"size before the erase", {FileCall::Stat, "DBList", 0, 1}, true},
+    {"records read again before the erase", {FileCall::ReadBlock, "DBList", kRecord1, 1}, true},
+    {"open file's identity before the delete", {FileCall::Identify, "DBList", 0, 2}, true},
+    {"name's identity before the delete", {FileCall::Identify, "DBList", 0, 3}, true},
     {"DBList deleted", {FileCall::Delete, "DBList"}, true},
+    {"DBList closed", {FileCall::Close, "DBList", 0, 1}, true},
 });
 
 // The faults of the opening calls, the same for both lists.
@@ -106,24 +166,43 @@ std::vector<Case> OpeningCases() {
       {"DBList existence test: close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
       {"DBList: open", kEio, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
       {"DBList: open", kEacces, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
+      // Held by another process: the retry prompt, and "y" gets it. A lock
+      // the file system cannot give: on without it.
+      {"DBList: lock", kEacces, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
+      {"DBList: lock", kEagain, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
+      {"DBList: lock", kEnolck, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+      {"DBList: lock", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
       {"DBList: header read", kEio, Prompt::None, Ends::Fatal, 100, 0, List::Unchanged},
       {"DBList: header read", kShort, Prompt::None, Ends::Fatal, 100, 0, List::Unchanged},
       {"DBList: size", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Unchanged},
+      // The records come in one block: a failed or short one is a failed
+      // read of the first record not read whole.
+      {"records read", kEio, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
+      // A check whose own call fails counts as a change: nothing is written.
+      {"open file's identity before the removal", kEio, Prompt::None, Ends::ListChanged, 0, 0, List::Unchanged},
+      {"name's identity before the removal", kEio, Prompt::None, Ends::ListChanged, 0, 0, List::Unchanged},
+      {"name's identity before the removal", kReplaced, Prompt::None, Ends::ListChanged, 0, 0, List::AsChanged},
+      {"header check before the removal", kEio, Prompt::None, Ends::ListChanged, 0, 0, List::Unchanged},
+      {"header check before the removal", kShort, Prompt::None, Ends::ListChanged, 0, 0, List::Unchanged},
+      {"header check before the removal", kHeaderChanged, Prompt::None, Ends::ListChanged, 0, 0, List::AsChanged},
+      {"record check before the removal", kEio, Prompt::None, Ends::ListChanged, 0, 0, List::Unchanged},
+      {"record check before the removal", kRecordChanged, Prompt::None, Ends::ListChanged, 0, 0, List::AsChanged},
+      {"record check before the removal", kShortened, Prompt::None, Ends::ListChanged, 0, 0, List::AsChanged},
   };
 }
 
 std::vector<Case> ThreeEntryCases() {
   std::vector<Case> cases = OpeningCases();
   cases.insert(cases.end(), {
-      {"record 1 read", kEio, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
-      {"record 1 read", kShort, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
-      {"record 2 read", kEio, Prompt::None, Ends::Fatal, 100, 2, List::Unchanged},
-      {"record 2 read", kShort, Prompt::None, Ends::Fatal, 100, 2, List::Unchanged},
-      {"record 3 read", kEio, Prompt::None, Ends::Fatal, 100, 3, List::Unchanged},
-      {"record 3 read", kShort, Prompt::None, Ends::Fatal, 100, 3, List::Unchanged},
-      {"record 2 marked deleted", kEio, Prompt::None, Ends::Fatal, 101, 2, List::Unchanged},
-      {"record 2 marked deleted", kEnospc, Prompt::None, Ends::Fatal, 101, 2, List::Unchanged},
-      {"record 2 marked deleted", kShort, Prompt::None, Ends::Fatal, 101, 2, List::OthersKept},
+      // Half of the three records' 45 bytes: record 1 whole, record 2 not.
+      {"records read", kShort, Prompt::None, Ends::Fatal, 100, 2, List::Unchanged},
+      {"record marked deleted", kEio, Prompt::None, Ends::Fatal, 101, 2, List::Unchanged},
+      {"record marked deleted", kEnospc, Prompt::None, Ends::Fatal, 101, 2, List::Unchanged},
+      {"record marked deleted", kShort, Prompt::None, Ends::Fatal, 101, 2, List::OthersKept},
+      // A header the check cannot read, or another program's, is not
+      // written over; the close goes on, silently.
+      {"header check at the close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+      {"header check at the close", kHeaderChanged, Prompt::None, Ends::Normally, 0, 0, List::AsChanged},
       {"header written", kEio, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
       {"header written", kEnospc, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
       {"header written", kShort, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
@@ -139,18 +218,34 @@ std::vector<Case> OneEntryCases() {
     if (c.list == List::Removed) c.list = List::Erased;
   }
   cases.insert(cases.end(), {
-      {"record 1 read", kEio, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
-      {"record 1 read", kShort, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
-      {"record 1 marked deleted", kEio, Prompt::None, Ends::Fatal, 101, 1, List::Unchanged},
-      {"record 1 marked deleted", kEnospc, Prompt::None, Ends::Fatal, 101, 1, List::Unchanged},
-      {"record 1 marked deleted", kShort, Prompt::None, Ends::Fatal, 101, 1, List::OthersKept},
+      {"records read", kShort, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
+      {"record marked deleted", kEio, Prompt::None, Ends::Fatal, 101, 1, List::Unchanged},
+      {"record marked deleted", kEnospc, Prompt::None, Ends::Fatal, 101, 1, List::Unchanged},
+      {"record marked deleted", kShort, Prompt::None, Ends::Fatal, 101, 1, List::OthersKept},
+      // The header is left as it is, and the erase goes on: the file holds
+      // no entry in use.
+      {"header check at the close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Erased},
+      {"header check at the close", kHeaderChanged, Prompt::None, Ends::Normally, 0, 0, List::Erased},
       {"header written", kEio, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
       {"header written", kEnospc, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
       {"header written", kShort, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-      {"DBList closed", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Removed},
+      // The file is read again before it is erased: a failure there is the
+      // fatal report, with nothing erased; an entry added since the load
+      // keeps the file.
+      {"size before the erase", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Removed},
+      {"size before the erase", kEntryAdded, Prompt::None, Ends::Normally, 0, 0, List::AsChanged},
+      {"records read again before the erase", kEio, Prompt::None, Ends::Fatal, 100, 1, List::Removed},
+      {"records read again before the erase", kShort, Prompt::None, Ends::Fatal, 100, 1, List::Removed},
+      // The name must still name the open file when it is deleted.
+      {"open file's identity before the delete", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+      {"open file's identity before the delete", kReplaced, Prompt::None, Ends::Normally, 0, 0, List::AsChanged},
+      {"name's identity before the delete", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
       // The delete's outcome is not examined: the file stays, its entry removed.
       {"DBList deleted", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
       {"DBList deleted", kEacces, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+      // The name is deleted before the close, so a close that fails comes
+      // after the file is gone.
+      {"DBList closed", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Erased},
   });
   return cases;
 }
@@ -183,6 +278,7 @@ std::vector<std::uint16_t> KeysFor(const Case& c, const Step& step, bool move_do
   if (move_down) script.push_back(keys::kDown);
   script.insert(script.end(), {keys::kEnter, keys::Char('y')});
   if (c.ends == Ends::Fatal) script.push_back(keys::kEnter);
+  if (c.ends == Ends::ListChanged) script.push_back(keys::kEsc);  // the message's key
   return script;
 }
 
@@ -211,7 +307,8 @@ const Step& StepNamed(const std::vector<Step>& steps, std::string_view what) {
 
 void RunCase(const Case& c, const std::vector<Step>& steps, const Bytes& list, std::size_t chosen) {
   const Step& step = StepNamed(steps, c.step);
-  SCOPED_TRACE(std::string(step.what) + " fails with " + c.fault.name);
+  SCOPED_TRACE(std::string(step.what) + (c.fault.change ? ", just before it " : " fails with ") + c.fault.name);
+  g_changed.clear();
   testing::TempDir dir;
   const Bytes control = testing::ControlBytes(14, 1, 0x1E, 0x4F);
   testing::WriteFileBytes("CONTROL", control);
@@ -243,6 +340,11 @@ void RunCase(const Case& c, const std::vector<Step>& steps, const Bytes& list, s
   if (c.ends == Ends::NothingToDelete) {
     EXPECT_EQ(testing::TextAt(host.ScreenAtKey(0), 13, 24, 32), "There are no databases to delete");
   }
+  if (c.ends == Ends::ListChanged) {
+    const DisplayedPage& message = host.ScreenAtKey(host.keys_read() - 1);
+    EXPECT_EQ(testing::TextAt(message, 13, 21, 38), "DBList was changed by another program.");
+    EXPECT_EQ(testing::TextAt(message, 14, 30, 20), "Nothing was removed.");
+  }
   if (c.ends == Ends::Fatal) {
     ExpectFatalReport(host.ScreenAtKey(host.keys_read() - 1), c.code, c.record);
   } else {
@@ -253,7 +355,8 @@ void RunCase(const Case& c, const std::vector<Step>& steps, const Bytes& list, s
   }
   EXPECT_EQ(testing::ReadFileBytes("CONTROL"), control);
 
-  ExpectEntriesKept(list, chosen);
+  // What another program wrote is its own; the rest keeps every entry.
+  if (c.list != List::AsChanged) ExpectEntriesKept(list, chosen);
   switch (c.list) {
     case List::Unchanged:
       EXPECT_EQ(testing::ReadFileBytes("DBList"), list);
@@ -268,6 +371,10 @@ void RunCase(const Case& c, const std::vector<Step>& steps, const Bytes& list, s
       EXPECT_FALSE(testing::FileThere("DBList"));
       break;
     case List::OthersKept:
+      break;
+    case List::AsChanged:
+      ASSERT_FALSE(g_changed.empty()) << "no change was made";
+      EXPECT_EQ(testing::ReadFileBytes("DBList"), g_changed);
       break;
   }
 }

@@ -408,5 +408,25 @@ TEST_F(RunTest, ANameLengthAboveTenShowsTheTenNameBytes) {
   EXPECT_EQ(TextAt(s, 8, 26, 4), "NEXT");
 }
 
+// A host that has been sent an ending signal by the time the list loads.
+class SignalledHost : public testing::ScriptedHost {
+ public:
+  explicit SignalledHost(int signal) : signal_(signal) {}
+  int EndSignal() const override { return signal_; }
+
+ private:
+  int signal_;
+};
+
+TEST_F(RunTest, AnEndingSignalDuringTheLoadEndsTheRunWithNothingWritten) {
+  WriteFileBytes("DBList", ListOf(3));
+  const Bytes before = ReadFileBytes("DBList");
+  SignalledHost signalled(15);
+  EXPECT_EQ(RunDbdel(signalled), 128 + 15);
+  EXPECT_EQ(signalled.keys_read(), 0u);
+  EXPECT_EQ(ReadFileBytes("DBList"), before);
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"CONTROL", "DBList"}));
+}
+
 }  // namespace
 }  // namespace dbdel

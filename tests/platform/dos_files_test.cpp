@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 
 #include "platform/machine.h"
 #include "support/files.h"
+#include "support/lock_holder.h"
 #include "support/scripted_host.h"
 
 namespace dbdel {
@@ -285,49 +285,6 @@ TEST_F(DosFilesTest, TheFaultHookIsToldTheFileAndThePosition) {
                                             line("data", FileCall::Write, 45), line("data", FileCall::Close, 0)}));
 }
 
-// Another process holding a lock on name until it is told to let go.
-class LockingProcess {
- public:
-  explicit LockingProcess(const char* name) {
-    int ready[2];
-    int release[2];
-    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release[1]);
-      const int fd = ::open(name, O_RDWR);
-      struct flock lock {};
-      lock.l_type = F_WRLCK;
-      lock.l_whence = SEEK_SET;
-      const char ok = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
-      (void)!::write(ready[1], &ok, 1);
-      char byte = 0;
-      (void)!::read(release[0], &byte, 1);
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_ = release[1];
-    char ok = 'n';
-    locked_ = ::read(ready[0], &ok, 1) == 1 && ok == 'y';
-    ::close(ready[0]);
-  }
-  ~LockingProcess() { Release(); }
-  bool locked() const { return locked_; }
-  void Release() {
-    if (pid_ <= 0) return;
-    ::close(release_);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool locked_ = false;
-};
-
 TEST_F(DosFilesTest, LockIsHeldAgainstOtherOpensAndGoesWithTheHandle) {
   testing::WriteFileBytes("DBList", Bytes(30, 0));
   std::uint16_t first = 0;
@@ -349,8 +306,8 @@ TEST_F(DosFilesTest, LockIsHeldAgainstOtherOpensAndGoesWithTheHandle) {
 
 TEST_F(DosFilesTest, LockHeldByAnotherProcess) {
   testing::WriteFileBytes("DBList", Bytes(30, 0));
-  LockingProcess other("DBList");
-  ASSERT_TRUE(other.locked());
+  testing::LockHolder other("DBList");
+  ASSERT_TRUE(other.holds());
   FileObject f;
   AssignFile(f, "DBList");
   ResetFile(f, 15);

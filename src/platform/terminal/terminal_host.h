@@ -51,7 +51,7 @@ class TerminalHost final : public Host {
   LocalTime Now() override;
 
   // The ending signal received (SIGINT, SIGTERM, SIGHUP), or 0.
-  int EndSignal() const;
+  int EndSignal() const override;
   // Bytes sent to the terminal so far.
   std::size_t BytesSent() const { return bytes_sent_; }
 
