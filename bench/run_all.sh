@@ -108,6 +108,25 @@ done
 echo "load benchmark" >&2
 "$build/bench/list_load_bench" --benchmark_format=csv --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true 2>/dev/null >"$work/load.csv"
+# --list of 10^6 records beside a sequential read of the same file in 64 KiB
+# blocks, each the best of five runs with the page cache warm.
+echo "script listing" >&2
+best_ms() {
+  local best="" t0 t1 ms i
+  for i in 1 2 3 4 5; do
+    t0=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    t1=$(date +%s%N)
+    ms=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", (b - a) / 1e6 }')
+    best=$(awk -v a="$best" -v b="$ms" 'BEGIN { print (a == "" || b < a) ? b : a }')
+  done
+  echo "$best"
+}
+list_dir="$work/scale1000000"
+cat "$list_dir/DBList" >/dev/null
+list_ms=$(best_ms "$build/dbdel" --list "$list_dir")
+json_ms=$(best_ms "$build/dbdel" --list --json "$list_dir")
+read_ms=$(best_ms dd if="$list_dir/DBList" of=/dev/null bs=64k)
 echo "signal response" >&2
 "$build/bench/signal_response_bench" --runs "${SIGNAL_RUNS:-5}" -- "$build/dbdel" >"$work/signal.out"
 
@@ -210,3 +229,7 @@ line "  its exit status; DBList unchanged" "" "" "$(figure "$work/signal.out" ex
 $(figure "$work/signal.out" dblist_unchanged)" "143; yes" ""
 line "  the whole load, ms; signal during it" "" "" "$(fmt "$(figure "$work/signal.out" load.ms)" 0); \
 $(figure "$work/signal.out" signal_during_load)" "(for reference); yes" ""
+line "--list of 10^6 records, ms" "" "" "$list_ms" "" ""
+line "  64 KiB sequential read of it, ms" "" "" "$read_ms" "" ""
+line "  --list / read" "" "" "$(ratio "$list_ms" "$read_ms")" "<= 3" "$(le "$(ratio "$list_ms" "$read_ms")" 3)"
+line "  --list --json / read" "" "" "$(ratio "$json_ms" "$read_ms")" "" ""

@@ -2,7 +2,7 @@
 # are missing (as root), or says how to. The program itself needs a C++
 # compiler, CMake, Ninja and ncurses; the tests need more.
 dbdel_run_packages="cmake ninja-build libncurses-dev"
-dbdel_test_packages="$dbdel_run_packages g++ clang libgtest-dev libgmock-dev tmux libclang-rt-14-dev"
+dbdel_test_packages="$dbdel_run_packages g++ clang libgtest-dev libgmock-dev tmux jq libclang-rt-14-dev"
 
 # dbdel_install_deps run|test
 dbdel_install_deps() {

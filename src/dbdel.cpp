@@ -19,6 +19,7 @@
 #include "cli/command_line.h"
 #include "main/run_dbdel.h"
 #include "platform/terminal/terminal_host.h"
+#include "script/script_mode.h"
 
 namespace {
 
@@ -26,9 +27,12 @@ constexpr const char* kVersion = "dbdel 1.0.0";
 
 constexpr const char* kHelp =
     "Usage: dbdel [OPTION]... [DIR]\n"
+    "  or:  dbdel --list [--json | --records] [DIR]\n"
+    "  or:  dbdel --remove NAME | --remove-record N [-y] [-n] [-v] [--wait S] [DIR]\n"
     "Remove one database from the list of databases, the file DBList in DIR\n"
     "(the current directory when none is given), on a full screen in the\n"
-    "colours of the file CONTROL. The terminal must be at least 80 x 24.\n"
+    "colours of the file CONTROL; or, with --list or --remove, list or remove\n"
+    "without a screen. The terminal must be at least 80 x 24.\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this text and exit\n"
@@ -55,7 +59,29 @@ constexpr const char* kHelp =
     "  1    no usable terminal, or DIR cannot be used\n"
     "  2    a wrong command line\n"
     "  70   an internal failure\n"
-    "  128+n  ended by signal n (130 for Ctrl+C)\n";
+    "  128+n  ended by signal n (130 for Ctrl+C)\n"
+    "\n"
+    "Script mode (no screen, no keys but the one question):\n"
+    "      --list              write every entry in use of DBList, a name a line,\n"
+    "                          in record order\n"
+    "      --records           with --list: the record number, a tab, the name\n"
+    "      --json              with --list: a JSON array of {record, name, bytes}\n"
+    "      --remove NAME       remove the entry in use named NAME, as --list\n"
+    "                          writes it\n"
+    "      --remove-record N   remove the entry in use in record N (with --remove:\n"
+    "                          only if it is named NAME)\n"
+    "  -y, --yes               remove without asking\n"
+    "  -n, --dry-run           say what would be done and write nothing\n"
+    "  -v, --verbose           say what was done\n"
+    "      --wait SECONDS      wait that long for a DBList another program holds\n"
+    "                          (default 10; 0 tries once)\n"
+    "Names are written as code page 437 glyphs in a UTF-8 locale, otherwise\n"
+    "with '?' for every byte outside printable ASCII. Without --yes a removal\n"
+    "asks on the terminal; without a terminal it needs --yes.\n"
+    "Exit status of the script mode: 0 done; 1 nothing removed (no match,\n"
+    "nothing in use, the question answered no, or DIR cannot be used); 2 a\n"
+    "wrong command line; 3 DBList could not be read or written; 4 DBList is in\n"
+    "use by another program or was changed by one; 128+n ended by signal n.\n";
 
 constexpr const char* kTryHelp = "Try 'dbdel --help' for more information.\n";
 
@@ -76,6 +102,8 @@ int main(int argc, char** argv) {
       std::fputs(kTryHelp, stderr);
       return 2;
     case dbdel::CommandLine::Action::Run:
+    case dbdel::CommandLine::Action::List:
+    case dbdel::CommandLine::Action::Remove:
       break;
   }
   // The program works in DIR exactly as if it had been started there: its
@@ -89,6 +117,15 @@ int main(int argc, char** argv) {
 
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (line.action != dbdel::CommandLine::Action::Run) {
+    // The script mode never touches the terminal.
+    try {
+      return dbdel::RunScriptMode(line, utf8);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "dbdel: %s\n", e.what());
+      return 70;
+    }
+  }
 
   int status = 0;
   std::string failure;

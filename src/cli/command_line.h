@@ -1,20 +1,32 @@
 // The command line: `dbdel [OPTION]... [DIR]`, read with getopt_long.
 //
-// Reading it has no effect but the messages getopt_long itself prints on
-// stderr for an unknown or ambiguous option or a missing option argument
+// Without options the program runs on the full screen. --list and --remove
+// (or --remove-record) ask for the script mode, which lists or removes
+// without a screen; the options that only make sense with one of them are
+// usage errors without it.
+//
+// Reading the line has no effect but the messages getopt_long itself prints
+// on stderr for an unknown or ambiguous option or a missing option argument
 // (each beginning "dbdel: ", whatever the program was called as). The
 // caller prints the usage error's own message and the "Try" line, and acts
 // on the rest: the directory is entered only after the whole line was read.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace dbdel {
 
+// How long a removal waits for a DBList that another program holds.
+inline constexpr int kDefaultWaitSeconds = 10;
+
 struct CommandLine {
   enum class Action {
     Run,         // the full-screen program on Directory
+    List,        // --list: every entry in use, without a screen
+    Remove,      // --remove / --remove-record: one removal, without a screen
     Help,        // print the help text, exit 0
     Version,     // print the version, exit 0
     UsageError,  // a wrong command line: exit 2
@@ -25,6 +37,17 @@ struct CommandLine {
   // The usage error's message when it is ours, not getopt_long's (it has
   // then printed its own): e.g. "extra operand 'B'".
   std::string error;
+
+  // --list
+  bool json = false;     // --json: one JSON array
+  bool records = false;  // --records: the record number, a tab, the name
+  // --remove NAME and --remove-record N (both: record N only if so named).
+  std::optional<std::string> remove_name;
+  std::optional<std::int32_t> remove_record;
+  bool yes = false;      // -y: no question
+  bool dry_run = false;  // -n: say what would be done, write nothing
+  bool verbose = false;  // -v: say what was done
+  int wait_seconds = kDefaultWaitSeconds;  // --wait: for a DBList in use
 };
 
 // Reads the arguments after the program's name. --help and --version act

@@ -128,7 +128,7 @@ ListResult CloseDbList(DbList& list, bool removed) {
     if (list.EntriesInUse == 0 && NameNamesOpenFile(list)) {
       EraseFile(list.ListFile.File);
       // A file that cannot be deleted stays; nothing is reported.
-      IoResult();
+      list.Erased = IoResult() == 0;
     }
   }
   return From(CloseRecordFile(list.ListFile, HeaderAtClose::Leave));

@@ -67,6 +67,7 @@ inline constexpr std::string_view kListFileName = "DBList";
 struct DbList {
   RecordFile ListFile;            // record size 15; the header as read at the open
   std::int32_t EntriesInUse = 0;  // counted by the last ReadEntriesInUse
+  bool Erased = false;            // CloseDbList deleted the file
 };
 
 // One entry in use: its record number and its 15 bytes as read.

@@ -18,7 +18,6 @@
 namespace dbdel {
 namespace {
 
-inline constexpr std::string_view kDetailText = ": Run REZorev without the /E- option for debugging info.";
 inline constexpr std::string_view kBoxTitle = "Zazer Eruzav Error";
 inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr std::size_t kMaxTitleLength = 255;

@@ -47,6 +47,9 @@ FatalHook& FatalErrorHook();
 // within the hook then ends the program at once.
 bool FatalReportActive();
 
+// What follows the error number in the box and the report file.
+inline constexpr std::string_view kDetailText = ": Run REZorev without the /E- option for debugging info.";
+
 // Reports the failure (its code, the file name and record) and ends the program.
 [[noreturn]] void FatalError(const RecordFileFailure& failure);
 // The box's error line, which the report file repeats after "Error ": the

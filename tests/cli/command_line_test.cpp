@@ -41,6 +41,25 @@ TEST(CommandLineTest, Table) {
       {{"--bogus", "--help"}, Action::UsageError, "", "", "dbdel: unrecognized option '--bogus'\n"},
       {{"-x"}, Action::UsageError, "", "", "dbdel: invalid option -- 'x'\n"},
       {{"--help=yes"}, Action::UsageError, "", "", "dbdel: option '--help' doesn't allow an argument\n"},
+      {{"--list", "A"}, Action::List, "A", "", ""},
+      {{"--json", "--list"}, Action::List, "", "", ""},
+      {{"--remove", "X"}, Action::Remove, "", "", ""},
+      {{"--remove-record", "7", "-ynv", "--wait", "0"}, Action::Remove, "", "", ""},
+      {{"--re"}, Action::UsageError, "", "",
+       "dbdel: option '--re' is ambiguous; possibilities: '--records' '--remove' '--remove-record'\n"},
+      {{"--wait"}, Action::UsageError, "", "", "dbdel: option '--wait' requires an argument\n"},
+      {{"--list", "--list"}, Action::UsageError, "", "option '--list' given twice", ""},
+      {{"-y", "--yes", "--help"}, Action::UsageError, "", "option '--yes' given twice", ""},
+      {{"--json"}, Action::UsageError, "", "--json needs --list", ""},
+      {{"--records"}, Action::UsageError, "", "--records needs --list", ""},
+      {{"--list", "--json", "--records"}, Action::UsageError, "", "--json does not go with --records", ""},
+      {{"--list", "--remove", "X"}, Action::UsageError, "", "--list does not go with --remove", ""},
+      {{"--list", "--remove-record", "2"}, Action::UsageError, "", "--list does not go with --remove-record", ""},
+      {{"--list", "-y"}, Action::UsageError, "", "--yes needs --remove or --remove-record", ""},
+      {{"-n"}, Action::UsageError, "", "--dry-run needs --remove or --remove-record", ""},
+      {{"-v"}, Action::UsageError, "", "--verbose needs --remove or --remove-record", ""},
+      {{"--wait", "3"}, Action::UsageError, "", "--wait needs --remove or --remove-record", ""},
+      {{"--json", "--help"}, Action::Help, "", "", ""},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -52,6 +71,34 @@ TEST(CommandLineTest, Table) {
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.directory, c.directory);
     EXPECT_EQ(line.error, c.error);
+  }
+}
+
+TEST(CommandLineTest, RemovalArguments) {
+  CommandLine line = ReadCommandLine({"--remove", "A B", "--remove-record", "2147483647", "--wait", "3", "-y", "D"});
+  EXPECT_EQ(line.action, Action::Remove);
+  EXPECT_EQ(line.remove_name, "A B");
+  EXPECT_EQ(line.remove_record, 2147483647);
+  EXPECT_EQ(line.wait_seconds, 3);
+  EXPECT_TRUE(line.yes);
+  EXPECT_EQ(line.directory, "D");
+  line = ReadCommandLine({"--remove", "--list"});  // an option argument may look like an option
+  EXPECT_EQ(line.action, Action::Remove);
+  EXPECT_EQ(line.remove_name, "--list");
+  EXPECT_EQ(ReadCommandLine({"--remove", "A"}).wait_seconds, kDefaultWaitSeconds);
+
+  // A record number is a decimal number from 1 that fits in 32 bits; a wait
+  // is a whole number of seconds.
+  for (const char* bad : {"0", "-1", "+1", " 1", "1x", "x", "", "2147483648", "99999999999999999999"}) {
+    SCOPED_TRACE(bad);
+    line = ReadCommandLine({"--remove-record", bad});
+    EXPECT_EQ(line.action, Action::UsageError);
+    EXPECT_EQ(line.error, std::string("invalid record number '") + bad + "'");
+  }
+  for (const char* bad : {"-1", "1.5", "x", ""}) {
+    SCOPED_TRACE(bad);
+    line = ReadCommandLine({"--remove-record", "1", "--wait", bad});
+    EXPECT_EQ(line.error, std::string("invalid number of seconds '") + bad + "'");
   }
 }
 

@@ -1,0 +1,43 @@
+// The script mode: `dbdel --list` and `dbdel --remove`, on the list core,
+// without a screen.
+//
+// It never touches the terminal: no raw mode, no screen, no bell, and no key
+// reading but the one confirmation question, read as a line from standard
+// input when that is a terminal. Results go to standard output, failures to
+// standard error as one line beginning "dbdel: ", never a box. A record-file
+// failure also writes REDAZAV.ERR, as the full-screen run does.
+//
+// Exit statuses: 0 done; 1 nothing removed (no match, nothing in use, the
+// question answered no); 2 a removal without --yes and without a terminal;
+// 3 DBList could not be read or written; 4 DBList in use by another program
+// or changed by one. The ending signals keep their default action, so they
+// end the run with 128 + n; they are held back only while a removal writes.
+#pragma once
+
+#include "cli/command_line.h"
+#include "dblist/list_core.h"
+#include "script/script_output.h"
+
+namespace dbdel {
+
+inline constexpr int kScriptDone = 0;
+inline constexpr int kScriptNothingRemoved = 1;
+inline constexpr int kScriptUsage = 2;
+inline constexpr int kScriptFileFailure = 3;
+inline constexpr int kScriptBusy = 4;
+
+enum class ListFormat {
+  Names,    // a name a line
+  Records,  // the record number, a tab, the name
+  Json,     // one array of {"record", "name", "bytes"}
+};
+
+// Writes every entry in use of the open list to out, in record order, as it
+// is read; the JSON array is closed only when the whole list was read.
+ListResult WriteListing(DbList& list, ListFormat format, bool utf8, ScriptOutput& out);
+
+// Runs --list or --remove as the command line asks, in the current
+// directory (the caller has entered DIR). utf8: names as UTF-8 glyphs.
+int RunScriptMode(const CommandLine& line, bool utf8);
+
+}  // namespace dbdel

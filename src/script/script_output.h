@@ -1,0 +1,48 @@
+// The script mode's standard output and error: text in large writes,
+// failures noted rather than lost.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dbdel {
+
+// Standard output, collected and written in blocks. A write that fails is
+// kept (its errno) and ends further writing; a closed pipe is told apart,
+// since a listing piped into a program that stops reading ends quietly.
+// Without a file descriptor (-1) the text is only collected.
+class ScriptOutput {
+ public:
+  explicit ScriptOutput(int fd);
+  void Append(std::string_view text);
+  // Room for at least count bytes at the returned place; Advance(end) then
+  // keeps what was written up to end. Full blocks are written out first.
+  char* Room(std::size_t count) {
+    if (used_ < kBlockBytes && buffer_.size() - used_ >= count) return buffer_.data() + used_;
+    return MakeRoom(count);
+  }
+  void Advance(char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+  // Writes everything out; false once a write failed.
+  bool Flush();
+  // What is collected and not yet written.
+  std::string_view Text() const { return {buffer_.data(), used_}; }
+  bool failed() const { return error_ != 0; }
+  bool pipe_closed() const;
+  int error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kBlockBytes = 64 * 1024;
+  char* MakeRoom(std::size_t count);
+  bool WriteOut();
+  int fd_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+  int error_ = 0;
+};
+
+// Writes "dbdel: " and the message, and a line end, to standard error.
+void ScriptMessage(std::string_view message);
+
+}  // namespace dbdel

@@ -1,0 +1,68 @@
+// Names as the script mode writes them: never a control character, in any
+// locale; JSON that escapes what it must.
+#include "script/list_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace dbdel {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(ListTextTest, NamesInEachLocale) {
+  struct Case {
+    std::string bytes;
+    std::string utf8;
+    std::string ascii;
+  };
+  const Case cases[] = {
+      {"ALPHA", "ALPHA", "ALPHA"},
+      {"", "", ""},
+      {"A\0B"s, "A B", "A?B"},                                        // 00h: a blank
+      {"\x01\x1b\x0a\x0d\x7f", "\u263A\u2190\u25D9\u266A\u2302", "?????"},  // the PC's pictures
+      {"\x80\xe1\xff", "\u00C7\u00DF\u00A0", "???"},
+      {"a\"b\\c", "a\"b\\c", "a\"b\\c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(HexBytes(c.bytes));
+    EXPECT_EQ(NameText(c.bytes, true), c.utf8);
+    EXPECT_EQ(NameText(c.bytes, false), c.ascii);
+  }
+}
+
+TEST(ListTextTest, Lines) {
+  std::string out;
+  AppendListLine(out, 3, "AB", true, false);
+  AppendListLine(out, 25, "\x1b[2J", false, true);
+  EXPECT_EQ(out, "AB\n25\t?[2J\n");
+}
+
+// The line's fast path for printable names takes every byte the same way
+// as the glyph text, wherever it stands in the name.
+TEST(ListTextTest, LinesAgreeWithTheTextForEveryByte) {
+  for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t at = 0; at < 10; ++at) {
+      for (const std::size_t length : {at + 1, std::size_t{10}}) {
+        std::string name(length, 'A');
+        name[at] = static_cast<char>(byte);
+        for (const bool utf8 : {true, false}) {
+          std::string line;
+          AppendListLine(line, 1, name, utf8, false);
+          ASSERT_EQ(line, NameText(name, utf8) + "\n") << byte << " at " << at << " of " << length;
+        }
+      }
+    }
+  }
+}
+
+TEST(ListTextTest, Json) {
+  EXPECT_EQ(JsonString("a\"b\\c\x01\x1f/"), "\"a\\\"b\\\\c\\u0001\\u001f/\"");
+  std::string out;
+  AppendJsonEntry(out, 7, "Q\"\x01\xff");
+  EXPECT_EQ(out, "{\"record\": 7, \"name\": \"Q\\\"\u263A\u00A0\", \"bytes\": \"512201ff\"}");
+}
+
+}  // namespace
+}  // namespace dbdel
