@@ -22,6 +22,13 @@ elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 "$DBDEL" --remove BRAVO --dry-run --wait 0 >.out 2>.err
 [ $? = 4 ] || fail "held list, --dry-run: status"
 [ "$(printf '%s\n' ALPHA BRAVO CHARLIE)" = "$("$DBDEL" --list)" ] || fail "--list of a held list"
+# An ending signal ends the wait at once, with 128 + n.
+"$DBDEL" --remove BRAVO -y --wait 30 >/dev/null 2>&1 &
+waiting=$!
+sleep 0.5
+kill -TERM "$waiting"
+wait "$waiting"
+[ $? = 143 ] || fail "SIGTERM while waiting: not 143"
 cmp -s DBList .before || fail "the held list changed"
 
 # Once the screen lets go, the removal goes ahead.
