@@ -138,8 +138,9 @@ int List(const CommandLine& line, bool utf8) {
 // The question on standard error, and the answer as a line from the terminal.
 bool Confirmed(const std::string& name, std::int32_t record, const std::string& directory) {
   const std::string where = directory.empty() ? std::string(".") : PrintableText(directory);
+  const std::string slash = where.back() == '/' ? "" : "/";
   const std::string question =
-      "Remove " + name + " (record " + std::to_string(record) + ") from " + where + "/DBList? [y/N] ";
+      "Remove " + name + " (record " + std::to_string(record) + ") from " + where + slash + "DBList? [y/N] ";
   (void)!::write(STDERR_FILENO, question.data(), question.size());
   std::string answer;
   char c = 0;
