@@ -122,9 +122,10 @@ OpenRecordFileResult OpenRecordFile(RecordFile& handle, std::string_view name, s
   AssignFile(handle.File, name);
   ResetFile(handle.File, size, access);
   if (const std::uint16_t code = IoResult(); code != 0) return {false, Failure(handle, code, 0)};
-  // The lock comes before the header is read, so that what is read is what
-  // the holder of the lock may change. Held elsewhere, the file counts as
-  // one that cannot be opened, and its descriptor goes at once.
+  // The lock comes before the header is read, so that no other program
+  // that locks can change the file between that read and the close. Held
+  // elsewhere, the file counts as one that cannot be opened, and its
+  // descriptor goes at once.
   if (lock == RecordFileLock::WholeFile && LockFile(handle.File) == kDosLockViolation) {
     CloseFile(handle.File);
     IoResult();
