@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -15,10 +16,6 @@ namespace {
 // The chain's end value put into a removed record when the file's header has
 // none: a 0 there would leave the record reading as an entry in use.
 constexpr std::int32_t kChainEnd = -1;
-
-// Records read by one file call: about 60 KiB, so a huge file goes by in
-// few calls while the ending signals are polled often.
-constexpr std::int32_t kBlockRecords = 4096;
 
 ListResult From(const RecordFileResult& result) {
   if (!result) return {};
@@ -32,11 +29,19 @@ bool InUse(const std::uint8_t* record) {
   return status == 0;
 }
 
+// The buffer the records are read into, made once for the session and kept,
+// so that memory stays the same whatever the file's size and however often
+// it is read.
+struct ReadBlock {
+  std::vector<std::uint8_t> bytes;
+};
+
 // Reads records 1 to last in blocks, handing out the entries in use, and
 // polls the ending signals before each block.
 ListResult ScanEntries(DbList& list, std::int32_t last, const EntryVisitor& visit) {
   list.EntriesInUse = 0;
-  std::array<std::uint8_t, static_cast<std::size_t>(kBlockRecords) * kEntrySize> block;
+  std::vector<std::uint8_t>& block = SessionOwned<ReadBlock>().bytes;
+  block.resize(static_cast<std::size_t>(kBlockRecords) * kEntrySize);
   EntryInUse in_use;
   for (std::int32_t first = 1; first <= last;) {
     if (const int signal = PendingEndSignal()) return {ListOutcome::Stopped, {}, signal};
@@ -45,8 +50,8 @@ ListResult ScanEntries(DbList& list, std::int32_t last, const EntryVisitor& visi
     const RecordFileResult failure = GetRecords(list.ListFile, first, count, block, done);
     // The records read whole before a failure are handed out first, as a
     // reading one record at a time would have.
-    for (std::int32_t i = 0; i < done; ++i) {
-      const std::uint8_t* record = block.data() + static_cast<std::size_t>(i) * kEntrySize;
+    const std::uint8_t* record = block.data();
+    for (std::int32_t i = 0; i < done; ++i, record += kEntrySize) {
       if (!InUse(record)) continue;
       ++list.EntriesInUse;
       std::copy(record, record + kEntrySize, in_use.entry.bytes.begin());

@@ -62,6 +62,9 @@
 namespace dbdel {
 
 inline constexpr std::string_view kListFileName = "DBList";
+// Records read by one file call: 120 KiB, so a huge file goes by in few
+// calls while the ending signals are still polled every few microseconds.
+inline constexpr std::int32_t kBlockRecords = 8192;
 
 // The list file while it is open, and what its last reading found.
 struct DbList {

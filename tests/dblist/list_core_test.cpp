@@ -130,8 +130,12 @@ TEST(ReadEntriesInUse, StopsAtTheFirstRecordNotReadWhole) {
   }
 }
 
-// A list of 10000 records, all deleted but those named, which are in use.
-Bytes ListInUseAt(const std::vector<std::int32_t>& in_use, std::int32_t records = 10000) {
+// Two and a half blocks of records.
+constexpr std::int32_t kB = kBlockRecords;
+constexpr std::int32_t kRecords = 2 * kB + kB / 2;
+
+// A list of kRecords records, all deleted but those named, which are in use.
+Bytes ListInUseAt(const std::vector<std::int32_t>& in_use, std::int32_t records = kRecords) {
   RecordFileImage image;
   image.records.assign(static_cast<std::size_t>(records), DbEntry("GONE", -1));
   for (std::int32_t r : in_use) image.records[static_cast<std::size_t>(r - 1)] = DbEntry("R" + std::to_string(r));
@@ -140,7 +144,8 @@ Bytes ListInUseAt(const std::vector<std::int32_t>& in_use, std::int32_t records 
 
 TEST(ReadEntriesInUse, ReadsInLargeBlocksAndLosesNoRecordAtTheirEdges) {
   CorePc pc;
-  const std::vector<std::int32_t> in_use = {1, 4095, 4096, 4097, 8191, 8192, 8193, 9999, 10000};
+  const std::vector<std::int32_t> in_use = {1, kB - 1, kB, kB + 1, 2 * kB - 1, 2 * kB, 2 * kB + 1, kRecords - 1,
+                                            kRecords};
   WriteFileBytes("DBList", ListInUseAt(in_use));
   DbList list;
   Open(list);
@@ -159,9 +164,9 @@ TEST(ReadEntriesInUse, ReadsInLargeBlocksAndLosesNoRecordAtTheirEdges) {
   SetFileFaultHook(nullptr);
   EXPECT_EQ(read.outcome, ListOutcome::Done);
   EXPECT_EQ(records, in_use);
-  EXPECT_EQ(names.back(), "R10000");
+  EXPECT_EQ(names.back(), "R" + std::to_string(kRecords));
   EXPECT_EQ(list.EntriesInUse, 9);
-  EXPECT_EQ(block_reads, 3) << "10000 records in blocks of 4096";
+  EXPECT_EQ(block_reads, 3) << "two and a half blocks";
 }
 
 // A host that has been sent an ending signal once the load has asked it
@@ -185,7 +190,7 @@ TEST(ReadEntriesInUse, AnEndingSignalStopsTheReadingBetweenBlocks) {
     SignalledHost host(1, signal);  // quiet for the first block only
     MachineSession session(host);
     ASSERT_EQ(InitRecordFiles(), std::nullopt);
-    WriteFileBytes("DBList", ListInUseAt({1, 4096, 4097, 10000}));
+    WriteFileBytes("DBList", ListInUseAt({1, kB, kB + 1, kRecords}));
     const Bytes before = ReadFileBytes("DBList");
     DbList list;
     Open(list);
@@ -193,7 +198,7 @@ TEST(ReadEntriesInUse, AnEndingSignalStopsTheReadingBetweenBlocks) {
     const ListResult read = ReadEntriesInUse(list, [&seen](const EntryInUse& e) { seen.push_back(e.record); });
     EXPECT_EQ(read.outcome, ListOutcome::Stopped);
     EXPECT_EQ(read.signal, signal);
-    EXPECT_EQ(seen, (std::vector<std::int32_t>{1, 4096})) << "the first block, and no more";
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{1, kB})) << "the first block, and no more";
     EXPECT_EQ(host.asked(), 2);
     EXPECT_EQ(ReadFileBytes("DBList"), before);
   }
