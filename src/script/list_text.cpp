@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "glyphs/cp437_glyphs.h"
@@ -56,6 +57,46 @@ char* WriteNameText(char* at, std::string_view name_bytes, bool utf8) {
   return at;
 }
 
+// Whether the first length bytes of the 10-byte field are all printable
+// ASCII (20h-7Eh), eight bytes at a time: a listing of millions of names
+// spends its time here.
+bool PlainName(const std::uint8_t* field, std::size_t length) {
+  if constexpr (std::endian::native != std::endian::little) {
+    for (std::size_t i = 0; i < length; ++i) {
+      if (field[i] < 0x20 || field[i] > 0x7E) return false;
+    }
+    return true;
+  }
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  // Bytes 0-7 and 8-9 of the field; those past the name become 'A', which passes.
+  std::uint64_t words[2] = {0, 0};
+  std::memcpy(&words[0], field, 8);
+  std::memcpy(&words[1], field + 8, 2);
+  std::uint64_t outside = 0;
+  for (std::size_t w = 0; w < 2; ++w) {
+    const std::size_t in_word = length > w * 8 ? std::min<std::size_t>(length - w * 8, 8) : 0;
+    const std::uint64_t kept = in_word == 8 ? ~0ULL : (1ULL << (in_word * 8)) - 1;
+    const std::uint64_t x = (words[w] & kept) | (kOnes * 'A' & ~kept);
+    outside |= (x - kOnes * 0x20) & ~x & kHighs;           // a byte below 20h
+    outside |= ((x + kOnes * (127 - 0x7E)) | x) & kHighs;  // a byte above 7Eh
+  }
+  return outside == 0;
+}
+
+// Writes a record number (from 1) in decimal.
+char* WriteDecimal(char* at, std::int32_t record) {
+  char digits[12];
+  std::size_t n = 0;
+  std::uint32_t value = record < 0 ? 0u : static_cast<std::uint32_t>(record);
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) *at++ = digits[--n];
+  return at;
+}
+
 }  // namespace
 
 void AppendNameText(std::string& out, std::string_view name_bytes, bool utf8) {
@@ -103,37 +144,11 @@ std::string HexBytes(std::string_view bytes) {
   return out;
 }
 
-// Whether the first length bytes of the 10-byte field are all printable
-// ASCII (20h-7Eh), eight bytes at a time: a listing of millions of names
-// spends its time here.
-bool PlainName(const std::uint8_t* field, std::size_t length) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  std::uint8_t bytes[16];
-  std::memset(bytes, 'A', sizeof bytes);  // past the name: a byte that passes
-  std::memcpy(bytes, field, std::min(length, kNameFieldBytes));
-  std::uint64_t outside = 0;
-  for (std::size_t at = 0; at < 16; at += 8) {
-    std::uint64_t x = 0;
-    std::memcpy(&x, bytes + at, 8);
-    outside |= (x - kOnes * 0x20) & ~x & kHighs;   // a byte below 20h
-    outside |= ((x + kOnes * (127 - 0x7E)) | x) & kHighs;  // a byte above 7Eh
-  }
-  return outside == 0;
-}
-
 char* WriteListLine(char* at, std::int32_t record, const std::uint8_t* field, std::size_t length, bool utf8,
                     bool records) {
   length = std::min(length, kNameFieldBytes);
   if (records) {
-    char digits[12];
-    std::size_t n = 0;
-    std::uint32_t value = record < 0 ? 0u : static_cast<std::uint32_t>(record);
-    do {
-      digits[n++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    while (n > 0) *at++ = digits[--n];
+    at = WriteDecimal(at, record);
     *at++ = '\t';
   }
   if (PlainName(field, length)) {
@@ -156,14 +171,43 @@ void AppendListLine(std::string& out, std::int32_t record, std::string_view name
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
+char* WriteJsonEntry(char* at, std::int32_t record, const std::uint8_t* field, std::size_t length) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  length = std::min(length, kNameFieldBytes);
+  const auto put = [&at](std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  put("{\"record\": ");
+  at = WriteDecimal(at, record);
+  put(", \"name\": \"");
+  bool plain = PlainName(field, length);
+  for (std::size_t i = 0; plain && i < length; ++i) plain = field[i] != '"' && field[i] != '\\';
+  if (plain) {
+    std::memcpy(at, field, kNameFieldBytes);
+    at += length;
+  } else {
+    const std::string text =
+        JsonString(NameText(std::string_view(reinterpret_cast<const char*>(field), length), true));
+    put(std::string_view(text).substr(1, text.size() - 2));  // without its quotes
+  }
+  put("\", \"bytes\": \"");
+  for (std::size_t i = 0; i < length; ++i) {
+    *at++ = kHex[field[i] >> 4];
+    *at++ = kHex[field[i] & 0xF];
+  }
+  put("\"}");
+  return at;
+}
+
 void AppendJsonEntry(std::string& out, std::int32_t record, std::string_view name_bytes) {
-  out += "{\"record\": ";
-  out += std::to_string(record);
-  out += ", \"name\": ";
-  out += JsonString(NameText(name_bytes, true));
-  out += ", \"bytes\": \"";
-  out += HexBytes(name_bytes);
-  out += "\"}";
+  std::uint8_t field[kNameFieldBytes] = {};
+  const std::size_t length = std::min(name_bytes.size(), kNameFieldBytes);
+  std::memcpy(field, name_bytes.data(), length);
+  const std::size_t start = out.size();
+  out.resize(start + kJsonEntryRoom);
+  char* end = WriteJsonEntry(out.data() + start, record, field, length);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 }  // namespace dbdel

@@ -32,6 +32,11 @@ char* WriteListLine(char* at, std::int32_t record, const std::uint8_t* field, st
                     bool records);
 // One line of --list: the name, or the record number, a tab and the name.
 void AppendListLine(std::string& out, std::int32_t record, std::string_view name_bytes, bool utf8, bool records);
+// Room that WriteJsonEntry needs.
+inline constexpr std::size_t kJsonEntryRoom = 160;
+// Writes one object of --json's array at `at`, for the first length bytes
+// of a 10-byte name field, and returns where it ends.
+char* WriteJsonEntry(char* at, std::int32_t record, const std::uint8_t* field, std::size_t length);
 // One object of --json's array, without separators.
 void AppendJsonEntry(std::string& out, std::int32_t record, std::string_view name_bytes);
 

@@ -277,14 +277,11 @@ int Remove(const CommandLine& line, bool utf8) {
 
 ListResult WriteListing(DbList& list, ListFormat format, bool utf8, ScriptOutput& out) {
   bool first = true;
-  std::string json;
   const ListResult result = ReadEntriesInUse(list, [&](const EntryInUse& in_use) {
-    const std::size_t length = std::min<std::size_t>(in_use.entry.bytes[4], kNameCapacity);
-    const std::string_view name(reinterpret_cast<const char*>(in_use.entry.bytes.data()) + 5, length);
     if (format == ListFormat::Json) {
-      json.assign(first ? "[\n  " : ",\n  ");
-      AppendJsonEntry(json, in_use.record, name);
-      out.Append(json);
+      out.Append(first ? "[\n  " : ",\n  ");
+      char* at = out.Room(kJsonEntryRoom);
+      out.Advance(WriteJsonEntry(at, in_use.record, in_use.entry.bytes.data() + 5, in_use.entry.bytes[4]));
     } else {
       char* at = out.Room(kListLineRoom);
       out.Advance(WriteListLine(at, in_use.record, in_use.entry.bytes.data() + 5, in_use.entry.bytes[4], utf8,

@@ -52,6 +52,11 @@ TEST(ListTextTest, LinesAgreeWithTheTextForEveryByte) {
           AppendListLine(line, 1, name, utf8, false);
           ASSERT_EQ(line, NameText(name, utf8) + "\n") << byte << " at " << at << " of " << length;
         }
+        std::string json;
+        AppendJsonEntry(json, 12, name);
+        ASSERT_EQ(json, "{\"record\": 12, \"name\": " + JsonString(NameText(name, true)) + ", \"bytes\": \"" +
+                            HexBytes(name) + "\"}")
+            << byte << " at " << at << " of " << length;
       }
     }
   }
