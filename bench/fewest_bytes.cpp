@@ -27,10 +27,10 @@ int CountedCost(int n) { return 3 + (n > 1 ? Digits(n) : 0); }
 int HorizontalCost(int c0, int c1) {
   if (c0 == c1) return 0;
   const int n = std::abs(c1 - c0);
-  int best = CountedCost(c1 + 1);                      // HPA
-  best = std::min(best, CountedCost(n));               // CUF or CUB
-  if (c1 < c0) best = std::min(best, n);               // backspaces
-  if (c1 == 0) best = std::min(best, 1);               // CR
+  int best = CountedCost(c1 + 1);                          // HPA
+  best = std::min(best, CountedCost(n));                   // CUF or CUB
+  if (c1 < c0) best = std::min(best, n);                   // backspaces
+  if (c1 == 0) best = std::min(best, 1);                   // CR
   if (c1 > 0) best = std::min(best, 1 + CountedCost(c1));  // CR, then CUF
   return best;
 }
@@ -190,8 +190,8 @@ int Walk(const terminal_model::Screen& before, const terminal_model::Screen& aft
         erase_pen.bg = after.At(r, c).pen.bg;
         bool rest_blank = true;  // erasing to the end of the line changes nothing more
         for (int x = c + blanks; x < after.cols && rest_blank; ++x) {
-          rest_blank = LookOf(after.At(r, x)) == LookOf(after.At(r, c)) &&
-                       LookOf(before.At(r, x)) == LookOf(after.At(r, x));
+          rest_blank =
+              LookOf(after.At(r, x)) == LookOf(after.At(r, c)) && LookOf(before.At(r, x)) == LookOf(after.At(r, x));
         }
         const int erase = PenChangeCost(pen, erase_pen) + (rest_blank ? 3 : CountedCost(blanks));
         terminal_model::Pen write_pen = pen;

@@ -12,8 +12,8 @@ namespace dbdel::bench {
 
 // The names of the menu, in the order the menus show them.
 inline constexpr std::array<std::string_view, 20> kMenuNames = {
-    "ALPHA", "BRAVO",    "CHARLIE", "DELTA",  "ECHO",   "FOXTROT", "GOLF",  "HOTEL",  "INDIA",  "JULIETT",
-    "KILO",  "LIMA",     "MIKE",    "NOVEMBER", "OSCAR", "PAPA",    "QUEBEC", "ROMEO", "SIERRA", "TANGO"};
+    "ALPHA", "BRAVO", "CHARLIE", "DELTA",    "ECHO",  "FOXTROT", "GOLF",   "HOTEL", "INDIA",  "JULIETT",
+    "KILO",  "LIMA",  "MIKE",    "NOVEMBER", "OSCAR", "PAPA",    "QUEBEC", "ROMEO", "SIERRA", "TANGO"};
 
 // Writes a DBList of records data records (at least 20) to path, one record
 // at a time, so that memory stays flat at any size: records 1 to

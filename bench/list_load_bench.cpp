@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <string>
 
-#include "list_image.h"
 #include "dblist/database_entry.h"
 #include "dblist/list_core.h"
+#include "list_image.h"
 #include "main/list_file.h"
 #include "main/removal_state.h"
 #include "platform/machine.h"

@@ -70,9 +70,9 @@ std::vector<std::string> ParseKeys(const std::string& list) {
     if (end == std::string::npos) end = list.size();
     std::string item = list.substr(at, end - at);
     int times = 1;
-    if (const std::size_t x = item.rfind('x'); x != std::string::npos && x > 0 && x + 1 < item.size() &&
-                                                std::all_of(item.begin() + static_cast<long>(x) + 1, item.end(),
-                                                            [](char c) { return c >= '0' && c <= '9'; })) {
+    if (const std::size_t x = item.rfind('x');
+        x != std::string::npos && x > 0 && x + 1 < item.size() &&
+        std::all_of(item.begin() + static_cast<long>(x) + 1, item.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       times = std::atoi(item.c_str() + x + 1);
       item.resize(x);
     }
@@ -96,20 +96,34 @@ Options ParseOptions(int argc, char** argv) {
       for (++i; i < argc; ++i) o.argv.push_back(argv[i]);
       break;
     }
-    if (a == "--keys") o.keys = ParseKeys(value("--keys"));
-    else if (a == "--cursor-keys") o.cursor_keys = value("--cursor-keys");
-    else if (a == "--rows") o.rows = std::atoi(value("--rows").c_str());
-    else if (a == "--cols") o.cols = std::atoi(value("--cols").c_str());
-    else if (a == "--term") o.term = value("--term");
-    else if (a == "--locale") o.locale = value("--locale");
-    else if (a == "--dir") o.dir = value("--dir");
-    else if (a == "--first-quiet") o.first_quiet_ms = std::atoi(value("--first-quiet").c_str());
-    else if (a == "--quiet") o.quiet_ms = std::atoi(value("--quiet").c_str());
-    else if (a == "--idle") o.idle_s = std::atof(value("--idle").c_str());
-    else if (a == "--dump") o.dump = true;
-    else if (a == "--screen") o.screen = true;
-    else if (a == "--save") o.save = value("--save");
-    else Usage("unknown option " + a);
+    if (a == "--keys")
+      o.keys = ParseKeys(value("--keys"));
+    else if (a == "--cursor-keys")
+      o.cursor_keys = value("--cursor-keys");
+    else if (a == "--rows")
+      o.rows = std::atoi(value("--rows").c_str());
+    else if (a == "--cols")
+      o.cols = std::atoi(value("--cols").c_str());
+    else if (a == "--term")
+      o.term = value("--term");
+    else if (a == "--locale")
+      o.locale = value("--locale");
+    else if (a == "--dir")
+      o.dir = value("--dir");
+    else if (a == "--first-quiet")
+      o.first_quiet_ms = std::atoi(value("--first-quiet").c_str());
+    else if (a == "--quiet")
+      o.quiet_ms = std::atoi(value("--quiet").c_str());
+    else if (a == "--idle")
+      o.idle_s = std::atof(value("--idle").c_str());
+    else if (a == "--dump")
+      o.dump = true;
+    else if (a == "--screen")
+      o.screen = true;
+    else if (a == "--save")
+      o.save = value("--save");
+    else
+      Usage("unknown option " + a);
   }
   if (o.argv.empty()) Usage("no program given");
   // The program runs in --dir: a relative path to it is taken from here.
@@ -144,8 +158,10 @@ std::string Escaped(std::string_view bytes) {
   std::string out;
   for (unsigned char c : bytes) {
     char b[8];
-    if (c == 0x1b) out += "\\e";
-    else if (c == '\\') out += "\\\\";
+    if (c == 0x1b)
+      out += "\\e";
+    else if (c == '\\')
+      out += "\\\\";
     else if (c < 0x20 || c >= 0x7F) {
       std::snprintf(b, sizeof b, "\\x%02x", c);
       out += b;
@@ -284,10 +300,13 @@ int Run(const Options& o) {
   }
   Print("cpu_ms", UsageCpuMs(program.usage));
   Print("user_ms", static_cast<double>(program.usage.ru_utime.tv_sec) * 1000 + program.usage.ru_utime.tv_usec / 1000.0);
-  Print("system_ms", static_cast<double>(program.usage.ru_stime.tv_sec) * 1000 + program.usage.ru_stime.tv_usec / 1000.0);
+  Print("system_ms",
+        static_cast<double>(program.usage.ru_stime.tv_sec) * 1000 + program.usage.ru_stime.tv_usec / 1000.0);
   Print("maxrss_kb", static_cast<double>(program.usage.ru_maxrss));
-  if (WIFEXITED(program.status)) Print("exit", WEXITSTATUS(program.status));
-  else if (WIFSIGNALED(program.status)) Print("signal", WTERMSIG(program.status));
+  if (WIFEXITED(program.status))
+    Print("exit", WEXITSTATUS(program.status));
+  else if (WIFSIGNALED(program.status))
+    Print("signal", WTERMSIG(program.status));
   return 0;
 }
 

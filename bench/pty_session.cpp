@@ -39,7 +39,9 @@ bool ReadAvailable(PtyProgram& p, const OutputSink& sink, bool& got) {
 // Waits up to ms for output; true when there is something to read.
 bool PollInput(const PtyProgram& p, double ms) {
   if (ms < 0) ms = 0;
-  struct pollfd fd {p.master, POLLIN, 0};
+  struct pollfd fd {
+    p.master, POLLIN, 0
+  };
   const int r = ::poll(&fd, 1, static_cast<int>(ms + 0.999));
   return r > 0;
 }
@@ -146,7 +148,7 @@ void WaitForEnd(PtyProgram& p, int max_ms) {
 }
 
 double ProcessCpuMs(const PtyProgram& p) {
-  clockid_t clock {};
+  clockid_t clock{};
   if (::clock_getcpuclockid(p.pid, &clock) != 0) return -1;
   struct timespec t {};
   if (::clock_gettime(clock, &t) != 0) return -1;

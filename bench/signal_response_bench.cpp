@@ -58,8 +58,7 @@ struct Options {
 };
 
 [[noreturn]] void Usage(const std::string& why) {
-  std::fprintf(stderr, "signal_response_bench: %s\nusage: signal_response_bench [options] -- program\n",
-               why.c_str());
+  std::fprintf(stderr, "signal_response_bench: %s\nusage: signal_response_bench [options] -- program\n", why.c_str());
   std::exit(2);
 }
 
@@ -216,8 +215,8 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(dir);
 
   std::sort(times.begin(), times.end());
-  const double median = times.size() % 2 ? times[times.size() / 2]
-                                         : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
+  const double median =
+      times.size() % 2 ? times[times.size() / 2] : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
   std::printf("dblist.bytes %llu\n", static_cast<unsigned long long>(o.size));
   std::printf("signal %s\n", o.signal_name.c_str());
   std::printf("runs %d\n", o.runs);

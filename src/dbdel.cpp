@@ -91,20 +91,15 @@ int main(int argc, char** argv) {
   const dbdel::CommandLine line =
       dbdel::ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   switch (line.action) {
-    case dbdel::CommandLine::Action::Help:
-      std::fputs(kHelp, stdout);
-      return 0;
-    case dbdel::CommandLine::Action::Version:
-      std::printf("%s\n", kVersion);
-      return 0;
+    case dbdel::CommandLine::Action::Help: std::fputs(kHelp, stdout); return 0;
+    case dbdel::CommandLine::Action::Version: std::printf("%s\n", kVersion); return 0;
     case dbdel::CommandLine::Action::UsageError:
       if (!line.error.empty()) std::fprintf(stderr, "dbdel: %s\n", line.error.c_str());
       std::fputs(kTryHelp, stderr);
       return 2;
     case dbdel::CommandLine::Action::Run:
     case dbdel::CommandLine::Action::List:
-    case dbdel::CommandLine::Action::Remove:
-      break;
+    case dbdel::CommandLine::Action::Remove: break;
   }
   // The program works in DIR exactly as if it had been started there: its
   // files keep their plain names, in the report as on disk.

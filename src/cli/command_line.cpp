@@ -120,12 +120,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
         line.directory = optarg;
         have_directory = true;
         break;
-      case 'h':
-        line.action = CommandLine::Action::Help;
-        return line;
-      case 'V':
-        line.action = CommandLine::Action::Version;
-        return line;
+      case 'h': line.action = CommandLine::Action::Help; return line;
+      case 'V': line.action = CommandLine::Action::Version; return line;
       case kList: list = true; break;
       case kJson: line.json = true; break;
       case kRecords: line.records = true; break;

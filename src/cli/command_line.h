@@ -44,9 +44,9 @@ struct CommandLine {
   // --remove NAME and --remove-record N (both: record N only if so named).
   std::optional<std::string> remove_name;
   std::optional<std::int32_t> remove_record;
-  bool yes = false;      // -y: no question
-  bool dry_run = false;  // -n: say what would be done, write nothing
-  bool verbose = false;  // -v: say what was done
+  bool yes = false;                        // -y: no question
+  bool dry_run = false;                    // -n: say what would be done, write nothing
+  bool verbose = false;                    // -v: say what was done
   int wait_seconds = kDefaultWaitSeconds;  // --wait: for a DBList in use
 };
 

@@ -89,9 +89,9 @@ ListResult OpenDbList(DbList& list, std::string_view name, DbListAccess access) 
   list = DbList{};
   const bool writing = access == DbListAccess::ReadWrite;
   // Only a list that may be written is locked: a listing writes nothing.
-  const OpenRecordFileResult open = OpenRecordFile(list.ListFile, name, kEntrySize,
-                                                   writing ? kDosReadWrite : kDosReadOnly,
-                                                   writing ? RecordFileLock::WholeFile : RecordFileLock::None);
+  const OpenRecordFileResult open =
+      OpenRecordFile(list.ListFile, name, kEntrySize, writing ? kDosReadWrite : kDosReadOnly,
+                     writing ? RecordFileLock::WholeFile : RecordFileLock::None);
   if (!open.RecordFileOK) {
     const bool locked = open.failure->code == kDosLockViolation;
     return {locked ? ListOutcome::Locked : ListOutcome::NotOpened, *open.failure};

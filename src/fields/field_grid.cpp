@@ -62,16 +62,11 @@ bool TestFlagBit(int n, std::uint8_t flags) { return n >= 0 && n < kFlagBits && 
 std::int16_t StepFieldIndex(KeyCode key, std::int16_t index, std::int16_t low, std::int16_t high) {
   switch (key) {
     case kKeyUp:
-    case kKeyLeft:
-      --index;
-      return index < low ? high : index;
+    case kKeyLeft: --index; return index < low ? high : index;
     case kKeyDown:
     case kKeyEnter:
-    case kKeyRight:
-      ++index;
-      return index > high ? low : index;
-    default:
-      return index;
+    case kKeyRight: ++index; return index > high ? low : index;
+    default: return index;
   }
 }
 
@@ -91,8 +86,8 @@ void WriteStatusLine(const ScreenSettings& settings, std::string_view text) {
   WriteAt(kStatusRow, 1, settings.NormalAttr, text);
 }
 
-KeyCode EditField(const ScreenSettings& settings, std::string& text, const ScreenField& field,
-                  std::string_view status, const PromptLines& prompt_lines, std::string_view allowed) {
+KeyCode EditField(const ScreenSettings& settings, std::string& text, const ScreenField& field, std::string_view status,
+                  const PromptLines& prompt_lines, std::string_view allowed) {
   const std::int16_t normal = settings.NormalAttr;
   ShowCursor();
   FillBox(kPromptTopRow, 1, kPromptRows, kLineWidth, normal, ' ');

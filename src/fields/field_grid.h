@@ -61,7 +61,7 @@ void WriteStatusLine(const ScreenSettings& settings, std::string_view text);
 // field) with the prompt lines and the status line shown, then gives the area
 // back its former attribute, and returns the key that ended the edit. Leaves
 // the cursor hidden.
-KeyCode EditField(const ScreenSettings& settings, std::string& text, const ScreenField& field,
-                  std::string_view status, const PromptLines& prompt_lines, std::string_view allowed);
+KeyCode EditField(const ScreenSettings& settings, std::string& text, const ScreenField& field, std::string_view status,
+                  const PromptLines& prompt_lines, std::string_view allowed);
 
 }  // namespace dbdel

@@ -160,9 +160,7 @@ bool TypeCharacter(Edit& edit, char ch) {
 void DoEditingKey(Edit& edit, EditAction action) {
   const bool dashes = edit.Has(DashMask);
   switch (action) {
-    case EditAction::End:
-      edit.pos = edit.Length() + 1;
-      break;
+    case EditAction::End: edit.pos = edit.Length() + 1; break;
     case EditAction::Left:
       if (edit.pos > 1) {
         --edit.pos;
@@ -177,9 +175,7 @@ void DoEditingKey(Edit& edit, EditAction action) {
         if (dashes && edit.pos == kSecondDash) edit.pos = kSecondDash + 1;
       }
       break;
-    case EditAction::Restart:
-      StartEdit(edit);
-      break;
+    case EditAction::Restart: StartEdit(edit); break;
     case EditAction::Backspace:
       if (edit.pos > 1) {
         --edit.pos;
@@ -191,9 +187,7 @@ void DoEditingKey(Edit& edit, EditAction action) {
         DeleteAt(edit, edit.pos);
       }
       break;
-    case EditAction::Home:
-      edit.pos = 1;
-      break;
+    case EditAction::Home: edit.pos = 1; break;
   }
 }
 

@@ -20,7 +20,7 @@ using GridFields = std::array<ScreenField, kMaxEntries>;  // the 4 x 5 grid
 
 // What LoadList found in the list file.
 struct LoadedList {
-  std::array<DatabaseEntry, kMaxEntries> ListEntries{};  // the first 20 entries in use, in record order
+  std::array<DatabaseEntry, kMaxEntries> ListEntries{};   // the first 20 entries in use, in record order
   std::array<std::int32_t, kMaxEntries> RecordNumbers{};  // entry i is record RecordNumbers[i - 1]
   std::int16_t EntryCount = 0;                            // entries loaded, 0 to 20
   std::int16_t LastField = 0;                             // the last grid field in use

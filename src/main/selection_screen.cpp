@@ -61,8 +61,8 @@ Selection SelectDatabase(const ScreenSettings& settings, const GridFields& grid,
     const auto i = static_cast<std::size_t>(current_field - 1);
     const ScreenField& field = grid[i];
     std::string text = field.Label.substr(0, kFieldTextCapacity);
-    selection.SelectionKey = EditField(settings, text, field, status, BuildPromptLines(field.PromptNo),
-                                       BuildAllowedChars(field.CharClass));
+    selection.SelectionKey =
+        EditField(settings, text, field, status, BuildPromptLines(field.PromptNo), BuildAllowedChars(field.CharClass));
     if (selection.SelectionKey == kKeyEnter) selection.Chosen = {loaded.RecordNumbers[i], loaded.ListEntries[i]};
     current_field = StepFieldIndex(selection.SelectionKey, current_field, 1, loaded.LastField);
   } while (!SelectionOver(selection.SelectionKey));

@@ -39,9 +39,7 @@ void VideoInterrupt(Registers& r) {
   NoteActivity();
   const MachineProfile& p = Machine().profile;
   switch (r.ah()) {
-    case 0x01:
-      PokeWord(kBiosDataSegment, kBdaCursorShape, r.cx);
-      break;
+    case 0x01: PokeWord(kBiosDataSegment, kBdaCursorShape, r.cx); break;
     case 0x02:
       if (r.bh() < 8) PokeWord(kBiosDataSegment, static_cast<std::uint16_t>(kBdaCursorPos + 2 * r.bh()), r.dx);
       break;
@@ -49,12 +47,8 @@ void VideoInterrupt(Registers& r) {
       if (r.bh() < 8) r.dx = PeekWord(kBiosDataSegment, static_cast<std::uint16_t>(kBdaCursorPos + 2 * r.bh()));
       r.cx = PeekWord(kBiosDataSegment, kBdaCursorShape);
       break;
-    case 0x09:
-      WriteAtCursor(r.bh(), r.al(), r.bl(), r.cx);
-      break;
-    case 0x0A:
-      WriteAtCursor(r.bh(), r.al(), -1, r.cx);
-      break;
+    case 0x09: WriteAtCursor(r.bh(), r.al(), r.bl(), r.cx); break;
+    case 0x0A: WriteAtCursor(r.bh(), r.al(), -1, r.cx); break;
     case 0x12:
       if (!p.ega_bios) break;
       if (r.bl() == 0x10) {
@@ -86,8 +80,7 @@ void VideoInterrupt(Registers& r) {
         r.dx = detail::kDisplayConfigOffset;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -122,9 +115,7 @@ void KeyboardInterrupt(Registers& r) {
       if (m.pending_key) r.ax = *m.pending_key;
       break;
     }
-    default:
-      NoteActivity();
-      break;
+    default: NoteActivity(); break;
   }
 }
 

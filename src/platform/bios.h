@@ -37,12 +37,12 @@ void KeyboardInterrupt(Registers& r);
 void SystemInterrupt(Registers& r);
 
 // Typed forms.
-void BiosSetCursorShape(std::uint16_t shape);                                 // 01h
-void BiosSetCursorPos(std::uint8_t page, std::uint8_t row, std::uint8_t col);  // 02h, 0-based
+void BiosSetCursorShape(std::uint16_t shape);                                                        // 01h
+void BiosSetCursorPos(std::uint8_t page, std::uint8_t row, std::uint8_t col);                        // 02h, 0-based
 void BiosWriteCharAttr(std::uint8_t page, std::uint8_t ch, std::uint8_t attr, std::uint16_t count);  // 09h
-void BiosWriteChar(std::uint8_t page, std::uint8_t ch, std::uint16_t count);  // 0Ah
-std::uint16_t BiosReadKey();   // INT 16h 00h
-bool BiosKeyWaiting();         // INT 16h 01h
+void BiosWriteChar(std::uint8_t page, std::uint8_t ch, std::uint16_t count);                         // 0Ah
+std::uint16_t BiosReadKey();                                                                         // INT 16h 00h
+bool BiosKeyWaiting();                                                                               // INT 16h 01h
 
 // Whether cursor emulation was switched on (INT 10h 12h/BL=34h, AL=0).
 bool CursorEmulationOn();

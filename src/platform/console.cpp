@@ -18,9 +18,7 @@ int ScreenRows() { return detail::TextRows(); }
 
 int CursorX() { return PeekByte(kBiosDataSegment, kBdaCursorPos); }
 int CursorY() { return PeekByte(kBiosDataSegment, kBdaCursorPos + 1); }
-void PlaceCursor(int x, int y) {
-  BiosSetCursorPos(0, static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x));
-}
+void PlaceCursor(int x, int y) { BiosSetCursorPos(0, static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)); }
 
 // The two bytes of the cell at 0-based (x, y) of the displayed page, on rows
 // of the BIOS's column count; none past the video segment's end.
@@ -44,8 +42,7 @@ void BlankRow(int y, int from_x) {
 
 void ScrollUp() {
   for (int y = Console().top; y < Console().bottom; ++y)
-    for (int x = Console().left; x <= Console().right; ++x)
-      PutCell(x, y, CellByte(x, y + 1, 0), CellByte(x, y + 1, 1));
+    for (int x = Console().left; x <= Console().right; ++x) PutCell(x, y, CellByte(x, y + 1, 0), CellByte(x, y + 1, 1));
   BlankRow(Console().bottom, Console().left);
 }
 
@@ -132,12 +129,8 @@ void ConsoleWrite(std::string_view text) {
       case 8:
         if (x > Console().left) --x;
         break;
-      case 10:
-        LineFeed(y);
-        break;
-      case 13:
-        x = Console().left;
-        break;
+      case 10: LineFeed(y); break;
+      case 13: x = Console().left; break;
       default:
         PutCell(x, y, ch, Console().attr);
         if (++x > Console().right) {

@@ -108,13 +108,13 @@ int DosCodeFromErrno(int error) {
     case ETXTBSY:
     case EEXIST: return kDosAccessDenied;
     case EBADF: return kDosInvalidHandle;
-    case ENOMEM: return 8;          // insufficient memory
+    case ENOMEM: return 8;  // insufficient memory
     case EINVAL: return kDosInvalidAccess;
     case EBUSY:
-    case EAGAIN: return 32;         // sharing violation
+    case EAGAIN: return 32;  // sharing violation
     case ENOSPC:
     case EDQUOT: return kDosDiskFull;
-    default: return 31;             // general failure (EIO and the rest)
+    default: return 31;  // general failure (EIO and the rest)
   }
 }
 
@@ -291,7 +291,7 @@ int DosLockFile(std::uint16_t handle) {
   // descriptor of the same file does not drop it.
   if (RetryOnSignal([&] { return ::fcntl(h->fd, F_OFD_SETLK, &lock); }) == 0) return kDosOk;
   if (errno != EINVAL) return LockCode(errno);
-  // A kernel without the open-file form rejects it; the process form remains.
+    // A kernel without the open-file form rejects it; the process form remains.
 #endif
   if (RetryOnSignal([&] { return ::fcntl(h->fd, F_SETLK, &lock); }) == 0) return kDosOk;
   return LockCode(errno);
@@ -352,7 +352,9 @@ void ResetFile(FileObject& file, std::uint16_t record_size, std::uint8_t access)
   OpenFileObject(file, record_size, false, access);
 }
 
-void RewriteFile(FileObject& file, std::uint16_t record_size) { OpenFileObject(file, record_size, true, kDosReadWrite); }
+void RewriteFile(FileObject& file, std::uint16_t record_size) {
+  OpenFileObject(file, record_size, true, kDosReadWrite);
+}
 
 void SeekFile(FileObject& file, std::int64_t record) {
   if (!file.open) return SetPending(kRtFileNotOpen);
@@ -388,8 +390,8 @@ void ReadRecords(FileObject& file, std::span<std::uint8_t> buffer, std::size_t& 
   done = 0;
   if (!file.open) return SetPending(kRtFileNotOpen);
   std::size_t transferred = 0;
-  const int code = DosReadBlock(file.handle, buffer.first(buffer.size() / file.record_size * file.record_size),
-                                transferred);
+  const int code =
+      DosReadBlock(file.handle, buffer.first(buffer.size() / file.record_size * file.record_size), transferred);
   done = transferred / file.record_size;
   SetPending(code);
 }
@@ -421,9 +423,7 @@ void CloseFile(FileObject& file) {
   SetPending(DosClose(file.handle));
 }
 
-void EraseFile(FileObject& file) {
-  SetPending(DosDelete(file.name));
-}
+void EraseFile(FileObject& file) { SetPending(DosDelete(file.name)); }
 
 std::uint16_t IoResult() {
   std::uint16_t& pending = Files().pending;

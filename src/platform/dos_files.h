@@ -36,7 +36,7 @@ inline constexpr int kDosInvalidHandle = 6;
 inline constexpr int kDosInvalidAccess = 12;
 inline constexpr int kDosSeekError = 25;      // a length too long for the caller to count
 inline constexpr int kDosLockViolation = 33;  // another process holds a lock on the file
-inline constexpr int kDosDiskFull = 39;  // reported by the runtime as a short write
+inline constexpr int kDosDiskFull = 39;       // reported by the runtime as a short write
 inline constexpr int kRtDiskRead = 100;
 inline constexpr int kRtDiskWrite = 101;
 inline constexpr int kRtFileNotAssigned = 102;
@@ -54,14 +54,14 @@ int DosCodeFromErrno(int error);
 std::string ResolveDosName(std::string_view name);
 
 // Handle services (INT 21h). Counts are bytes.
-int DosOpen(std::string_view name, std::uint8_t access, std::uint16_t& handle);  // 3Dh
-int DosCreate(std::string_view name, std::uint16_t& handle);                     // 3Ch
-int DosSeek(std::uint16_t handle, std::uint64_t offset);                        // 42h, from the start
-int DosFileSize(std::uint16_t handle, std::uint64_t& size);                     // 42h, to the end
-int DosRead(std::uint16_t handle, std::span<std::uint8_t> buffer, std::uint16_t& transferred);         // 3Fh
+int DosOpen(std::string_view name, std::uint8_t access, std::uint16_t& handle);                 // 3Dh
+int DosCreate(std::string_view name, std::uint16_t& handle);                                    // 3Ch
+int DosSeek(std::uint16_t handle, std::uint64_t offset);                                        // 42h, from the start
+int DosFileSize(std::uint16_t handle, std::uint64_t& size);                                     // 42h, to the end
+int DosRead(std::uint16_t handle, std::span<std::uint8_t> buffer, std::uint16_t& transferred);  // 3Fh
 int DosWrite(std::uint16_t handle, std::span<const std::uint8_t> buffer, std::uint16_t& transferred);  // 40h
-int DosClose(std::uint16_t handle);                                             // 3Eh
-int DosDelete(std::string_view name);                                           // 41h
+int DosClose(std::uint16_t handle);                                                                    // 3Eh
+int DosDelete(std::string_view name);                                                                  // 41h
 // Reads up to buffer.size() bytes from the position in one service call (no
 // 16-bit limit), stopping early only at the end of the file or on a failure.
 int DosReadBlock(std::uint16_t handle, std::span<std::uint8_t> buffer, std::size_t& transferred);

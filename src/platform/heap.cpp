@@ -19,8 +19,7 @@ std::optional<HeapBlock> HeapBlock::Allocate(std::uint32_t size) {
   return block;
 }
 
-HeapBlock::HeapBlock(HeapBlock&& other) noexcept
-    : bytes_(std::move(other.bytes_)), session_(other.session_) {
+HeapBlock::HeapBlock(HeapBlock&& other) noexcept : bytes_(std::move(other.bytes_)), session_(other.session_) {
   other.bytes_.clear();
   other.session_ = 0;
 }

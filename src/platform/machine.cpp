@@ -16,7 +16,7 @@ namespace dbdel {
 namespace detail {
 namespace {
 
-MachineState* g_running = nullptr;    // not owned: the running session's state
+MachineState* g_running = nullptr;  // not owned: the running session's state
 std::uint64_t g_sessions_started = 0;
 
 }  // namespace

@@ -21,23 +21,23 @@ struct MachineState;
 }  // namespace detail
 
 struct MachineProfile {
-  std::uint8_t model_byte = 0xFC;          // ROM F000:FFFE and the INT 15h C0h table's byte 2
-  bool has_config_service = true;          // INT 15h C0h answers (carry clear)
-  std::uint8_t video_mode = 3;             // 0040:0049
-  std::uint16_t columns = 80;              // 0040:004A
-  std::uint8_t rows_minus_one = 24;        // 0040:0084
-  std::uint16_t equipment_word = 0x0020;   // 0040:0010; bits 4-5: 10b colour 80x25, 11b monochrome
-  std::uint16_t crtc_port = 0x03D4;        // 0040:0063
-  std::uint8_t ega_info = 0x60;            // 0040:0087; bit 3 set: the EGA is not the active display
-  int display_combination = 8;             // INT 10h 1A00h active display code; -1: service missing
-  bool ega_bios = true;                    // INT 10h 12h/BL=10h answers
-  std::uint8_t ega_bh = 0;                 // its BH: 0 colour, 1 monochrome
-  bool has_display_config_table = false;   // INT 10h 30h returns a table address in CX:DX
+  std::uint8_t model_byte = 0xFC;            // ROM F000:FFFE and the INT 15h C0h table's byte 2
+  bool has_config_service = true;            // INT 15h C0h answers (carry clear)
+  std::uint8_t video_mode = 3;               // 0040:0049
+  std::uint16_t columns = 80;                // 0040:004A
+  std::uint8_t rows_minus_one = 24;          // 0040:0084
+  std::uint16_t equipment_word = 0x0020;     // 0040:0010; bits 4-5: 10b colour 80x25, 11b monochrome
+  std::uint16_t crtc_port = 0x03D4;          // 0040:0063
+  std::uint8_t ega_info = 0x60;              // 0040:0087; bit 3 set: the EGA is not the active display
+  int display_combination = 8;               // INT 10h 1A00h active display code; -1: service missing
+  bool ega_bios = true;                      // INT 10h 12h/BL=10h answers
+  std::uint8_t ega_bh = 0;                   // its BH: 0 colour, 1 monochrome
+  bool has_display_config_table = false;     // INT 10h 30h returns a table address in CX:DX
   std::uint8_t display_config_byte2 = 0xFF;  // that table's byte at offset 2
-  bool lcd_display = false;                // INT 10h 15h: parameter table starts with 5140h
-  std::uint16_t cursor_shape = 0x0607;     // 0040:0060; high byte start line, low byte end line
-  std::uint32_t heap_bytes = 400'000;      // free memory; the largest block is all of it
-  bool has_printer = true;                 // LPT1 exists
+  bool lcd_display = false;                  // INT 10h 15h: parameter table starts with 5140h
+  std::uint16_t cursor_shape = 0x0607;       // 0040:0060; high byte start line, low byte end line
+  std::uint32_t heap_bytes = 400'000;        // free memory; the largest block is all of it
+  bool has_printer = true;                   // LPT1 exists
 };
 
 // A VGA colour adapter in mode 3, 80 x 25: the default machine.

@@ -21,7 +21,7 @@
 namespace dbdel::detail {
 
 inline constexpr std::uint32_t kMemoryBytes = 1u << 20;
-inline constexpr std::uint16_t kConfigTableOffset = 0xE6F5;   // in the ROM segment
+inline constexpr std::uint16_t kConfigTableOffset = 0xE6F5;    // in the ROM segment
 inline constexpr std::uint16_t kDisplayParamsOffset = 0xF000;  // INT 10h 15h table
 inline constexpr std::uint16_t kDisplayConfigOffset = 0xF100;  // INT 10h 30h table
 inline constexpr int kIdleWaitMs = 100;  // how long an idle keystroke check lets the host wait (input ends it at once)
@@ -51,14 +51,14 @@ struct FileState {
 struct MachineState {
   Host* host = nullptr;
   MachineProfile profile;
-  std::uint64_t session = 0;                   // 1 for the first session of the process, then counting up
-  std::vector<std::uint8_t> memory;            // kMemoryBytes
-  bool activity = true;                        // a service ran since the last keystroke check
-  std::optional<std::uint16_t> pending_key;    // a key seen by the keystroke check, not yet taken
+  std::uint64_t session = 0;                 // 1 for the first session of the process, then counting up
+  std::vector<std::uint8_t> memory;          // kMemoryBytes
+  bool activity = true;                      // a service ran since the last keystroke check
+  std::optional<std::uint16_t> pending_key;  // a key seen by the keystroke check, not yet taken
   std::optional<DisplayedPage> last_presented;
   bool cursor_emulation = false;
   bool printer_open = false;
-  std::uint32_t heap_free = 0;                 // the heap budget: one free block of this size
+  std::uint32_t heap_free = 0;  // the heap budget: one free block of this size
   ConsoleState console;
   FileState files;
   // The state of the layers above (SessionOwned), by key, in the order made.

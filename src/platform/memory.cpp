@@ -56,8 +56,7 @@ std::span<std::uint8_t> VideoSegmentBytes(std::uint16_t segment) {
   }
 }
 
-CellRun VideoCells(std::uint16_t segment, std::int64_t columns, std::int64_t row, std::int64_t col,
-                   std::size_t count) {
+CellRun VideoCells(std::uint16_t segment, std::int64_t columns, std::int64_t row, std::int64_t col, std::size_t count) {
   const std::span<std::uint8_t> bytes = VideoSegmentBytes(segment);
   const auto size = static_cast<std::int64_t>(bytes.size());
   const std::int64_t start = CellOffset(row, col, columns);

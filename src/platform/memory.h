@@ -46,8 +46,7 @@ struct CellRun {
 // whatever runs past either end of the segment is cut off. Every writer and
 // reader of screen cells goes through it; each passes the row width its rule
 // gives.
-CellRun VideoCells(std::uint16_t segment, std::int64_t columns, std::int64_t row, std::int64_t col,
-                   std::size_t count);
+CellRun VideoCells(std::uint16_t segment, std::int64_t columns, std::int64_t row, std::int64_t col, std::size_t count);
 
 // The segment that the current video mode displays: B000h in mode 7, else B800h.
 std::uint16_t DisplayedSegment();

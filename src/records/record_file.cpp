@@ -115,8 +115,8 @@ RecordFileResult InitRecordFiles() {
   return std::nullopt;
 }
 
-OpenRecordFileResult OpenRecordFile(RecordFile& handle, std::string_view name, std::uint16_t size,
-                                    std::uint8_t access, RecordFileLock lock) {
+OpenRecordFileResult OpenRecordFile(RecordFile& handle, std::string_view name, std::uint16_t size, std::uint8_t access,
+                                    RecordFileLock lock) {
   name = name.substr(0, std::min(name.size(), kMaxFileNameLength));
   handle = RecordFile{};
   AssignFile(handle.File, name);

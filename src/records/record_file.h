@@ -35,7 +35,7 @@ namespace dbdel {
 
 inline constexpr std::uint16_t kMinRecordSize = 14;
 inline constexpr std::uint16_t kMaxRecordSize = 142;
-inline constexpr std::size_t kHeaderBytes = 14;       // FirstFree, FreeCount, Reserved, RecordSize
+inline constexpr std::size_t kHeaderBytes = 14;        // FirstFree, FreeCount, Reserved, RecordSize
 inline constexpr std::size_t kMaxFileNameLength = 66;  // longer names are cut before the open
 inline constexpr std::size_t kRecordBufferBytes = 2054;
 

@@ -61,8 +61,7 @@ void OpenLinesBox(std::int16_t row, std::string_view text, const LinesBoxStyle& 
   // An odd width puts the extra column on the right of the centre.
   const auto centre = static_cast<std::uint8_t>(width / 2 + column);
   for (std::size_t k = 1; k <= lines.Count; ++k) {
-    WriteCentred(static_cast<std::uint8_t>(row + static_cast<int>(k)), centre, centre, style.attr,
-                 lines.Lines[k - 1]);
+    WriteCentred(static_cast<std::uint8_t>(row + static_cast<int>(k)), centre, centre, style.attr, lines.Lines[k - 1]);
   }
 }
 

@@ -193,8 +193,7 @@ void WalkBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t
 
 }  // namespace
 
-void SaveBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols,
-             std::span<std::uint8_t> buffer) {
+void SaveBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols, std::span<std::uint8_t> buffer) {
   WalkBox(row, col, rows, cols, buffer.size(), [&](std::span<std::uint8_t> screen, std::size_t at, std::size_t n) {
     std::copy_n(screen.begin(), n, buffer.begin() + static_cast<std::ptrdiff_t>(at));
   });
@@ -222,11 +221,13 @@ void ShowCursor() {
 }
 
 std::uint8_t CursorRow() {
-  return static_cast<std::uint8_t>(PeekByte(kBiosDataSegment, static_cast<std::uint16_t>(kBdaCursorPos + 1 + 2 * ActivePage())) + 1);
+  return static_cast<std::uint8_t>(
+      PeekByte(kBiosDataSegment, static_cast<std::uint16_t>(kBdaCursorPos + 1 + 2 * ActivePage())) + 1);
 }
 
 std::uint8_t CursorCol() {
-  return static_cast<std::uint8_t>(PeekByte(kBiosDataSegment, static_cast<std::uint16_t>(kBdaCursorPos + 2 * ActivePage())) + 1);
+  return static_cast<std::uint8_t>(
+      PeekByte(kBiosDataSegment, static_cast<std::uint16_t>(kBdaCursorPos + 2 * ActivePage())) + 1);
 }
 
 }  // namespace dbdel

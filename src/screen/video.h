@@ -45,8 +45,7 @@ void FillBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t
 void SetBoxAttribute(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols, std::int16_t attr);
 // Copies the rectangle's cells, row after row, into the buffer (rows x cols x
 // 2 bytes), and back. A shorter buffer takes or gives only what it holds.
-void SaveBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols,
-             std::span<std::uint8_t> buffer);
+void SaveBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols, std::span<std::uint8_t> buffer);
 void RestoreBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols,
                 std::span<const std::uint8_t> buffer);
 

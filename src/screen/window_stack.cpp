@@ -72,7 +72,9 @@ std::string_view ErrorText(std::uint8_t code) {
   }
 }
 
-char FrameChar(const FrameSet& set, int position) { return static_cast<char>(set[static_cast<std::size_t>(position - 1)]); }
+char FrameChar(const FrameSet& set, int position) {
+  return static_cast<char>(set[static_cast<std::size_t>(position - 1)]);
+}
 
 }  // namespace
 
@@ -202,7 +204,7 @@ void WindowErrorBox(std::uint8_t code) {
   const std::string_view message = ErrorText(code);
   const auto width = static_cast<std::uint8_t>(message.size() + 16);
   const auto left = static_cast<std::uint8_t>((Video().ScreenColumns - width) / 2 + 1);
-  std::array<std::uint8_t, kErrorBoxRows * (kLongestError + 16) * 2> under{};
+  std::array<std::uint8_t, kErrorBoxRows*(kLongestError + 16) * 2> under{};
   SaveBox(kErrorBoxRow, left, kErrorBoxRows, width, under);
   FillBox(kErrorBoxRow, left, kErrorBoxRows, width, kErrorBoxAttr, ' ');
   WriteCentred(kErrorBoxRow + 1, 1, Video().ScreenColumns, -1, std::string(message) + " Press a key");

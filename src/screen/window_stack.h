@@ -33,12 +33,12 @@ struct WindowRecord {
   std::uint8_t Width = 0;
   std::uint8_t BottomRow = 0;
   std::uint8_t RightCol = 0;
-  std::int16_t FillAttr = 0;   // also the console attribute while on top
+  std::int16_t FillAttr = 0;  // also the console attribute while on top
   std::int16_t FrameAttr = 0;
   std::uint8_t FrameStyle = 0;
   std::uint8_t CursorRow = 1;  // where the cursor goes when this window is on top again
   std::uint8_t CursorCol = 1;
-  bool Fixed = false;          // the whole screen only
+  bool Fixed = false;  // the whole screen only
   std::uint8_t SavedLeftCol = 1;
   std::uint8_t SavedWidth = 0;
   std::uint8_t SavedHeight = 0;

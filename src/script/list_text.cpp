@@ -187,8 +187,7 @@ char* WriteJsonEntry(char* at, std::int32_t record, const std::uint8_t* field, s
     std::memcpy(at, field, kNameFieldBytes);
     at += length;
   } else {
-    const std::string text =
-        JsonString(NameText(std::string_view(reinterpret_cast<const char*>(field), length), true));
+    const std::string text = JsonString(NameText(std::string_view(reinterpret_cast<const char*>(field), length), true));
     put(std::string_view(text).substr(1, text.size() - 2));  // without its quotes
   }
   put("\", \"bytes\": \"");

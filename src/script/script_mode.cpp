@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -21,8 +21,8 @@
 #include "dblist/list_core.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
-#include "report/fatal_report.h"
 #include "records/record_file.h"
+#include "report/fatal_report.h"
 #include "script/list_text.h"
 #include "script/script_host.h"
 #include "script/script_output.h"

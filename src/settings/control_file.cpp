@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::string_view kControlName = "CONTROL";
 constexpr std::string_view kControlOpenName = "control";  // DOS names are not case-sensitive
-constexpr std::int16_t kDefaultNormalAttr = 0x07;  // light grey on black
+constexpr std::int16_t kDefaultNormalAttr = 0x07;         // light grey on black
 constexpr std::int16_t kMissingMessageRow = 10;
 constexpr std::string_view kMissingMessage =
     "The Control File is not on the disk  "

@@ -16,7 +16,7 @@ struct Case {
   std::vector<std::string> arguments;
   Action action;
   std::string directory;
-  std::string error;   // our own message
+  std::string error;    // our own message
   std::string printed;  // what getopt_long printed
 };
 
@@ -45,7 +45,10 @@ TEST(CommandLineTest, Table) {
       {{"--json", "--list"}, Action::List, "", "", ""},
       {{"--remove", "X"}, Action::Remove, "", "", ""},
       {{"--remove-record", "7", "-ynv", "--wait", "0"}, Action::Remove, "", "", ""},
-      {{"--re"}, Action::UsageError, "", "",
+      {{"--re"},
+       Action::UsageError,
+       "",
+       "",
        "dbdel: option '--re' is ambiguous; possibilities: '--records' '--remove' '--remove-record'\n"},
       {{"--wait"}, Action::UsageError, "", "", "dbdel: option '--wait' requires an argument\n"},
       {{"--list", "--list"}, Action::UsageError, "", "option '--list' given twice", ""},

@@ -144,8 +144,8 @@ Bytes ListInUseAt(const std::vector<std::int32_t>& in_use, std::int32_t records 
 
 TEST(ReadEntriesInUse, ReadsInLargeBlocksAndLosesNoRecordAtTheirEdges) {
   CorePc pc;
-  const std::vector<std::int32_t> in_use = {1, kB - 1, kB, kB + 1, 2 * kB - 1, 2 * kB, 2 * kB + 1, kRecords - 1,
-                                            kRecords};
+  const std::vector<std::int32_t> in_use = {1,      kB - 1,     kB,           kB + 1,  2 * kB - 1,
+                                            2 * kB, 2 * kB + 1, kRecords - 1, kRecords};
   WriteFileBytes("DBList", ListInUseAt(in_use));
   DbList list;
   Open(list);
@@ -269,7 +269,10 @@ TEST(RemoveEntry, WritesNothingWhenDBListIsNotWhatWasRead) {
   };
   const Case cases[] = {
       {"nothing", [] {}, true},
-      {"another entry added", [] { WriteFileBytes("DBList", testing::DbListOf({"ALPHA", "BRAVO", "CHARLIE", "D"})); },
+      {"another entry added",
+       [] {
+         WriteFileBytes("DBList", testing::DbListOf({"ALPHA", "BRAVO", "CHARLIE", "D"}));
+       },
        true},
       {"another entry removed", [] { Patch(15 + 0, 0xFF); }, true},
       {"the header's free count", [] { Patch(4, 1); }, false},
@@ -278,7 +281,11 @@ TEST(RemoveEntry, WritesNothingWhenDBListIsNotWhatWasRead) {
       {"the chosen entry removed", [] { Patch(30 + 0, 0xFF); }, false},
       {"the file cut before the chosen record", [] { std::filesystem::resize_file("DBList", 30); }, false},
       {"the file cut inside it", [] { std::filesystem::resize_file("DBList", 40); }, false},
-      {"another list of the same bytes put in its place", [] { PutInPlace({"ALPHA", "BRAVO", "CHARLIE"}); }, false},
+      {"another list of the same bytes put in its place",
+       [] {
+         PutInPlace({"ALPHA", "BRAVO", "CHARLIE"});
+       },
+       false},
       {"the name deleted", [] { std::filesystem::remove("DBList"); }, false},
   };
   for (const Case& c : cases) {

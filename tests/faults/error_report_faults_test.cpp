@@ -49,8 +49,8 @@ TEST(ErrorReportFaults, TheBoxTellsWhatBecameOfTheFile) {
     Fault fault;
     Report report;
   } cases[] = {
-      {kCreate, kEio, Report::None},   {kCreate, kEnospc, Report::None},  {kCreate, kEacces, Report::None},
-      {kWrite, kEio, Report::Empty},   {kWrite, kEnospc, Report::Empty},  {kWrite, kShort, Report::FirstHalf},
+      {kCreate, kEio, Report::None}, {kCreate, kEnospc, Report::None}, {kCreate, kEacces, Report::None},
+      {kWrite, kEio, Report::Empty}, {kWrite, kEnospc, Report::Empty}, {kWrite, kShort, Report::FirstHalf},
       {kClose, kEio, Report::Whole},
   };
   for (const auto& c : cases) {

@@ -193,21 +193,22 @@ std::vector<Case> OpeningCases() {
 
 std::vector<Case> ThreeEntryCases() {
   std::vector<Case> cases = OpeningCases();
-  cases.insert(cases.end(), {
-      // Half of the three records' 45 bytes: record 1 whole, record 2 not.
-      {"records read", kShort, Prompt::None, Ends::Fatal, 100, 2, List::Unchanged},
-      {"record marked deleted", kEio, Prompt::None, Ends::Fatal, 101, 2, List::Unchanged},
-      {"record marked deleted", kEnospc, Prompt::None, Ends::Fatal, 101, 2, List::Unchanged},
-      {"record marked deleted", kShort, Prompt::None, Ends::Fatal, 101, 2, List::OthersKept},
-      // A header the check cannot read, or another program's, is not
-      // written over; the close goes on, silently.
-      {"header check at the close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-      {"header check at the close", kHeaderChanged, Prompt::None, Ends::Normally, 0, 0, List::AsChanged},
-      {"header written", kEio, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-      {"header written", kEnospc, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-      {"header written", kShort, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-      {"DBList closed", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Removed},
-  });
+  cases.insert(cases.end(),
+               {
+                   // Half of the three records' 45 bytes: record 1 whole, record 2 not.
+                   {"records read", kShort, Prompt::None, Ends::Fatal, 100, 2, List::Unchanged},
+                   {"record marked deleted", kEio, Prompt::None, Ends::Fatal, 101, 2, List::Unchanged},
+                   {"record marked deleted", kEnospc, Prompt::None, Ends::Fatal, 101, 2, List::Unchanged},
+                   {"record marked deleted", kShort, Prompt::None, Ends::Fatal, 101, 2, List::OthersKept},
+                   // A header the check cannot read, or another program's, is not
+                   // written over; the close goes on, silently.
+                   {"header check at the close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+                   {"header check at the close", kHeaderChanged, Prompt::None, Ends::Normally, 0, 0, List::AsChanged},
+                   {"header written", kEio, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
+                   {"header written", kEnospc, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
+                   {"header written", kShort, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
+                   {"DBList closed", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Removed},
+               });
   return cases;
 }
 
@@ -217,36 +218,38 @@ std::vector<Case> OneEntryCases() {
   for (Case& c : cases) {
     if (c.list == List::Removed) c.list = List::Erased;
   }
-  cases.insert(cases.end(), {
-      {"records read", kShort, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
-      {"record marked deleted", kEio, Prompt::None, Ends::Fatal, 101, 1, List::Unchanged},
-      {"record marked deleted", kEnospc, Prompt::None, Ends::Fatal, 101, 1, List::Unchanged},
-      {"record marked deleted", kShort, Prompt::None, Ends::Fatal, 101, 1, List::OthersKept},
-      // The header is left as it is, and the erase goes on: the file holds
-      // no entry in use.
-      {"header check at the close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Erased},
-      {"header check at the close", kHeaderChanged, Prompt::None, Ends::Normally, 0, 0, List::Erased},
-      {"header written", kEio, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-      {"header written", kEnospc, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-      {"header written", kShort, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-      // The file is read again before it is erased: a failure there is the
-      // fatal report, with nothing erased; an entry added since the load
-      // keeps the file.
-      {"size before the erase", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Removed},
-      {"size before the erase", kEntryAdded, Prompt::None, Ends::Normally, 0, 0, List::AsChanged},
-      {"records read again before the erase", kEio, Prompt::None, Ends::Fatal, 100, 1, List::Removed},
-      {"records read again before the erase", kShort, Prompt::None, Ends::Fatal, 100, 1, List::Removed},
-      // The name must still name the open file when it is deleted.
-      {"open file's identity before the delete", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-      {"open file's identity before the delete", kReplaced, Prompt::None, Ends::Normally, 0, 0, List::AsChanged},
-      {"name's identity before the delete", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-      // The delete's outcome is not examined: the file stays, its entry removed.
-      {"DBList deleted", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-      {"DBList deleted", kEacces, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-      // The name is deleted before the close, so a close that fails comes
-      // after the file is gone.
-      {"DBList closed", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Erased},
-  });
+  cases.insert(
+      cases.end(),
+      {
+          {"records read", kShort, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
+          {"record marked deleted", kEio, Prompt::None, Ends::Fatal, 101, 1, List::Unchanged},
+          {"record marked deleted", kEnospc, Prompt::None, Ends::Fatal, 101, 1, List::Unchanged},
+          {"record marked deleted", kShort, Prompt::None, Ends::Fatal, 101, 1, List::OthersKept},
+          // The header is left as it is, and the erase goes on: the file holds
+          // no entry in use.
+          {"header check at the close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Erased},
+          {"header check at the close", kHeaderChanged, Prompt::None, Ends::Normally, 0, 0, List::Erased},
+          {"header written", kEio, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
+          {"header written", kEnospc, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
+          {"header written", kShort, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
+          // The file is read again before it is erased: a failure there is the
+          // fatal report, with nothing erased; an entry added since the load
+          // keeps the file.
+          {"size before the erase", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Removed},
+          {"size before the erase", kEntryAdded, Prompt::None, Ends::Normally, 0, 0, List::AsChanged},
+          {"records read again before the erase", kEio, Prompt::None, Ends::Fatal, 100, 1, List::Removed},
+          {"records read again before the erase", kShort, Prompt::None, Ends::Fatal, 100, 1, List::Removed},
+          // The name must still name the open file when it is deleted.
+          {"open file's identity before the delete", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+          {"open file's identity before the delete", kReplaced, Prompt::None, Ends::Normally, 0, 0, List::AsChanged},
+          {"name's identity before the delete", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+          // The delete's outcome is not examined: the file stays, its entry removed.
+          {"DBList deleted", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+          {"DBList deleted", kEacces, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+          // The name is deleted before the close, so a close that fails comes
+          // after the file is gone.
+          {"DBList closed", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Erased},
+      });
   return cases;
 }
 
@@ -334,8 +337,7 @@ void RunCase(const Case& c, const std::vector<Step>& steps, const Bytes& list, s
     case Prompt::Retry:
       EXPECT_EQ(testing::TextAt(host.ScreenAtKey(0), 13, 19, 43), "The list of file names could not be opened.");
       break;
-    case Prompt::None:
-      break;
+    case Prompt::None: break;
   }
   if (c.ends == Ends::NothingToDelete) {
     EXPECT_EQ(testing::TextAt(host.ScreenAtKey(0), 13, 24, 32), "There are no databases to delete");
@@ -358,20 +360,15 @@ void RunCase(const Case& c, const std::vector<Step>& steps, const Bytes& list, s
   // What another program wrote is its own; the rest keeps every entry.
   if (c.list != List::AsChanged) ExpectEntriesKept(list, chosen);
   switch (c.list) {
-    case List::Unchanged:
-      EXPECT_EQ(testing::ReadFileBytes("DBList"), list);
-      break;
+    case List::Unchanged: EXPECT_EQ(testing::ReadFileBytes("DBList"), list); break;
     case List::Removed: {
       ASSERT_TRUE(testing::FileThere("DBList"));
       const Bytes after = testing::ReadFileBytes("DBList");
       EXPECT_EQ(Bytes(after.begin() + kRecordSize, after.end()), RecordsAfterRemoval(list, chosen));
       break;
     }
-    case List::Erased:
-      EXPECT_FALSE(testing::FileThere("DBList"));
-      break;
-    case List::OthersKept:
-      break;
+    case List::Erased: EXPECT_FALSE(testing::FileThere("DBList")); break;
+    case List::OthersKept: break;
     case List::AsChanged:
       ASSERT_FALSE(g_changed.empty()) << "no change was made";
       EXPECT_EQ(testing::ReadFileBytes("DBList"), g_changed);
@@ -387,7 +384,9 @@ TEST(RemovalFaults, TheFileCallsOfARemoval) {
     std::vector<std::uint16_t> keys;
     const std::vector<Step>& steps;
   } runs[] = {
-      {"three entries", ListWith({"ALPHA", "BRAVO", "CHARLIE"}), {keys::kDown, keys::kEnter, keys::Char('y')},
+      {"three entries",
+       ListWith({"ALPHA", "BRAVO", "CHARLIE"}),
+       {keys::kDown, keys::kEnter, keys::Char('y')},
        kThreeEntries},
       {"one entry", ListWith({"ALPHA"}), {keys::kEnter, keys::Char('y')}, kOneEntry},
   };

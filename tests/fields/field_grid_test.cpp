@@ -56,13 +56,12 @@ TEST(StepFieldIndex, MovesOnTheCursorKeysAndWraps) {
     std::int16_t to;
   };
   const Case cases[] = {
-      {kKeyUp, 1, 1, 20, 20},   // Up at the first field
+      {kKeyUp, 1, 1, 20, 20},    // Up at the first field
       {kKeyDown, 20, 1, 20, 1},  // Down at the last
-      {kKeyEnter, 7, 1, 20, 8},
-      {kKeyUp, 7, 1, 20, 6},    {kKeyDown, 7, 1, 20, 8},  {kKeyLeft, 7, 1, 20, 6}, {kKeyRight, 7, 1, 20, 8},
-      {kKeyEsc, 7, 1, 20, 7},   {kKeyF1, 7, 1, 20, 7},    {9, 7, 1, 20, 7},  // Tab
-      {'H', 7, 1, 20, 7},       {'P', 7, 1, 20, 7},       // typed letters share the arrows' scan codes
-      {kKeyUp, 1, 1, 1, 1},     {kKeyDown, 1, 1, 1, 1},   // one field in use
+      {kKeyEnter, 7, 1, 20, 8}, {kKeyUp, 7, 1, 20, 6},  {kKeyDown, 7, 1, 20, 8}, {kKeyLeft, 7, 1, 20, 6},
+      {kKeyRight, 7, 1, 20, 8}, {kKeyEsc, 7, 1, 20, 7}, {kKeyF1, 7, 1, 20, 7},   {9, 7, 1, 20, 7},  // Tab
+      {'H', 7, 1, 20, 7},       {'P', 7, 1, 20, 7},      // typed letters share the arrows' scan codes
+      {kKeyUp, 1, 1, 1, 1},     {kKeyDown, 1, 1, 1, 1},  // one field in use
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StepFieldIndex(c.key, c.from, c.low, c.high), c.to) << "key " << c.key << " from " << c.from;
@@ -177,9 +176,8 @@ TEST(EditField, HandsBackTheKeyThatEndedTheEdit) {
     KeyCode key;
   };
   const Case cases[] = {
-      {keys::kUp, kKeyUp},     {keys::kDown, kKeyDown}, {keys::kF1, kKeyF1},
-      {keys::kDel, 256 + 83},  {keys::kEnter, kKeyEnter}, {keys::kEsc, kKeyEsc},
-      {keys::kTab, 9},         {keys::AltCode(130), 130},
+      {keys::kUp, kKeyUp},       {keys::kDown, kKeyDown}, {keys::kF1, kKeyF1}, {keys::kDel, 256 + 83},
+      {keys::kEnter, kKeyEnter}, {keys::kEsc, kKeyEsc},   {keys::kTab, 9},     {keys::AltCode(130), 130},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

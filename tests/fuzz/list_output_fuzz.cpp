@@ -4,8 +4,8 @@
 // --json is one valid JSON array (RFC 8259) of one object per entry in use.
 // The input is the file's bytes.
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -94,7 +94,8 @@ class JsonReader {
     return true;
   }
   void Blank() {
-    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\t' || text_[at_] == '\r')) {
+    while (at_ < text_.size() &&
+           (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\t' || text_[at_] == '\r')) {
       ++at_;
     }
   }
@@ -210,7 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const struct {
     ListFormat format;
     bool utf8;
-  } forms[] = {{ListFormat::Names, true}, {ListFormat::Names, false}, {ListFormat::Records, true}, {ListFormat::Json, false}};
+  } forms[] = {
+      {ListFormat::Names, true}, {ListFormat::Names, false}, {ListFormat::Records, true}, {ListFormat::Json, false}};
   for (const auto& form : forms) {
     ScriptOutput out(-1);
     if (WriteListing(list, form.format, form.utf8, out).outcome != ListOutcome::Done) return 0;

@@ -57,9 +57,7 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
       for (int i = 0; i < boxes; ++i) MessageBox(settings, row, text);
       for (int i = 0; i < boxes; ++i) CloseWindow();
       break;
-    case 1:
-      ShowMessage(row, text);
-      break;
+    case 1: ShowMessage(row, text); break;
     default:
       SpreadItems(text);
       WriteStatusLine(settings, text);

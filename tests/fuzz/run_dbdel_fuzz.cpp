@@ -126,7 +126,8 @@ void CheckList(const std::optional<Bytes>& before, const std::optional<Bytes>& a
     }
   }
   if (changed > 1) Fail("more than one record was written");
-  if (!SameRange(*before, *after, records * kRecordSize, before->size())) Fail("the tail after the last record changed");
+  if (!SameRange(*before, *after, records * kRecordSize, before->size()))
+    Fail("the tail after the last record changed");
 }
 
 std::string RowText(const DisplayedPage& page, int row) {

@@ -17,10 +17,9 @@ TEST(KeyCode, IsTheCharacterCodeOrTheScanCodePlus256) {
     KeyCode expected;
   };
   const Case cases[] = {
-      {keys::Char('a'), 'a'},           {keys::kEnter, 13},      {keys::kBackspace, 8},
-      {keys::kCtrlBackspace, 127},      {keys::kEsc, 27},        {keys::kUp, 328},
-      {keys::kF1, 315},                 {keys::kDel, 339},       {keys::AltCode(130), 130},
-      {keys::AltCode(255), 255},
+      {keys::Char('a'), 'a'},    {keys::kEnter, 13},        {keys::kBackspace, 8}, {keys::kCtrlBackspace, 127},
+      {keys::kEsc, 27},          {keys::kUp, 328},          {keys::kF1, 315},      {keys::kDel, 339},
+      {keys::AltCode(130), 130}, {keys::AltCode(255), 255},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyCodeFromBiosWord(c.bios_word), c.expected) << std::hex << c.bios_word;
 }

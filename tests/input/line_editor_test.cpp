@@ -23,7 +23,7 @@ constexpr std::int16_t kRow = 5;
 constexpr std::int16_t kCol = 10;
 constexpr std::uint8_t kFieldAttr = 0x1E;
 constexpr std::uint8_t kScreenAttr = 0x07;  // a fresh screen: blanks in light grey
-constexpr KeyCode kF2 = 316;  // F2's KeyCode; the key ends an edit and leaves the cursor where it was
+constexpr KeyCode kF2 = 316;                // F2's KeyCode; the key ends an edit and leaves the cursor where it was
 
 using Script = std::vector<std::uint16_t>;
 
@@ -118,23 +118,21 @@ TEST(InputLine, TypesInOverwriteModeWithinTheField) {
   const Script enter{keys::kEnter};
   const Case cases[] = {
       {"the allowed list is case-sensitive", "abc", "", 5, 0, Typed("AbCa") + enter, kKeyEnter, "ba", 0},
-      {"UpperCase converts before the check", "ABC", "", 5, Options({UpperCase}), Typed("abcd1") + enter,
-       kKeyEnter, "ABC", 0},
+      {"UpperCase converts before the check", "ABC", "", 5, Options({UpperCase}), Typed("abcd1") + enter, kKeyEnter,
+       "ABC", 0},
       {"a full field ignores more", "", "", 3, 0, Typed("abcd") + enter, kKeyEnter, "abc", 0},
-      {"Backspace makes room", "", "", 3, 0, Typed("abcd") + Script{keys::kBackspace} + Typed("x") + enter,
-       kKeyEnter, "abx", 0},
-      {"Left makes room", "", "", 3, 0, Typed("abcd") + Script{keys::kLeft} + Typed("x") + enter, kKeyEnter,
+      {"Backspace makes room", "", "", 3, 0, Typed("abcd") + Script{keys::kBackspace} + Typed("x") + enter, kKeyEnter,
        "abx", 0},
-      {"AutoEnter when the field fills", "", "", 3, Options({AutoEnter}), Typed("abc") + Script{keys::kEsc},
-       kKeyEnter, "abc", 1},
+      {"Left makes room", "", "", 3, 0, Typed("abcd") + Script{keys::kLeft} + Typed("x") + enter, kKeyEnter, "abx", 0},
+      {"AutoEnter when the field fills", "", "", 3, Options({AutoEnter}), Typed("abc") + Script{keys::kEsc}, kKeyEnter,
+       "abc", 1},
       {"overwriting the middle", "", "hello", 5, Options({EditExisting}),
        Script{keys::kRight, keys::kRight} + Typed("XY") + enter, kKeyEnter, "heXYo", 0},
       {"the first character overwrites", "", "hello", 5, Options({EditExisting}), Typed("Z") + enter, kKeyEnter,
        "Zello", 0},
       {"without EditExisting the text is emptied", "", "hello", 5, 0, enter, kKeyEnter, "", 0},
       {"MaxLen 0 takes nothing", "", "", 0, 0, Typed("ab") + enter, kKeyEnter, "", 0},
-      {"MaxLen 0 with AutoEnter", "", "", 0, Options({AutoEnter}), Typed("ab") + Script{keys::kEsc}, kKeyEsc,
-       "", 0},
+      {"MaxLen 0 with AutoEnter", "", "", 0, Options({AutoEnter}), Typed("ab") + Script{keys::kEsc}, kKeyEsc, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,9 +236,9 @@ TEST(InputLine, AnyOtherKeyEndsTheEditAndIsReturned) {
     KeyCode key;
   };
   const Case cases[] = {
-      {keys::kDel, 339},        {keys::AltCode(130), 130}, {keys::kTab, 9},   {keys::kUp, 328},
-      {keys::kDown, 336},       {keys::kF1, 315},          {keys::kPgUp, 329}, {keys::kIns, 338},
-      {keys::kEsc, 27},         {keys::kEnter, 13},        {keys::AltCode(1), 1}, {keys::AltCode(255), 255},
+      {keys::kDel, 339},  {keys::AltCode(130), 130}, {keys::kTab, 9},       {keys::kUp, 328},
+      {keys::kDown, 336}, {keys::kF1, 315},          {keys::kPgUp, 329},    {keys::kIns, 338},
+      {keys::kEsc, 27},   {keys::kEnter, 13},        {keys::AltCode(1), 1}, {keys::AltCode(255), 255},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

@@ -10,8 +10,8 @@
 #include "screen/video.h"
 #include "screen/window_stack.h"
 #include "settings/screen_settings.h"
-#include "support/scripted_host.h"
 #include "support/screen_reading.h"
+#include "support/scripted_host.h"
 
 namespace dbdel {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "platform/dos_files.h"
 #include "support/files.h"
-#include "support/scripted_host.h"
 #include "support/screen_reading.h"
+#include "support/scripted_host.h"
 
 namespace dbdel {
 namespace {
@@ -34,7 +34,6 @@ struct CaseDir : testing::TempDir {
 
 class RunTest : public ::testing::Test {
  protected:
-
   int Run(std::initializer_list<std::uint16_t> script) {
     host.Type(script);
     return RunDbdel(host);

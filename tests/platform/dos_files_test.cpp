@@ -33,8 +33,8 @@ TEST(DosCodes, ErrnoMapsToDosCodes) {
   const struct {
     int error;
     int code;
-  } cases[] = {{0, 0},        {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {EACCES, 5},
-               {EROFS, 5},    {ELOOP, 5},  {EBADF, 6},   {ENOSPC, 39}, {EIO, 31}};
+  } cases[] = {{0, 0},     {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4},  {EACCES, 5},
+               {EROFS, 5}, {ELOOP, 5},  {EBADF, 6},   {ENOSPC, 39}, {EIO, 31}};
   for (const auto& c : cases) EXPECT_EQ(DosCodeFromErrno(c.error), c.code) << "errno " << c.error;
 }
 
@@ -323,7 +323,7 @@ TEST_F(DosFilesTest, LockFailuresTellHeldFromCannotLockHere) {
   const struct {
     int error;
     int code;
-  } cases[] = {{EAGAIN, kDosLockViolation}, {EACCES, kDosLockViolation}, {ENOLCK, kDosInvalidFunction},
+  } cases[] = {{EAGAIN, kDosLockViolation},   {EACCES, kDosLockViolation},       {ENOLCK, kDosInvalidFunction},
                {EINVAL, kDosInvalidFunction}, {EOPNOTSUPP, kDosInvalidFunction}, {EIO, 31}};
   std::uint16_t handle = 0;
   ASSERT_EQ(DosOpen("DBList", kDosReadWrite, handle), 0);

@@ -10,8 +10,8 @@
 #include "platform/heap.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
-#include "support/scripted_host.h"
 #include "support/screen_reading.h"
+#include "support/scripted_host.h"
 
 namespace dbdel {
 namespace {

@@ -47,7 +47,7 @@ TEST(EquipmentSegment, MonochromeOnlyWhenBothDisplayBitsAreSet) {
   const struct {
     std::uint16_t equipment;
     std::uint16_t segment;
-  } cases[] = {{0x0030, kMonoSegment}, {0xFFFF, kMonoSegment}, {0x0020, kColourSegment},
+  } cases[] = {{0x0030, kMonoSegment},   {0xFFFF, kMonoSegment},   {0x0020, kColourSegment},
                {0x0010, kColourSegment}, {0x0000, kColourSegment}, {0xFFCF, kColourSegment}};
   for (const auto& c : cases) {
     PokeWord(kBiosDataSegment, kBdaEquipment, c.equipment);

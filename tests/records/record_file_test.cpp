@@ -40,7 +40,8 @@ Bytes FileOf(int records, std::uint16_t size = 15) {
 }
 
 Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t count) {
-  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
+  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+               bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
 }
 
 std::int32_t Le32At(const Bytes& bytes, std::size_t at) {

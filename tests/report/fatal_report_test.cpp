@@ -48,13 +48,22 @@ TEST(ErrorReportFileTest, HoldsTheReportLines) {
     std::string expected;
   };
   const Case cases[] = {
-      {"DBList", 7, 100, {2026, 3, 7, 6, 14, 5, 9, 0},
+      {"DBList",
+       7,
+       100,
+       {2026, 3, 7, 6, 14, 5, 9, 0},
        std::string("Zazer Eruzav Fatal Error generated at  14:5:9 3/7/2026\r\n\r\n") + "Error 100" + kDetail +
            "\r\n\r\nAddress: 0000:0000\r\nFile: DBList\r\nRecord: 7\r\n"},
-      {"", 0, 1005, {1999, 12, 31, 5, 9, 5, 7, 0},
+      {"",
+       0,
+       1005,
+       {1999, 12, 31, 5, 9, 5, 7, 0},
        std::string("Zazer Eruzav Fatal Error generated at  9:5:7 12/31/1999\r\n\r\n") + "Error 1005" + kDetail +
            "\r\n\r\nAddress: 0000:0000\r\n"},
-      {"db", -1, 65535, {1980, 1, 1, 2, 0, 0, 0, 0},
+      {"db",
+       -1,
+       65535,
+       {1980, 1, 1, 2, 0, 0, 0, 0},
        std::string("Zazer Eruzav Fatal Error generated at  0:0:0 1/1/1980\r\n\r\n") + "Error 65535" + kDetail +
            "\r\n\r\nAddress: 0000:0000\r\nFile: db\r\nRecord: -1\r\n"},
   };
@@ -108,16 +117,18 @@ TEST(ErrorBoxTest, StandsInItsPlacesOverTheScreen) {
       {24, 1, std::string(80, ' ')},
       {25, 1, std::string(79, 'x') + " "},
   };
-  for (const Place& p : places) EXPECT_EQ(TextAt(screen, p.row, p.col, static_cast<int>(p.text.size())), p.text) << p.row;
+  for (const Place& p : places)
+    EXPECT_EQ(TextAt(screen, p.row, p.col, static_cast<int>(p.text.size())), p.text) << p.row;
 
   struct Colour {
     int row, col;
     std::uint8_t attr;
   };
   const Colour colours[] = {
-      {18, 5, 0x0F}, {18, 29, 0x0F}, {18, 75, 0x0F}, {20, 8, 0x0F}, {22, 21, 0x0F},
-      {21, 40, 0x0E},  // cleared on black, keeping the text colour it found
-      {23, 75, 0x0F}, {18, 4, 0x1E}, {18, 76, 0x1E}, {24, 1, 0x07}, {24, 80, 0x07}, {25, 1, 0x1E},
+      {18, 5, 0x0F},  {18, 29, 0x0F}, {18, 75, 0x0F},
+      {20, 8, 0x0F},  {22, 21, 0x0F}, {21, 40, 0x0E},  // cleared on black, keeping the text colour it found
+      {23, 75, 0x0F}, {18, 4, 0x1E},  {18, 76, 0x1E},
+      {24, 1, 0x07},  {24, 80, 0x07}, {25, 1, 0x1E},
   };
   for (const Colour& c : colours) EXPECT_EQ(AttrAt(screen, c.row, c.col), c.attr) << c.row << "," << c.col;
   EXPECT_EQ(screen.cursor_row, 23);
@@ -156,8 +167,8 @@ TEST(ErrorBoxTest, SaysSoWhenTheReportFileIsALink) {
 }
 
 TEST(FatalErrorTest, SoundsTheToneThenWaitsForAnyOneKey) {
-  const std::uint16_t keys[] = {testing::keys::kEnter, testing::keys::Char('x'), testing::keys::kF1,
-                                testing::keys::kUp, testing::keys::AltCode(0)};
+  const std::uint16_t keys[] = {testing::keys::kEnter, testing::keys::Char('x'), testing::keys::kF1, testing::keys::kUp,
+                                testing::keys::AltCode(0)};
   for (std::uint16_t key : keys) {
     SCOPED_TRACE(key);
     testing::TempDir dir;
@@ -218,9 +229,9 @@ TEST(ReportBoxTest, CentresAndInsets) {
     std::int16_t size, low, high, expected;
   };
   const Offset offsets[] = {
-      {20, 5, 75, 25},  {36, 1, 66, 15}, {39, 1, 66, 14}, {70, 1, 80, 5},
-      {5, 1, 25, 10},   {3, 1, 2, 0},    {-3, 1, 10, 6},  // division truncates toward zero
-      {0, -32768, 32767, 0},                               // the span wraps to 0 in 16 bits
+      {20, 5, 75, 25},       {36, 1, 66, 15}, {39, 1, 66, 14}, {70, 1, 80, 5},
+      {5, 1, 25, 10},        {3, 1, 2, 0},    {-3, 1, 10, 6},  // division truncates toward zero
+      {0, -32768, 32767, 0},                                   // the span wraps to 0 in 16 bits
   };
   for (const Offset& o : offsets)
     EXPECT_EQ(CentreOffset(o.size, o.low, o.high), o.expected) << o.size << " " << o.low << " " << o.high;
@@ -267,7 +278,8 @@ TEST(ReportBoxTest, ShowingLeavesTheWindowOnTheTextArea) {
   MakeReportBox(plain, "AB", {20, 10, 25, 12}, 14, 2, 2, true);
   EXPECT_EQ(ConsoleWindow(), (ConsoleRect{20, 10, 25, 12}));
   screen = LiveScreen();
-  for (int row = 10; row <= 12; ++row) EXPECT_EQ(TextAt(screen, row, 19, 8), "x      x") << "cleared, no frame, no title";
+  for (int row = 10; row <= 12; ++row)
+    EXPECT_EQ(TextAt(screen, row, 19, 8), "x      x") << "cleared, no frame, no title";
   EXPECT_EQ(AttrAt(screen, 11, 20), 0x2E);
 }
 

@@ -32,10 +32,10 @@ TEST(MessageLinesTest, TwoBlanksEndALine) {
       {"", {""}},
       {"one line", {"one line"}},
       {"a  b", {"a", "b"}},
-      {"a   b", {"a", " b"}},        // a run of three leaves a blank at the next line's start
-      {"a    b", {"a", "", "b"}},    // a run of four gives an empty line
+      {"a   b", {"a", " b"}},      // a run of three leaves a blank at the next line's start
+      {"a    b", {"a", "", "b"}},  // a run of four gives an empty line
       {"a  ", {"a", ""}},
-      {"a ", {"a", ""}},             // the lone blank left over gives an empty line
+      {"a ", {"a", ""}},  // the lone blank left over gives an empty line
       {"The list of file names could not be opened.  Do you wish to try again?  (Y/N)   ",
        {"The list of file names could not be opened.", "Do you wish to try again?", "(Y/N)", "", ""}},
   };

@@ -8,8 +8,8 @@
 #include "platform/machine.h"
 #include "screen/video.h"
 #include "screen/window_stack.h"
-#include "support/scripted_host.h"
 #include "support/screen_reading.h"
+#include "support/scripted_host.h"
 
 namespace dbdel {
 namespace {
@@ -89,8 +89,8 @@ TEST_F(MessageWindowTest, RowIsClampedSoTheWindowEndsByRow23) {
     std::string text;
     int top;
   };
-  for (const Case& c : {Case{0, "x", 1}, Case{-5, "x", 1}, Case{23, "x", 1}, Case{22, "x", 20},
-                        Case{20, "a  b  c", 18}, Case{19, "a  b  c", 18}, Case{18, "a  b  c", 18}}) {
+  for (const Case& c : {Case{0, "x", 1}, Case{-5, "x", 1}, Case{23, "x", 1}, Case{22, "x", 20}, Case{20, "a  b  c", 18},
+                        Case{19, "a  b  c", 18}, Case{18, "a  b  c", 18}}) {
     SCOPED_TRACE(::testing::Message() << "row " << c.row << ", text " << c.text);
     const DisplayedPage page = Show(c.row, c.text);
     EXPECT_EQ(page.Char(c.top - 1, 25), static_cast<std::uint8_t>(kTopLeft));

@@ -10,8 +10,8 @@
 #include "platform/bios.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
-#include "support/scripted_host.h"
 #include "support/screen_reading.h"
+#include "support/scripted_host.h"
 
 namespace dbdel {
 namespace {
@@ -62,15 +62,15 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{"ColourGraphicsMode3", ColourGraphicsProfile(3), 0xB800, true, 2, 25, 80, false},
         DetectionCase{"ColourGraphicsMode2", ColourGraphicsProfile(2), 0xB800, true, 2, 25, 80, false},
         DetectionCase{"ColourGraphicsMode1", ColourGraphicsProfile(1), 0xB800, false, 2, 25, 40, false},
-        DetectionCase{"Vga50Lines", With(VgaColourProfile(), [](MachineProfile& p) { p.rows_minus_one = 49; }),
-                      0xB800, false, 8, 50, 80, true},
-        DetectionCase{"Ega43Lines", With(EgaProfile(), [](MachineProfile& p) { p.rows_minus_one = 42; }), 0xB800,
-                      false, 4, 43, 80, false},
-        DetectionCase{"EgaMonochromeBh", With(EgaProfile(), [](MachineProfile& p) { p.ega_bh = 1; }), 0xB800, false,
-                      5, 25, 80, false},
+        DetectionCase{"Vga50Lines", With(VgaColourProfile(), [](MachineProfile& p) { p.rows_minus_one = 49; }), 0xB800,
+                      false, 8, 50, 80, true},
+        DetectionCase{"Ega43Lines", With(EgaProfile(), [](MachineProfile& p) { p.rows_minus_one = 42; }), 0xB800, false,
+                      4, 43, 80, false},
+        DetectionCase{"EgaMonochromeBh", With(EgaProfile(), [](MachineProfile& p) { p.ega_bh = 1; }), 0xB800, false, 5,
+                      25, 80, false},
         // The EGA answers but is not the active display: the colour adapter's snow stays.
-        DetectionCase{"EgaNotActive", With(EgaProfile(), [](MachineProfile& p) { p.ega_info = 0x68; }), 0xB800,
-                      true, 2, 25, 80, false},
+        DetectionCase{"EgaNotActive", With(EgaProfile(), [](MachineProfile& p) { p.ega_info = 0x68; }), 0xB800, true, 2,
+                      25, 80, false},
         // A combination code below 7 with an EGA BIOS answering: no snow, code kept.
         DetectionCase{"CombinationBelowVga",
                       With(ColourGraphicsProfile(3),
@@ -114,7 +114,8 @@ TEST_F(VideoTest, CentresWithTheOddBlankOnTheRight) {
     WriteCentred(3, static_cast<std::uint8_t>(c.left), static_cast<std::uint8_t>(c.right), 0x1E,
                  std::string(static_cast<std::size_t>(c.length), 'x'));
     const DisplayedPage page = LiveScreen();
-    EXPECT_EQ(TextAt(page, 3, c.start - 1, c.length + 2), " " + std::string(static_cast<std::size_t>(c.length), 'x') + " ");
+    EXPECT_EQ(TextAt(page, 3, c.start - 1, c.length + 2),
+              " " + std::string(static_cast<std::size_t>(c.length), 'x') + " ");
   }
 }
 

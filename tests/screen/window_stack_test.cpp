@@ -10,8 +10,8 @@
 #include "platform/heap.h"
 #include "platform/machine.h"
 #include "screen/video.h"
-#include "support/scripted_host.h"
 #include "support/screen_reading.h"
+#include "support/scripted_host.h"
 
 namespace dbdel {
 namespace {
@@ -96,8 +96,8 @@ TEST_F(WindowStackTest, UnframedWindowIsItsWholeRectangle) {
   OpenWindow(5, 10, 3, 6, 0x4F, 0x1E, 0);
   const DisplayedPage page = LiveScreen();
   for (int row = 5; row <= 7; ++row) {
-    EXPECT_EQ(TextAt(page, row, 9, 8), std::string(1, static_cast<char>('a' + row)) + "      " +
-                                           std::string(1, static_cast<char>('a' + row)));
+    EXPECT_EQ(TextAt(page, row, 9, 8),
+              std::string(1, static_cast<char>('a' + row)) + "      " + std::string(1, static_cast<char>('a' + row)));
     EXPECT_EQ(AttrAt(page, row, 10), 0x4F);
     EXPECT_EQ(AttrAt(page, row, 15), 0x4F);
   }
@@ -191,7 +191,8 @@ TEST_F(WindowStackTest, ErrorBoxesShowTheirMessageThenGiveTheScreenBack) {
       EXPECT_EQ(AttrAt(box, row, c.right), 0xF0);
       EXPECT_EQ(AttrAt(box, row, c.right + 1), 0x10 + row);
     }
-    EXPECT_EQ(TextAt(box, 12, c.left, c.right - c.left + 1), std::string(static_cast<std::size_t>(c.right - c.left + 1), ' '));
+    EXPECT_EQ(TextAt(box, 12, c.left, c.right - c.left + 1),
+              std::string(static_cast<std::size_t>(c.right - c.left + 1), ' '));
     EXPECT_EQ(LiveScreen(), before);
     EXPECT_EQ(host_.keys_left(), 0u);
   }

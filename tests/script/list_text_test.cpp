@@ -20,7 +20,7 @@ TEST(ListTextTest, NamesInEachLocale) {
   const Case cases[] = {
       {"ALPHA", "ALPHA", "ALPHA"},
       {"", "", ""},
-      {"A\0B"s, "A B", "A?B"},                                        // 00h: a blank
+      {"A\0B"s, "A B", "A?B"},                                              // 00h: a blank
       {"\x01\x1b\x0a\x0d\x7f", "\u263A\u2190\u25D9\u266A\u2302", "?????"},  // the PC's pictures
       {"\x80\xe1\xff", "\u00C7\u00DF\u00A0", "???"},
       {"a\"b\\c", "a\"b\\c", "a\"b\\c"},

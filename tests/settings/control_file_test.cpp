@@ -150,8 +150,8 @@ TEST(ApplyScreenSettings, SetsTheConsoleColoursAndClearsTheScreen) {
     std::uint8_t attr;
   };
   const Case cases[] = {
-      {20, 1, 0x94},   // red on blue, blinking
-      {14, 1, 0x1E},   {7, 0, 0x07},   {15, 9, 0x1F},  // only bits 0-2 of the background
+      {20, 1, 0x94},                                  // red on blue, blinking
+      {14, 1, 0x1E},   {7, 0, 0x07},  {15, 9, 0x1F},  // only bits 0-2 of the background
       {0xFF, 7, 0xFF}, {16, 0, 0x80},
   };
   for (const Case& c : cases) {

@@ -51,8 +51,8 @@ void SetReadOnly(const std::string& name, bool read_only) {
                                read_only ? std::filesystem::perm_options::remove : std::filesystem::perm_options::add);
 }
 
-Bytes ControlBytes(std::uint8_t foreground, std::uint8_t background, std::int16_t normal_attr,
-                   std::int16_t entry_attr, std::int16_t alt_attr, std::uint8_t drive) {
+Bytes ControlBytes(std::uint8_t foreground, std::uint8_t background, std::int16_t normal_attr, std::int16_t entry_attr,
+                   std::int16_t alt_attr, std::uint8_t drive) {
   return file_images::ControlRecord({.foreground = foreground,
                                      .background = background,
                                      .normal_attr = normal_attr,

@@ -39,7 +39,7 @@ using file_images::DbListOf;
 using file_images::RecordFileImage;
 
 // A CONTROL record.
-Bytes ControlBytes(std::uint8_t foreground, std::uint8_t background, std::int16_t normal_attr,
-                   std::int16_t entry_attr, std::int16_t alt_attr = 0x70, std::uint8_t drive = 'C');
+Bytes ControlBytes(std::uint8_t foreground, std::uint8_t background, std::int16_t normal_attr, std::int16_t entry_attr,
+                   std::int16_t alt_attr = 0x70, std::uint8_t drive = 'C');
 
 }  // namespace dbdel::testing

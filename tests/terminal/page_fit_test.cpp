@@ -10,8 +10,8 @@
 #include "main/run_dbdel.h"
 #include "platform/dos_files.h"
 #include "support/files.h"
-#include "support/scripted_host.h"
 #include "support/screen_reading.h"
+#include "support/scripted_host.h"
 
 namespace dbdel {
 namespace {
@@ -129,18 +129,38 @@ TEST(PageFit, EveryScreenOfTheProgramFitsATerminalOneRowShort) {
     const char* shown;  // a text that one of the screens shows
   };
   const Case cases[] = {
-      {"a removal", testing::DbListOf({"ALPHA", "BRAVO", "CHARLIE"}), true, nullptr,
-       {keys::kDown, keys::kEnter, keys::Char('y')}, "Are you sure you want to?"},
-      {"the question answered no", testing::DbListOf({"ALPHA"}), true, nullptr, {keys::kEnter, keys::Char('n')}, "(Y/N)"},
+      {"a removal",
+       testing::DbListOf({"ALPHA", "BRAVO", "CHARLIE"}),
+       true,
+       nullptr,
+       {keys::kDown, keys::kEnter, keys::Char('y')},
+       "Are you sure you want to?"},
+      {"the question answered no",
+       testing::DbListOf({"ALPHA"}),
+       true,
+       nullptr,
+       {keys::kEnter, keys::Char('n')},
+       "(Y/N)"},
       {"nothing to delete", {}, true, nullptr, {keys::kEsc}, "There are no databases to delete"},
-      {"no CONTROL", testing::DbListOf({"ALPHA"}), false, nullptr, {keys::kEsc, keys::kPause, keys::kEsc}, "The Control File is not on the disk"},
+      {"no CONTROL",
+       testing::DbListOf({"ALPHA"}),
+       false,
+       nullptr,
+       {keys::kEsc, keys::kPause, keys::kEsc},
+       "The Control File is not on the disk"},
       {"a broken list: the fatal report", wrong_size.Build(), true, nullptr, {keys::kEnter}, "1003:"},
-      {"the retry question", testing::DbListOf({"ALPHA"}), true,
+      {"the retry question",
+       testing::DbListOf({"ALPHA"}),
+       true,
        [&](FileCall call) { return call == FileCall::Open && ++opens == 4 ? EACCES : 0; },
-       {keys::Char('y'), keys::kEsc}, "Do you wish to try again?"},
-      {"a failed removal: the fatal report over the list", testing::DbListOf({"ALPHA", "BRAVO"}), true,
+       {keys::Char('y'), keys::kEsc},
+       "Do you wish to try again?"},
+      {"a failed removal: the fatal report over the list",
+       testing::DbListOf({"ALPHA", "BRAVO"}),
+       true,
        [&](FileCall call) { return call == FileCall::Write && ++writes == 1 ? EIO : 0; },
-       {keys::kEnter, keys::Char('y'), keys::kEnter}, "See REDAZAV.ERR for more information"},
+       {keys::kEnter, keys::Char('y'), keys::kEnter},
+       "See REDAZAV.ERR for more information"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -114,7 +114,8 @@ TEST(ScreenOutput, ChangesAlwaysLeaveThePageOnShow) {
         const int h = 1 + static_cast<int>(random() % 8), w = 1 + static_cast<int>(random() % 40);
         for (int r = top; r < std::min(25, top + h); ++r) {
           for (int c = left; c < std::min(80, left + w); ++c) {
-            const auto ch = static_cast<std::uint8_t>(r == top || r == top + h - 1 ? 0xCD : (random() % 3 ? ' ' : 0xB3));
+            const auto ch =
+                static_cast<std::uint8_t>(r == top || r == top + h - 1 ? 0xCD : (random() % 3 ? ' ' : 0xB3));
             Write(page, r, c, std::string(1, static_cast<char>(ch)), attr);
           }
         }

@@ -66,9 +66,9 @@ TEST(Signals, TerminalSignalsAreFlagsTakenOnce) {
   ASSERT_TRUE(InstallEndSignalHandlers(error)) << error;
   termios modes{};
   InstallTerminalSignalHandlers(-1, modes, "");
-  for (const auto& [sig, which] : {std::pair{SIGWINCH, TerminalSignal::kResize},
-                                  std::pair{SIGCONT, TerminalSignal::kContinue},
-                                  std::pair{SIGTSTP, TerminalSignal::kStop}}) {
+  for (const auto& [sig, which] :
+       {std::pair{SIGWINCH, TerminalSignal::kResize}, std::pair{SIGCONT, TerminalSignal::kContinue},
+        std::pair{SIGTSTP, TerminalSignal::kStop}}) {
     EXPECT_FALSE(TakeTerminalSignal(which)) << sig;
     raise(sig);
     EXPECT_TRUE(WakeReadable(0)) << sig;

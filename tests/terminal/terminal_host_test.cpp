@@ -47,7 +47,9 @@ class PtyTest : public ::testing::Test {
     }
     return out;
   }
-  void Type(std::string_view bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Type(std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   void Resize(int rows, int cols) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
@@ -334,7 +336,8 @@ TEST_F(PtyTest, ATerminalOneRowShortShowsThePageWithoutABlankRow) {
   testing::VirtualTerminal vt(24, 80);
   DisplayedPage page = SamplePage();
   const std::string status = "<Esc> to exit";
-  for (std::size_t k = 0; k < status.size(); ++k) page.cells[(24 * 80 + 33 + k) * 2] = static_cast<std::uint8_t>(status[k]);
+  for (std::size_t k = 0; k < status.size(); ++k)
+    page.cells[(24 * 80 + 33 + k) * 2] = static_cast<std::uint8_t>(status[k]);
   host.Present(page);
   vt.Feed(Output());
   EXPECT_EQ(vt.At(0, 28).ch, U'D');  // the title on the top row

@@ -22,17 +22,17 @@ struct PadCase {
   const char* text;
   char fill;
   int width;
-  const char* padded;    // PadWith
-  const char* centred;   // CentreWith
+  const char* padded;   // PadWith
+  const char* centred;  // CentreWith
 };
 
 TEST(PadAndCentreTest, FillToWidthAndNeverShorten) {
   const PadCase cases[] = {
       {"", '.', 0, "", ""},
       {"", '.', 3, "...", "..."},
-      {"ab", '*', 5, "ab***", "*ab**"},      // odd surplus: the extra fill goes right
+      {"ab", '*', 5, "ab***", "*ab**"},  // odd surplus: the extra fill goes right
       {"ab", '*', 6, "ab****", "**ab**"},
-      {"abc", '-', 3, "abc", "abc"},         // exactly the width
+      {"abc", '-', 3, "abc", "abc"},           // exactly the width
       {"abcdef", '-', 3, "abcdef", "abcdef"},  // longer than the width: unchanged
       {"abc", '-', -4, "abc", "abc"},
       {"\xC9\xCD", '\xB1', 3, "\xC9\xCD\xB1", "\xC9\xCD\xB1"},  // code page 437 bytes count one each

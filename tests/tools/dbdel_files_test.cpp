@@ -52,10 +52,11 @@ TEST(DbdelFiles, EachCommandLineWritesTheImageOfItsFields) {
             Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}})},
       {"control OUT 15 1 0x1f 0x70 0x1e",
        ControlRecord({.foreground = 15, .background = 1, .normal_attr = 0x1F, .entry_attr = 0x70, .alt_attr = 0x1E})},
-      {"control OUT 0x9F 255 -1 0xFFFE", ControlRecord({.foreground = 0x9F, .background = 255, .normal_attr = -1,
-                                                        .entry_attr = -2})},
-      {"control OUT 1 2 3 4 5 D", ControlRecord({.foreground = 1, .background = 2, .normal_attr = 3, .entry_attr = 4,
-                                                 .alt_attr = 5, .drive = 'D'})},
+      {"control OUT 0x9F 255 -1 0xFFFE",
+       ControlRecord({.foreground = 0x9F, .background = 255, .normal_attr = -1, .entry_attr = -2})},
+      {"control OUT 1 2 3 4 5 D",
+       ControlRecord(
+           {.foreground = 1, .background = 2, .normal_attr = 3, .entry_attr = 4, .alt_attr = 5, .drive = 'D'})},
   };
   testing::TempDir dir;
   for (const auto& c : cases) {

@@ -11,11 +11,11 @@ namespace {
 constexpr char kEsc = '\x1b';
 
 // The DEC special graphics set, for the letters 0x60 to 0x7E.
-constexpr char32_t kLineDrawing[31] = {
-    U'\u25C6', U'\u2592', U'\u2409', U'\u240C', U'\u240D', U'\u240A', U'\u00B0', U'\u00B1',
-    U'\u2424', U'\u240B', U'\u2518', U'\u2510', U'\u250C', U'\u2514', U'\u253C', U'\u23BA',
-    U'\u23BB', U'\u2500', U'\u23BC', U'\u23BD', U'\u251C', U'\u2524', U'\u2534', U'\u252C',
-    U'\u2502', U'\u2264', U'\u2265', U'\u03C0', U'\u2260', U'\u00A3', U'\u00B7'};
+constexpr char32_t kLineDrawing[31] = {U'\u25C6', U'\u2592', U'\u2409', U'\u240C', U'\u240D', U'\u240A', U'\u00B0',
+                                       U'\u00B1', U'\u2424', U'\u240B', U'\u2518', U'\u2510', U'\u250C', U'\u2514',
+                                       U'\u253C', U'\u23BA', U'\u23BB', U'\u2500', U'\u23BC', U'\u23BD', U'\u251C',
+                                       U'\u2524', U'\u2534', U'\u252C', U'\u2502', U'\u2264', U'\u2265', U'\u03C0',
+                                       U'\u2260', U'\u00A3', U'\u00B7'};
 
 void Note(Screen& s, const std::string& problem) {
   if (s.strictness == Strictness::kStrict) s.problems.push_back(problem);
@@ -121,9 +121,7 @@ std::vector<int> Params(std::string_view body) {
   return out;
 }
 
-int Arg(const std::vector<int>& p, std::size_t i, int fallback) {
-  return i < p.size() && p[i] > 0 ? p[i] : fallback;
-}
+int Arg(const std::vector<int>& p, std::size_t i, int fallback) { return i < p.size() && p[i] > 0 ? p[i] : fallback; }
 
 int Arg0(const std::vector<int>& p, std::size_t i) { return i < p.size() && p[i] >= 0 ? p[i] : 0; }
 
@@ -136,10 +134,14 @@ void SelectGraphicRendition(Screen& s, const std::vector<int>& p) {
       case 2: s.pen.dim = true; break;
       case 3: s.pen.italic = true; break;
       case 4: s.pen.underline = true; break;
-      case 5: case 6: s.pen.blink = true; break;
+      case 5:
+      case 6: s.pen.blink = true; break;
       case 7: s.pen.reverse = true; break;
       case 8: s.pen.invisible = true; break;
-      case 22: s.pen.bold = false; s.pen.dim = false; break;
+      case 22:
+        s.pen.bold = false;
+        s.pen.dim = false;
+        break;
       case 23: s.pen.italic = false; break;
       case 24: s.pen.underline = false; break;
       case 25: s.pen.blink = false; break;
@@ -163,11 +165,16 @@ void SelectGraphicRendition(Screen& s, const std::vector<int>& p) {
         break;
       }
       default:
-        if (v >= 30 && v <= 37) s.pen.fg = v - 30;
-        else if (v >= 40 && v <= 47) s.pen.bg = v - 40;
-        else if (v >= 90 && v <= 97) s.pen.fg = v - 90 + 8;
-        else if (v >= 100 && v <= 107) s.pen.bg = v - 100 + 8;
-        else Note(s, "unexpected SGR " + std::to_string(v));
+        if (v >= 30 && v <= 37)
+          s.pen.fg = v - 30;
+        else if (v >= 40 && v <= 47)
+          s.pen.bg = v - 40;
+        else if (v >= 90 && v <= 97)
+          s.pen.fg = v - 90 + 8;
+        else if (v >= 100 && v <= 107)
+          s.pen.bg = v - 100 + 8;
+        else
+          Note(s, "unexpected SGR " + std::to_string(v));
         break;
     }
   }
@@ -210,14 +217,18 @@ void Csi(Screen& s, std::string_view body, char final) {
   const int n = Arg(p, 0, 1);
   switch (final) {
     case 'A': MoveWithin(s, s.row - n, s.col, s.row >= s.top ? s.top : 0, s.rows - 1); break;
-    case 'B': case 'e': MoveWithin(s, s.row + n, s.col, 0, s.row <= s.bottom ? s.bottom : s.rows - 1); break;
-    case 'C': case 'a': MoveTo(s, s.row, s.col + n); break;
+    case 'B':
+    case 'e': MoveWithin(s, s.row + n, s.col, 0, s.row <= s.bottom ? s.bottom : s.rows - 1); break;
+    case 'C':
+    case 'a': MoveTo(s, s.row, s.col + n); break;
     case 'D': MoveTo(s, s.row, s.col - n); break;
     case 'E': MoveTo(s, s.row + n, 0); break;
     case 'F': MoveTo(s, s.row - n, 0); break;
-    case 'G': case '`': MoveTo(s, s.row, n - 1); break;
+    case 'G':
+    case '`': MoveTo(s, s.row, n - 1); break;
     case 'd': MoveTo(s, n - 1, s.col); break;
-    case 'H': case 'f': MoveTo(s, Arg(p, 0, 1) - 1, Arg(p, 1, 1) - 1); break;
+    case 'H':
+    case 'f': MoveTo(s, Arg(p, 0, 1) - 1, Arg(p, 1, 1) - 1); break;
     case 'J': {
       const int mode = Arg0(p, 0);
       if (priv || mode > 3) {
@@ -243,9 +254,12 @@ void Csi(Screen& s, std::string_view body, char final) {
         break;
       }
       s.wrap_pending = false;
-      if (mode == 0) ClearCells(s, s.row, s.col, s.cols - 1);
-      else if (mode == 1) ClearCells(s, s.row, 0, s.col);
-      else ClearCells(s, s.row, 0, s.cols - 1);
+      if (mode == 0)
+        ClearCells(s, s.row, s.col, s.cols - 1);
+      else if (mode == 1)
+        ClearCells(s, s.row, 0, s.col);
+      else
+        ClearCells(s, s.row, 0, s.cols - 1);
       break;
     }
     case 'X': ClearCells(s, s.row, s.col, s.col + n - 1); break;
@@ -263,16 +277,24 @@ void Csi(Screen& s, std::string_view body, char final) {
       std::copy_n(line.begin(), s.cols, s.cells.begin() + s.row * s.cols);
       break;
     }
-    case 'L': if (s.row >= s.top && s.row <= s.bottom) ScrollDown(s, s.row, s.bottom, n); break;
-    case 'M': if (s.row >= s.top && s.row <= s.bottom) ScrollUp(s, s.row, s.bottom, n); break;
+    case 'L':
+      if (s.row >= s.top && s.row <= s.bottom) ScrollDown(s, s.row, s.bottom, n);
+      break;
+    case 'M':
+      if (s.row >= s.top && s.row <= s.bottom) ScrollUp(s, s.row, s.bottom, n);
+      break;
     case 'S': ScrollUp(s, s.top, s.bottom, n); break;
     case 'T':
-      if (priv) Note(s, unknown);
-      else ScrollDown(s, s.top, s.bottom, n);
+      if (priv)
+        Note(s, unknown);
+      else
+        ScrollDown(s, s.top, s.bottom, n);
       break;
     case 'm':
-      if (priv) Note(s, unknown);
-      else SelectGraphicRendition(s, p);
+      if (priv)
+        Note(s, unknown);
+      else
+        SelectGraphicRendition(s, p);
       break;
     case 'h': SetMode(s, p, priv, true); break;
     case 'l': SetMode(s, p, priv, false); break;
@@ -294,7 +316,10 @@ void Csi(Screen& s, std::string_view body, char final) {
       s.saved_col = s.col;
       s.saved_pen = s.pen;
       break;
-    case 'u': MoveTo(s, s.saved_row, s.saved_col); s.pen = s.saved_pen; break;
+    case 'u':
+      MoveTo(s, s.saved_row, s.saved_col);
+      s.pen = s.saved_pen;
+      break;
     case 'n':
       if (!priv && Arg0(p, 0) == 6) {
         s.replies += "\x1b[" + std::to_string(s.row + 1) + ";" + std::to_string(s.col + 1) + "R";
@@ -341,9 +366,15 @@ void Escape(Screen& s, std::string_view seq) {
       s.saved_col = s.col;
       s.saved_pen = s.pen;
       break;
-    case '8': MoveTo(s, s.saved_row, s.saved_col); s.pen = s.saved_pen; break;
+    case '8':
+      MoveTo(s, s.saved_row, s.saved_col);
+      s.pen = s.saved_pen;
+      break;
     case 'D': LineFeed(s); break;
-    case 'E': s.col = 0; LineFeed(s); break;
+    case 'E':
+      s.col = 0;
+      LineFeed(s);
+      break;
     case 'M': ReverseIndex(s); break;
     case 'c': {
       Screen fresh = MakeScreen(s.rows, s.cols, s.strictness);
@@ -388,15 +419,21 @@ std::size_t Utf8Length(std::string_view b, char32_t& ch) {
 void Control(Screen& s, unsigned char c) {
   switch (c) {
     case '\a': ++s.bells; return;
-    case '\b': if (s.col > 0) MoveTo(s, s.row, s.col - 1); return;
+    case '\b':
+      if (s.col > 0) MoveTo(s, s.row, s.col - 1);
+      return;
     case '\n': LineFeed(s); return;
-    case '\r': s.col = 0; s.wrap_pending = false; return;
+    case '\r':
+      s.col = 0;
+      s.wrap_pending = false;
+      return;
     default: break;
   }
   Note(s, "control byte sent raw: " + std::to_string(c));
   switch (c) {
     case '\t': MoveTo(s, s.row, std::min(s.cols - 1, (s.col / 8 + 1) * 8)); break;
-    case '\v': case '\f': LineFeed(s); break;
+    case '\v':
+    case '\f': LineFeed(s); break;
     case 0x0E: s.shifted_out = true; break;
     case 0x0F: s.shifted_out = false; break;
     default: break;

@@ -62,8 +62,16 @@ struct FinalForm {
   bool o_form_only = false;  // a key only as ESC O x
 };
 constexpr std::array<FinalForm, 12> kFinalForms = {{
-    {'A', kUp}, {'B', kDown}, {'C', kRight}, {'D', kLeft}, {'H', kHome}, {'F', kEnd},
-    {'P', FunctionKey(1)}, {'Q', FunctionKey(2)}, {'R', FunctionKey(3)}, {'S', FunctionKey(4)},
+    {'A', kUp},
+    {'B', kDown},
+    {'C', kRight},
+    {'D', kLeft},
+    {'H', kHome},
+    {'F', kEnd},
+    {'P', FunctionKey(1)},
+    {'Q', FunctionKey(2)},
+    {'R', FunctionKey(3)},
+    {'S', FunctionKey(4)},
     // Keypad Enter in application mode. ESC [ M is not Enter: it starts a
     // mouse report, which must never act as a key.
     {'M', {0x1C0D, 0x1C0D, 0x1C0A, 0xA600}, true},
@@ -77,10 +85,26 @@ struct TildeForm {
   ExtendedKey key;
 };
 constexpr std::array<TildeForm, 20> kTildeForms = {{
-    {1, kHome}, {2, kIns}, {3, kDel}, {4, kEnd}, {5, kPgUp}, {6, kPgDn}, {7, kHome}, {8, kEnd},
-    {11, FunctionKey(1)}, {12, FunctionKey(2)}, {13, FunctionKey(3)}, {14, FunctionKey(4)},
-    {15, FunctionKey(5)}, {17, FunctionKey(6)}, {18, FunctionKey(7)}, {19, FunctionKey(8)},
-    {20, FunctionKey(9)}, {21, FunctionKey(10)}, {23, kF11}, {24, kF12},
+    {1, kHome},
+    {2, kIns},
+    {3, kDel},
+    {4, kEnd},
+    {5, kPgUp},
+    {6, kPgDn},
+    {7, kHome},
+    {8, kEnd},
+    {11, FunctionKey(1)},
+    {12, FunctionKey(2)},
+    {13, FunctionKey(3)},
+    {14, FunctionKey(4)},
+    {15, FunctionKey(5)},
+    {17, FunctionKey(6)},
+    {18, FunctionKey(7)},
+    {19, FunctionKey(8)},
+    {20, FunctionKey(9)},
+    {21, FunctionKey(10)},
+    {23, kF11},
+    {24, kF12},
 }};
 
 // The xterm modifier parameter: 1 + Shift 1, Alt 2, Ctrl 4 (Meta 8 as Alt).

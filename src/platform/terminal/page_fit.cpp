@@ -44,8 +44,20 @@ DisplayedPage PageRows(const DisplayedPage& page, int first_row, int rows) {
 
 std::vector<std::string> SmallTerminalNotice(int page_cols, int page_rows, int term_cols, int term_rows) {
   // The sizes stay whole on a line; the rest breaks between words.
-  const std::string words[] = {"Please", "make", "the", "terminal", "at", "least", Size(page_cols, page_rows),
-                               "(it", "is", Size(term_cols, term_rows) + "),", "or", "press", "Ctrl+C", "to",
+  const std::string words[] = {"Please",
+                               "make",
+                               "the",
+                               "terminal",
+                               "at",
+                               "least",
+                               Size(page_cols, page_rows),
+                               "(it",
+                               "is",
+                               Size(term_cols, term_rows) + "),",
+                               "or",
+                               "press",
+                               "Ctrl+C",
+                               "to",
                                "quit."};
   const std::size_t width = static_cast<std::size_t>(std::max(term_cols - 1, 1));
   std::vector<std::string> lines;

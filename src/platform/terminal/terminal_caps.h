@@ -17,11 +17,11 @@
 namespace dbdel {
 
 struct TerminalCaps {
-  std::string name;           // the description's name
-  bool utf8 = true;           // the locale's character set is UTF-8
-  int colours = 0;            // 0: none usable
-  int rows = 24;              // the size the description gives, for when the
-  int cols = 80;              // terminal cannot tell its own
+  std::string name;  // the description's name
+  bool utf8 = true;  // the locale's character set is UTF-8
+  int colours = 0;   // 0: none usable
+  int rows = 24;     // the size the description gives, for when the
+  int cols = 80;     // terminal cannot tell its own
   bool back_colour_erase = false;
   bool auto_margins = false;  // writing the last column wraps...
   bool eat_newline = false;   // ...but only at the next character

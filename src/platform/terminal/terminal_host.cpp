@@ -164,8 +164,7 @@ void TerminalHost::Fit() {
 void TerminalHost::Show(std::string& out) {
   const int rows_before = rows_used_;
   if (too_small_) {
-    std::vector<std::string> lines =
-        SmallTerminalNotice(page_->cols, page_->rows, shown_.term_cols, shown_.term_rows);
+    std::vector<std::string> lines = SmallTerminalNotice(page_->cols, page_->rows, shown_.term_cols, shown_.term_rows);
     if (lines == notice_) return;
     notice_ = std::move(lines);
     ForgetScreen(shown_);

@@ -83,10 +83,10 @@ class TerminalHost final : public Host {
   TerminalCaps caps_;
   ShownScreen shown_;
   std::optional<DisplayedPage> page_;
-  bool too_small_ = false;    // the page does not fit: the notice is for it
+  bool too_small_ = false;           // the page does not fit: the notice is for it
   std::vector<std::string> notice_;  // the notice on the screen; empty: none
-  int first_row_ = 0;         // the page row on the terminal's top row
-  int rows_used_ = 0;         // terminal rows that show the page or the notice
+  int first_row_ = 0;                // the page row on the terminal's top row
+  int rows_used_ = 0;                // terminal rows that show the page or the notice
   KeyDecoder decoder_;
   std::deque<std::uint16_t> keys_;
   long last_tone_ms_ = -1'000'000;
