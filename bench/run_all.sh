@@ -197,7 +197,7 @@ line "idle CPU over ${idle_seconds} s, ms" "$(fmt "$idle_dialog" 2)" "$(fmt "$id
   "$(fmt "$idle_dbdel" 2)" "<= 10" "$(le "$idle_dbdel" 10)"
 
 # The load: per record, LoadList against the bare loop.
-per_record() { awk -F, -v n="\"$1/$2_median\"" '$1 == n { printf "%.1f\n", $11 * 1e9 }' "$work/load.csv"; }
+per_record() { awk -F, -v n="\"$1/$2_median\"" '$1 == n { printf "%.3f\n", $11 * 1e9 }' "$work/load.csv"; }
 echo
 printf '%-10s %16s %16s %8s %12s %14s\n' "records" "LoadList ns/rec" "64K read ns/rec" "ratio" "load ms" "peak RSS KiB"
 printf '%-10s %16s %16s %8s %12s %14s\n' "----------" "----------------" "----------------" "--------" "------------" "--------------"
@@ -222,6 +222,9 @@ for n in $sizes; do
   bare_max=$(awk -v a="$bare_max" -v b="$bare" 'BEGIN { print (a == "" || b > a) ? b : a }')
   rec_min=$(awk -v a="$rec_min" -v b="$load" 'BEGIN { print (a == "" || b < a) ? b : a }')
   rec_max=$(awk -v a="$rec_max" -v b="$load" 'BEGIN { print (a == "" || b > a) ? b : a }')
+  extra=$(awk -v a="$load" -v b="$bare" 'BEGIN { printf "%.3f", a - b }')
+  extra_min=$(awk -v a="${extra_min:-}" -v b="$extra" 'BEGIN { print (a == "" || b < a) ? b : a }')
+  extra_max=$(awk -v a="${extra_max:-}" -v b="$extra" 'BEGIN { print (a == "" || b > a) ? b : a }')
   rss_min=$(awk -v a="$rss_min" -v b="$rss" 'BEGIN { print (a == "" || b < a) ? b : a }')
   rss_max=$(awk -v a="$rss_max" -v b="$rss" 'BEGIN { print (a == "" || b > a) ? b : a }')
 done
@@ -233,6 +236,9 @@ line "load / read, largest ratio / smallest" "" "" "$(ratio "$ratio_max" "$ratio
   "$(le "$(ratio "$ratio_max" "$ratio_min")" 1.5)"
 line "  per record, largest / smallest: load" "" "" "$(ratio "$rec_max" "$rec_min")" \
   "read: $(ratio "$bare_max" "$bare_min")" ""
+# What the load costs beyond the read, per record: the scan of the records
+# and, at the smallest sizes, the calls each load makes once.
+line "  load - read per record, ns: least, most" "" "" "$extra_min, $extra_max" "" ""
 line "peak RSS spread 10^3..10^7, KiB" "" "" "$((rss_max - rss_min))" "<= 1024" "$(le "$((rss_max - rss_min))" 1024)"
 signal_ms=$(figure "$work/signal.out" signal_to_exit.ms_median)
 line "SIGTERM during a 5 GB load to exit, ms" "" "" "$(fmt "$signal_ms") (max $(fmt "$(figure "$work/signal.out" \

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/machine.h"
@@ -29,6 +30,17 @@ bool InUse(const std::uint8_t* record) {
   return status == 0;
 }
 
+constexpr std::int32_t kScanGroup = 16;
+
+// Whether any of the kScanGroup records from `record` is in use: written
+// out, so that the records are tested side by side rather than one after
+// another.
+template <std::size_t... k>
+bool AnyInUse(const std::uint8_t* record, std::index_sequence<k...>) {
+  return (InUse(record + k * kEntrySize) | ...);
+}
+bool AnyInUse(const std::uint8_t* record) { return AnyInUse(record, std::make_index_sequence<kScanGroup>()); }
+
 // The buffer the records are read into, made once for the session and kept,
 // so that memory stays the same whatever the file's size and however often
 // it is read.
@@ -51,12 +63,21 @@ ListResult ScanEntries(DbList& list, std::int32_t last, const EntryVisitor& visi
     // The records read whole before a failure are handed out first, as a
     // reading one record at a time would have.
     const std::uint8_t* record = block.data();
-    for (std::int32_t i = 0; i < done; ++i, record += kEntrySize) {
-      if (!InUse(record)) continue;
-      ++list.EntriesInUse;
-      std::copy(record, record + kEntrySize, in_use.entry.bytes.begin());
-      in_use.record = first + i;
-      visit(in_use);
+    for (std::int32_t i = 0; i < done;) {
+      // A run of deleted records, the bulk of a big list, is passed over a
+      // group at a time, with one branch for the group.
+      if (done - i >= kScanGroup && !AnyInUse(record)) {
+        i += kScanGroup;
+        record += kScanGroup * kEntrySize;
+        continue;
+      }
+      for (const std::int32_t end = std::min(done, i + kScanGroup); i < end; ++i, record += kEntrySize) {
+        if (!InUse(record)) continue;
+        ++list.EntriesInUse;
+        std::copy(record, record + kEntrySize, in_use.entry.bytes.begin());
+        in_use.record = first + i;
+        visit(in_use);
+      }
     }
     if (failure) return From(failure);
     first += count;

@@ -169,6 +169,29 @@ TEST(ReadEntriesInUse, ReadsInLargeBlocksAndLosesNoRecordAtTheirEdges) {
   EXPECT_EQ(block_reads, 3) << "two and a half blocks";
 }
 
+TEST(ReadEntriesInUse, FindsAnEntryInUseWhereverItStandsAmongDeletedOnes) {
+  // Short lists, where runs of deleted records are cut short by the end of
+  // the file, and deleted records whose status is zero but for one byte.
+  for (const std::int32_t records : {1, 2, 15, 16, 17, 31, 32, 33, 47}) {
+    for (const std::int32_t status : {-1, 0x100, 0x1000000}) {
+      for (std::int32_t at = 1; at <= records; ++at) {
+        SCOPED_TRACE(::testing::Message() << "record " << at << " of " << records << ", status " << status);
+        CorePc pc;
+        RecordFileImage image;
+        image.records.assign(static_cast<std::size_t>(records), DbEntry("GONE", status));
+        image.records[static_cast<std::size_t>(at - 1)] = DbEntry("HERE");
+        WriteFileBytes("DBList", image.Build());
+        DbList list;
+        Open(list);
+        const std::vector<EntryInUse> seen = ReadAll(list);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].record, at);
+        EXPECT_EQ(seen[0].entry.DatabaseName(), "HERE");
+      }
+    }
+  }
+}
+
 // A host that has been sent an ending signal once the load has asked it
 // `quiet` times.
 class SignalledHost : public testing::ScriptedHost {
