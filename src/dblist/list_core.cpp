@@ -37,7 +37,7 @@ constexpr std::int32_t kScanGroup = 16;
 // another.
 template <std::size_t... k>
 bool AnyInUse(const std::uint8_t* record, std::index_sequence<k...>) {
-  return (InUse(record + k * kEntrySize) | ...);
+  return (static_cast<unsigned>(InUse(record + k * kEntrySize)) | ...) != 0;
 }
 bool AnyInUse(const std::uint8_t* record) { return AnyInUse(record, std::make_index_sequence<kScanGroup>()); }
 
