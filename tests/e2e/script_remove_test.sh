@@ -4,7 +4,7 @@
 . "$(dirname "$0")/lib.sh"
 cd "$work" || fail "no directory"
 
-# list_of OUT SPEC...: a DBList; each SPEC is a name in use, "-" a deleted
+# list_of OUT ENTRY...: a DBList; each ENTRY is a name in use, "-" a deleted
 # record, "+" a removed one.
 list_of() {
   local out=$1 s args=()
