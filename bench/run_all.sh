@@ -209,6 +209,8 @@ rec_min=""
 rec_max=""
 bare_min=""
 bare_max=""
+extra_min=""
+extra_max=""
 for n in $sizes; do
   load=$(per_record BM_LoadList "$n")
   bare=$(per_record BM_SequentialRead "$n")
@@ -223,8 +225,8 @@ for n in $sizes; do
   rec_min=$(awk -v a="$rec_min" -v b="$load" 'BEGIN { print (a == "" || b < a) ? b : a }')
   rec_max=$(awk -v a="$rec_max" -v b="$load" 'BEGIN { print (a == "" || b > a) ? b : a }')
   extra=$(awk -v a="$load" -v b="$bare" 'BEGIN { printf "%.3f", a - b }')
-  extra_min=$(awk -v a="${extra_min:-}" -v b="$extra" 'BEGIN { print (a == "" || b < a) ? b : a }')
-  extra_max=$(awk -v a="${extra_max:-}" -v b="$extra" 'BEGIN { print (a == "" || b > a) ? b : a }')
+  extra_min=$(awk -v a="$extra_min" -v b="$extra" 'BEGIN { print (a == "" || b < a) ? b : a }')
+  extra_max=$(awk -v a="$extra_max" -v b="$extra" 'BEGIN { print (a == "" || b > a) ? b : a }')
   rss_min=$(awk -v a="$rss_min" -v b="$rss" 'BEGIN { print (a == "" || b < a) ? b : a }')
   rss_max=$(awk -v a="$rss_max" -v b="$rss" 'BEGIN { print (a == "" || b > a) ? b : a }')
 done

@@ -12,6 +12,17 @@ namespace dbdel {
 
 namespace {
 
+constexpr char kHex[] = "0123456789abcdef";
+
+// Writes each byte as two lower-case hex digits.
+char* WriteHex(char* at, const std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    *at++ = kHex[bytes[i] >> 4];
+    *at++ = kHex[bytes[i] & 0xF];
+  }
+  return at;
+}
+
 // The UTF-8 form of each code's glyph, made once: a listing of millions of
 // names appends them from here.
 struct GlyphText {
@@ -97,6 +108,19 @@ char* WriteDecimal(char* at, std::int32_t record) {
   return at;
 }
 
+// Appends what `write` writes for the name: the name is put into a 10-byte
+// field first, as the writers read whole fields, with `room` reserved.
+template <typename Writer>
+void AppendFromField(std::string& out, std::size_t room, std::string_view name_bytes, Writer write) {
+  std::uint8_t field[kNameFieldBytes] = {};
+  const std::size_t length = std::min(name_bytes.size(), kNameFieldBytes);
+  std::memcpy(field, name_bytes.data(), length);
+  const std::size_t start = out.size();
+  out.resize(start + room);
+  char* end = write(out.data() + start, field, length);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
 }  // namespace
 
 void AppendNameText(std::string& out, std::string_view name_bytes, bool utf8) {
@@ -113,7 +137,6 @@ std::string NameText(std::string_view name_bytes, bool utf8) {
 }
 
 std::string JsonString(std::string_view utf8_text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "\"";
   for (const char c : utf8_text) {
     const auto byte = static_cast<std::uint8_t>(c);
@@ -133,14 +156,8 @@ std::string JsonString(std::string_view utf8_text) {
 }
 
 std::string HexBytes(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (const char c : bytes) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    out.push_back(kHex[byte >> 4]);
-    out.push_back(kHex[byte & 0xF]);
-  }
+  std::string out(bytes.size() * 2, '\0');
+  WriteHex(out.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   return out;
 }
 
@@ -162,17 +179,12 @@ char* WriteListLine(char* at, std::int32_t record, const std::uint8_t* field, st
 }
 
 void AppendListLine(std::string& out, std::int32_t record, std::string_view name_bytes, bool utf8, bool records) {
-  std::uint8_t field[kNameFieldBytes] = {};
-  const std::size_t length = std::min(name_bytes.size(), kNameFieldBytes);
-  std::memcpy(field, name_bytes.data(), length);
-  const std::size_t start = out.size();
-  out.resize(start + kListLineRoom);
-  char* end = WriteListLine(out.data() + start, record, field, length, utf8, records);
-  out.resize(static_cast<std::size_t>(end - out.data()));
+  AppendFromField(out, kListLineRoom, name_bytes, [&](char* at, const std::uint8_t* field, std::size_t length) {
+    return WriteListLine(at, record, field, length, utf8, records);
+  });
 }
 
 char* WriteJsonEntry(char* at, std::int32_t record, const std::uint8_t* field, std::size_t length) {
-  static constexpr char kHex[] = "0123456789abcdef";
   length = std::min(length, kNameFieldBytes);
   const auto put = [&at](std::string_view text) {
     std::memcpy(at, text.data(), text.size());
@@ -191,22 +203,15 @@ char* WriteJsonEntry(char* at, std::int32_t record, const std::uint8_t* field, s
     put(std::string_view(text).substr(1, text.size() - 2));  // without its quotes
   }
   put("\", \"bytes\": \"");
-  for (std::size_t i = 0; i < length; ++i) {
-    *at++ = kHex[field[i] >> 4];
-    *at++ = kHex[field[i] & 0xF];
-  }
+  at = WriteHex(at, field, length);
   put("\"}");
   return at;
 }
 
 void AppendJsonEntry(std::string& out, std::int32_t record, std::string_view name_bytes) {
-  std::uint8_t field[kNameFieldBytes] = {};
-  const std::size_t length = std::min(name_bytes.size(), kNameFieldBytes);
-  std::memcpy(field, name_bytes.data(), length);
-  const std::size_t start = out.size();
-  out.resize(start + kJsonEntryRoom);
-  char* end = WriteJsonEntry(out.data() + start, record, field, length);
-  out.resize(static_cast<std::size_t>(end - out.data()));
+  AppendFromField(out, kJsonEntryRoom, name_bytes, [&](char* at, const std::uint8_t* field, std::size_t length) {
+    return WriteJsonEntry(at, record, field, length);
+  });
 }
 
 }  // namespace dbdel
