@@ -1,0 +1,64 @@
+// The removal to take back; see undo_choice.h.
+#include "journal/undo_choice.h"
+
+namespace dbdel {
+
+UndoChooser::UndoChooser(std::string dir, std::optional<std::int32_t> record) : dir_(std::move(dir)), record_(record) {}
+
+void UndoChooser::Feed(std::string_view block) {
+  lines_.Feed(block);
+  lines_.TakeLines([this](const JournalTextLine& line) { Take(line); });
+}
+
+bool UndoChooser::MayBeTheRemoval(const DamagedLineClue& clue) const {
+  if (clue.blank) return false;
+  if (clue.event && (*clue.event == "done" || *clue.event == "failed" || *clue.event == "undo")) return false;
+  if (clue.dir && *clue.dir != dir_) return false;
+  if (record_ && clue.record && *clue.record != *record_) return false;
+  return true;
+}
+
+void UndoChooser::Take(const JournalTextLine& line) {
+  std::optional<JournalEvent> event = line.overlong ? std::nullopt : reader_.Read(line.text);
+  if (!event) {
+    // An overlong line has no legible part: it may be anything.
+    if (line.overlong || MayBeTheRemoval(reader_.Clue())) damaged_line_ = line.number;
+    return;
+  }
+  if (auto* removal = std::get_if<RemovalEvent>(&*event)) {
+    if (removal->dir != dir_ || (record_ && removal->record != *record_)) return;
+    std::string id = removal->id;
+    candidates_.insert_or_assign(std::move(id), Candidate{std::move(*removal), RemovalOutcome::CutOff, line.number});
+    return;
+  }
+  const std::string& id = EventId(*event);
+  const auto found = candidates_.find(id);
+  if (found == candidates_.end()) return;
+  found->second.outcome = OutcomeAfter(found->second.outcome, *event);
+  if (found->second.outcome == RemovalOutcome::Failed || found->second.outcome == RemovalOutcome::Undone) {
+    candidates_.erase(found);
+  }
+}
+
+UndoChoice UndoChooser::Finish() {
+  lines_.Finish();
+  lines_.TakeLines([this](const JournalTextLine& line) { Take(line); });
+  Candidate* newest = nullptr;
+  for (auto& [id, candidate] : candidates_) {
+    if (newest == nullptr || candidate.line > newest->line) newest = &candidate;
+  }
+  UndoChoice choice;
+  if (damaged_line_ != 0 && (newest == nullptr || damaged_line_ > newest->line)) {
+    choice.kind = UndoChoiceKind::Damaged;
+    choice.line = damaged_line_;
+  } else if (newest != nullptr) {
+    choice.kind = UndoChoiceKind::Chosen;
+    choice.removal = std::move(newest->removal);
+    choice.outcome = newest->outcome;
+    choice.line = newest->line;
+  }
+  candidates_.clear();
+  return choice;
+}
+
+}  // namespace dbdel
