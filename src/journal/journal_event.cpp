@@ -2,6 +2,7 @@
 #include "journal/journal_event.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 
@@ -163,9 +164,16 @@ class Fields {
   }
 
  private:
-  const JsonMember* Find(std::string_view key) const {
-    for (const JsonMember& m : members_) {
-      if (m.key == key) return &m;
+  // The fields are asked for in the order the writer writes them, so the
+  // search starts after the member found last.
+  const JsonMember* Find(std::string_view key) {
+    const std::size_t count = members_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t at = (next_ + i) % count;
+      if (members_[at].key == key) {
+        next_ = at + 1;
+        return &members_[at];
+      }
     }
     return nullptr;
   }
@@ -179,6 +187,7 @@ class Fields {
   }
 
   const std::vector<JsonMember>& members_;
+  std::size_t next_ = 0;
   bool ok_ = true;
 };
 
@@ -282,11 +291,39 @@ CivilTime UtcCivilTime(std::int64_t unix_seconds) {
           static_cast<int>(time.seconds().count())};
 }
 
+void AppendCivilTime(std::string& out, const CivilTime& time, char separator) {
+  // Each part in its width; a year outside 0 to 9999 in as many digits as it takes.
+  const auto put = [&out](int value, int width) {
+    char digits[16];
+    char* end = digits + width;
+    if (value < 0 || value >= (width == 4 ? 10000 : 100)) {
+      end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    } else {
+      for (char* at = end; at != digits; value /= 10) *--at = static_cast<char>('0' + value % 10);
+    }
+    out.append(digits, static_cast<std::size_t>(end - digits));
+  };
+  put(time.year, 4);
+  out.push_back('-');
+  put(time.month, 2);
+  out.push_back('-');
+  put(time.day, 2);
+  out.push_back(separator);
+  put(time.hour, 2);
+  out.push_back(':');
+  put(time.minute, 2);
+  out.push_back(':');
+  put(time.second, 2);
+}
+
+void AppendUtcTime(std::string& out, std::int64_t unix_seconds) {
+  AppendCivilTime(out, UtcCivilTime(unix_seconds), 'T');
+  out.push_back('Z');
+}
+
 std::string UtcTimeText(std::int64_t unix_seconds) {
-  const CivilTime t = UtcCivilTime(unix_seconds);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
+  std::string text;
+  AppendUtcTime(text, unix_seconds);
   return text;
 }
 

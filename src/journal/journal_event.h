@@ -132,8 +132,12 @@ struct CivilTime {
 
 // The UTC calendar time of seconds since 1970-01-01.
 CivilTime UtcCivilTime(std::int64_t unix_seconds);
+// Appends the time as "YYYY-MM-DD", separator, "HH:MM:SS".
+void AppendCivilTime(std::string& out, const CivilTime& time, char separator);
 // The journal's form of a UTC time: "2026-12-25T05:12:00Z".
 std::string UtcTimeText(std::int64_t unix_seconds);
+// Appends UtcTimeText(unix_seconds).
+void AppendUtcTime(std::string& out, std::int64_t unix_seconds);
 // The seconds of a time in that form, years 0000 to 9999; nothing when the
 // text is not exactly that form or names no such moment.
 std::optional<std::int64_t> ReadUtcTime(std::string_view text);

@@ -1,7 +1,8 @@
 // The history of removals; see journal_history.h.
 #include "journal/journal_history.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
 
 #include "text/json_text.h"
 #include "text/name_text.h"
@@ -43,6 +44,7 @@ void HistoryReader::Take(const JournalTextLine& line) {
     damaged_.push_back(line.number);
     return;
   }
+  const auto id_at = [this](std::size_t at) -> std::string_view { return entries_[at].id; };
   if (auto* removal = std::get_if<RemovalEvent>(&*event)) {
     if (!all_ && removal->dir != dir_) return;
     HistoryEntry& entry = entries_.emplace_back();
@@ -54,49 +56,45 @@ void HistoryReader::Take(const JournalTextLine& line) {
     entry.name = RemovedName(removal->before);
     entry.list_kept = removal->list.has_value();
     // A later removal of the same id takes the outcomes that follow it.
-    by_id_.insert_or_assign(std::string_view(entry.id), entries_.size() - 1);
+    by_id_.Put(entry.id, entries_.size() - 1, id_at);
     return;
   }
-  const std::string& id = EventId(*event);
-  if (const auto found = by_id_.find(id); found != by_id_.end()) {
-    HistoryEntry& entry = entries_[found->second];
-    entry.outcome = OutcomeAfter(entry.outcome, *event);
+  if (const std::size_t at = by_id_.Find(EventId(*event), id_at); at != IdIndex::kNone) {
+    entries_[at].outcome = OutcomeAfter(entries_[at].outcome, *event);
   }
 }
 
 History HistoryReader::Finish() {
   lines_.Finish();
   lines_.TakeLines([this](const JournalTextLine& line) { Take(line); });
-  History history;
-  history.entries.reserve(entries_.size());
-  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) history.entries.push_back(std::move(*it));
-  history.damaged_lines = std::move(damaged_);
+  by_id_.Clear();
+  History history{{std::make_move_iterator(entries_.rbegin()), std::make_move_iterator(entries_.rend())},
+                  std::move(damaged_)};
   entries_.clear();
-  by_id_.clear();
+  damaged_.clear();
   return history;
 }
 
 namespace {
 
-void AppendCivil(std::string& out, const CivilTime& t) {
-  char text[40];
-  const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                              t.minute, t.second);
-  out.append(text, static_cast<std::size_t>(n));
+void AppendNumber(std::string& out, std::int64_t value) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 }  // namespace
 
 void AppendHistoryLine(std::string& out, const HistoryEntry& entry, const HistoryFormat& format) {
   if (format.all) {
-    out += PrintableText(entry.dir);
+    AppendPrintableText(out, entry.dir);
     out.push_back('\t');
   }
-  AppendCivil(out, format.local_time ? format.local_time(entry.time) : UtcCivilTime(entry.time));
+  AppendCivilTime(out, format.local_time ? format.local_time(entry.time) : UtcCivilTime(entry.time), ' ');
   out.push_back('\t');
-  out += PrintableText(entry.user);
+  AppendPrintableText(out, entry.user);
   out.push_back('\t');
-  out += std::to_string(entry.record);
+  AppendNumber(out, entry.record);
   out.push_back('\t');
   AppendNameText(out, entry.name, format.utf8);
   out.push_back('\t');
@@ -108,17 +106,19 @@ void AppendHistoryObject(std::string& out, const HistoryEntry& entry) {
   out += "{\"id\": ";
   AppendJsonString(out, entry.id);
   out += ", \"time\": \"";
-  out += UtcTimeText(entry.time);
+  AppendUtcTime(out, entry.time);
   out += "\", \"user\": ";
   AppendJsonString(out, entry.user);
   out += ", \"dir\": ";
   AppendJsonString(out, entry.dir);
   out += ", \"record\": ";
-  out += std::to_string(entry.record);
+  AppendNumber(out, entry.record);
   out += ", \"name\": ";
   AppendJsonString(out, NameText(entry.name, true));
   out += ", \"bytes\": \"";
-  out += HexBytes(entry.name);
+  const std::size_t at = out.size();
+  out.resize(at + entry.name.size() * 2);
+  WriteHex(out.data() + at, reinterpret_cast<const std::uint8_t*>(entry.name.data()), entry.name.size());
   out += "\", \"outcome\": \"";
   out += OutcomeText(entry.outcome);
   out += "\", \"list_kept\": ";
@@ -127,6 +127,8 @@ void AppendHistoryObject(std::string& out, const HistoryEntry& entry) {
 
 std::string HistoryOutput(const History& history, const HistoryFormat& format) {
   std::string out;
+  // Room for a line or an object of plain names and paths, grown as needed.
+  out.reserve(history.entries.size() * (format.json ? 224 : 64));
   if (!format.json) {
     for (const HistoryEntry& entry : history.entries) AppendHistoryLine(out, entry, format);
     return out;

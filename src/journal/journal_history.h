@@ -24,9 +24,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "journal/id_index.h"
 #include "journal/journal_event.h"
 #include "journal/journal_lines.h"
 
@@ -72,8 +72,8 @@ class HistoryReader {
   bool all_;
   JournalLineSplitter lines_;
   JournalLineReader reader_;
-  std::deque<HistoryEntry> entries_;                         // oldest first
-  std::unordered_map<std::string_view, std::size_t> by_id_;  // views of entries_' ids
+  std::deque<HistoryEntry> entries_;  // oldest first
+  IdIndex by_id_;                     // positions in entries_
   std::vector<std::int64_t> damaged_;
 };
 

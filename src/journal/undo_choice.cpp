@@ -25,18 +25,20 @@ void UndoChooser::Take(const JournalTextLine& line) {
     if (line.overlong || MayBeTheRemoval(reader_.Clue())) damaged_line_ = line.number;
     return;
   }
+  const auto id_at = [this](std::size_t at) -> std::string_view { return candidates_[at].removal.id; };
   if (auto* removal = std::get_if<RemovalEvent>(&*event)) {
     if (removal->dir != dir_ || (record_ && removal->record != *record_)) return;
-    std::string id = removal->id;
-    candidates_.insert_or_assign(std::move(id), Candidate{std::move(*removal), RemovalOutcome::CutOff, line.number});
+    candidates_.push_back({std::move(*removal), RemovalOutcome::CutOff, line.number});
+    by_id_.Put(candidates_.back().removal.id, candidates_.size() - 1, id_at);
     return;
   }
-  const std::string& id = EventId(*event);
-  const auto found = candidates_.find(id);
-  if (found == candidates_.end()) return;
-  found->second.outcome = OutcomeAfter(found->second.outcome, *event);
-  if (found->second.outcome == RemovalOutcome::Failed || found->second.outcome == RemovalOutcome::Undone) {
-    candidates_.erase(found);
+  const std::size_t at = by_id_.Find(EventId(*event), id_at);
+  if (at == IdIndex::kNone) return;
+  Candidate& candidate = candidates_[at];
+  candidate.outcome = OutcomeAfter(candidate.outcome, *event);
+  if (candidate.outcome == RemovalOutcome::Failed || candidate.outcome == RemovalOutcome::Undone) {
+    candidate.left = false;
+    candidate.removal.list.reset();
   }
 }
 
@@ -44,8 +46,8 @@ UndoChoice UndoChooser::Finish() {
   lines_.Finish();
   lines_.TakeLines([this](const JournalTextLine& line) { Take(line); });
   Candidate* newest = nullptr;
-  for (auto& [id, candidate] : candidates_) {
-    if (newest == nullptr || candidate.line > newest->line) newest = &candidate;
+  for (auto it = candidates_.rbegin(); it != candidates_.rend() && newest == nullptr; ++it) {
+    if (it->left) newest = &*it;
   }
   UndoChoice choice;
   if (damaged_line_ != 0 && (newest == nullptr || damaged_line_ > newest->line)) {
@@ -58,6 +60,7 @@ UndoChoice UndoChooser::Finish() {
     choice.line = newest->line;
   }
   candidates_.clear();
+  by_id_.Clear();
   return choice;
 }
 

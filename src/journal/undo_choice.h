@@ -18,16 +18,17 @@
 // until it is deleted (the message says the journal is damaged), while a
 // cut line of another directory that got past its dir blocks none there.
 //
-// Memory: the removals that are still to be taken back in the directory,
-// with the lists they kept.
+// Memory: the directory's removals, and the lists of those still to be
+// taken back.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "journal/id_index.h"
 #include "journal/journal_event.h"
 #include "journal/journal_history.h"
 #include "journal/journal_lines.h"
@@ -61,6 +62,7 @@ class UndoChooser {
     RemovalEvent removal;
     RemovalOutcome outcome = RemovalOutcome::CutOff;
     std::int64_t line = 0;
+    bool left = true;  // not undone, not failed
   };
   void Take(const JournalTextLine& line);
   bool MayBeTheRemoval(const DamagedLineClue& clue) const;
@@ -69,8 +71,10 @@ class UndoChooser {
   std::optional<std::int32_t> record_;
   JournalLineSplitter lines_;
   JournalLineReader reader_;
-  // The removals still to be taken back, by id; those undone or failed leave.
-  std::unordered_map<std::string, Candidate> candidates_;
+  // The removals of the directory in the order read; those undone or
+  // failed are marked and lose their lists.
+  std::deque<Candidate> candidates_;
+  IdIndex by_id_;                  // positions in candidates_
   std::int64_t damaged_line_ = 0;  // the newest damaged line that may be one
 };
 

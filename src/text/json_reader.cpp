@@ -1,12 +1,25 @@
 // The journal line's JSON reader; see json_reader.h.
 #include "text/json_reader.h"
 
+#include <array>
 #include <cstring>
 
 #include "text/cp437_glyphs.h"
 #include "text/json_text.h"
 
 namespace dbdel {
+
+namespace {
+
+// The bytes that stand for themselves in a string: printable ASCII but '"'
+// and '\'.
+constexpr std::array<bool, 256> kPlainByte = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
+
+}  // namespace
 
 bool JsonObjectReader::Read(std::string_view line) {
   line_ = line;
@@ -51,8 +64,11 @@ bool JsonObjectReader::Member() {
   JsonMember member;
   Blank();
   if (!String(member.key)) return false;
+  const std::string_view key = member.key;
   for (const JsonMember& other : members_) {
-    if (other.key == member.key) return false;
+    if (other.key.size() == key.size() && (key.empty() || other.key.front() == key.front()) && other.key == key) {
+      return false;
+    }
   }
   Blank();
   if (!Take(':')) return false;
@@ -157,12 +173,34 @@ bool JsonObjectReader::Escape(std::size_t& out) {
   return true;
 }
 
+void JsonObjectReader::SkipPlainBytes() {
+  // Eight bytes at a time while none of them is special: a byte below 20h
+  // or from 80h, '"' or '\\'. The tests borrow across bytes only from a
+  // byte that is itself special, so they never miss one.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  const auto any_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  while (line_.size() - at_ >= 8) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, line_.data() + at_, 8);
+    const std::uint64_t special =
+        (x & kHighs) | ((x - kOnes * 0x20) & ~x & kHighs) | any_zero(x ^ (kOnes * '"')) | any_zero(x ^ (kOnes * '\\'));
+    if (special != 0) return;
+    at_ += 8;
+  }
+}
+
 bool JsonObjectReader::String(std::string_view& text) {
   if (!Take('"')) return false;
   const std::size_t start = at_;
+  SkipPlainBytes();
   // Without escapes the text is the line's own bytes.
   while (at_ < line_.size()) {
     const auto byte = static_cast<std::uint8_t>(line_[at_]);
+    if (kPlainByte[byte]) {
+      ++at_;
+      continue;
+    }
     if (byte == '"') {
       text = line_.substr(start, at_ - start);
       ++at_;

@@ -53,6 +53,7 @@ class JsonObjectReader {
   bool Object();
   bool Member();
   bool String(std::string_view& text);
+  void SkipPlainBytes();
   bool Escape(std::size_t& out);
   bool Hex4(std::uint32_t& code);
   bool Integer(JsonMember& member);

@@ -54,8 +54,15 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
   for (std::size_t at = 0; at < bytes.size();) {
     const auto byte = static_cast<std::uint8_t>(bytes[at]);
     if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
-      out.push_back(static_cast<char>(byte));
-      ++at;
+      // A run of printable ASCII goes in one append.
+      std::size_t end = at + 1;
+      while (end < bytes.size()) {
+        const auto next = static_cast<std::uint8_t>(bytes[end]);
+        if (next < 0x20 || next >= 0x7F || next == '"' || next == '\\') break;
+        ++end;
+      }
+      out.append(bytes.substr(at, end - at));
+      at = end;
     } else if (byte == '"' || byte == '\\') {
       out.push_back('\\');
       out.push_back(static_cast<char>(byte));

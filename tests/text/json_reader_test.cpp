@@ -117,6 +117,24 @@ TEST(JsonReaderTest, HandsBackTheMembersReadWholeBeforeAFault) {
   }
 }
 
+// The reader passes over plain bytes eight at a time: each byte that is not
+// plain is seen wherever it stands.
+TEST(JsonReaderTest, SeesEveryByteWhereverItStands) {
+  JsonObjectReader reader;
+  for (int byte = 0; byte < 256; ++byte) {
+    const bool plain = byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
+    for (std::size_t at = 0; at < 20; ++at) {
+      std::string text(20, 'a');
+      text[at] = static_cast<char>(byte);
+      const std::string line = "{\"k\": \"" + text + "\"}";
+      ASSERT_EQ(reader.Read(line), plain) << byte << " at " << at;
+      if (plain) {
+        ASSERT_EQ(reader.members()[0].text, text);
+      }
+    }
+  }
+}
+
 TEST(JsonReaderTest, KeepsNothingFromTheLineBefore) {
   JsonObjectReader reader;
   ASSERT_TRUE(reader.Read("{\"a\": \"\\u0041long text with an escape\", \"b\": 1}"));
