@@ -112,7 +112,8 @@ class JournalLineReader {
  public:
   // The line's event (without its line end), or nothing when it is damaged.
   std::optional<JournalEvent> Read(std::string_view line);
-  // After a Read that gave nothing: what its legible part says.
+  // After a Read that gave nothing: what its legible part says. The line
+  // given to Read must still be there.
   DamagedLineClue Clue() const;
 
  private:

@@ -1,9 +1,9 @@
 // The journal's lines, from its bytes in blocks of any size as the caller
 // reads them, numbered from 1. A last line without a line end (one cut
-// short) is a line too. A line longer than kMaxJournalLineBytes is handed
-// over as overlong, without its bytes: no line the journal's writer makes
-// is that long (a kept list of 1 MiB is 1.4 MB of base64), and memory stays
-// bounded by it whatever the file holds.
+// short) is a line too. A line longer than kMaxJournalLineBytes, the
+// longest the line reader takes (text/json_reader.h), is handed over as
+// overlong, without its bytes: no line the journal's writer makes is that
+// long, and memory stays bounded by it whatever the file holds.
 //
 // Feed a block, then take lines with Next until it gives none; after the
 // last block, Finish, then Next again for the last line. A line's text may
@@ -15,9 +15,11 @@
 #include <string>
 #include <string_view>
 
+#include "text/json_reader.h"
+
 namespace dbdel {
 
-inline constexpr std::size_t kMaxJournalLineBytes = 2 << 20;
+inline constexpr std::size_t kMaxJournalLineBytes = kMaxJsonLineBytes;
 
 struct JournalTextLine {
   std::int64_t number = 0;  // from 1

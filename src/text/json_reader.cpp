@@ -26,6 +26,7 @@ bool JsonObjectReader::Read(std::string_view line) {
   at_ = 0;
   used_ = 0;
   members_.clear();
+  if (line.size() > kMaxJsonLineBytes) return false;
   // A text with escapes is never longer than its JSON form, so nothing
   // written into the buffer ever moves it while views into it exist.
   if (decoded_.size() < line.size()) decoded_.resize(line.size());

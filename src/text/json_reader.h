@@ -5,12 +5,12 @@
 // strings, integers, true, false or null. Refused: arrays, objects inside
 // the object (so the depth is one), fractions and exponents, integers
 // beyond 64 bits, a key given twice, more than kMaxJsonMembers members,
-// anything after the object, and in strings raw control characters, bytes
-// that are not well-formed UTF-8, escapes RFC 8259 does not define, and lone
-// surrogates other than the byte escapes \udc80-\udcff of json_text.h, which
-// stand for the byte they name. A string's text is its bytes with the
-// escapes resolved, so a string written by AppendJsonString reads back as
-// the bytes given to it.
+// anything after the object, a line longer than kMaxJsonLineBytes, and in
+// strings raw control characters, bytes that are not well-formed UTF-8,
+// escapes RFC 8259 does not define, and lone surrogates other than the byte
+// escapes \udc80-\udcff of json_text.h, which stand for the byte they name.
+// A string's text is its bytes with the escapes resolved, so a string
+// written by AppendJsonString reads back as the bytes given to it.
 //
 // A line that is refused still hands back the members read whole before
 // the fault (each value and the comma or brace after it), so that a caller
@@ -26,6 +26,9 @@
 namespace dbdel {
 
 inline constexpr std::size_t kMaxJsonMembers = 64;
+// The longest line read: 2 MiB, room for the journal's longest (a kept list
+// of 1 MiB is 1.4 MB of base64).
+inline constexpr std::size_t kMaxJsonLineBytes = 2 << 20;
 
 enum class JsonKind { String, Integer, Boolean, Null };
 

@@ -144,8 +144,9 @@ TEST(JournalEventTest, ADamagedLinesLegibleStart) {
   EXPECT_FALSE(clue.blank);
   EXPECT_EQ(clue.event, "removal");
   EXPECT_EQ(clue.dir, "/srv/app");
-  EXPECT_FALSE(clue.record);  // 3 may be the start of 31
-  EXPECT_FALSE(reader.Read(cut + ","));
+  EXPECT_FALSE(clue.record);                // 3 may be the start of 31
+  const std::string cut_after = cut + ",";  // the clue's views point into the line
+  EXPECT_FALSE(reader.Read(cut_after));
   EXPECT_EQ(reader.Clue().record, 3);
   EXPECT_FALSE(reader.Read(" \t"));
   EXPECT_TRUE(reader.Clue().blank);

@@ -44,6 +44,8 @@ TEST(JsonReaderTest, ReadsTheFormatsValues) {
       {"{\"s\": \"\\udc80\\udcff\"}", {"s=s:\x80\xff"}},  // the byte escapes
       {"{\"s\": \"\\u0000\"}", {"s=s:"s + '\0'}},
       {"{\"\\u0061\": \"raw \xc3\xa9\"}", {"a=s:raw \xc3\xa9"}},
+      {"{\"a\": \"" + std::string(kMaxJsonLineBytes - 9, 'x') + "\"}",
+       {"a=s:" + std::string(kMaxJsonLineBytes - 9, 'x')}},
   };
   for (const Case& c : cases) {
     JsonObjectReader reader;
@@ -88,6 +90,7 @@ TEST(JsonReaderTest, RefusesWhatTheFormatDoesNotUse) {
       "{\"a\": \"\\udc7f\"}",
       "{\"a\": \"x}",
       many,
+      "{\"a\": \"" + std::string(kMaxJsonLineBytes - 8, 'x') + "\"}",  // one byte too long
   };
   for (const std::string& line : bad) {
     JsonObjectReader reader;
