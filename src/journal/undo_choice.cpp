@@ -36,10 +36,8 @@ void UndoChooser::Take(const JournalTextLine& line) {
   if (at == IdIndex::kNone) return;
   Candidate& candidate = candidates_[at];
   candidate.outcome = OutcomeAfter(candidate.outcome, *event);
-  if (candidate.outcome == RemovalOutcome::Failed || candidate.outcome == RemovalOutcome::Undone) {
-    candidate.left = false;
-    candidate.removal.list.reset();
-  }
+  // Undone stays undone: its list is never needed again.
+  if (candidate.outcome == RemovalOutcome::Undone) candidate.removal.list.reset();
 }
 
 UndoChoice UndoChooser::Finish() {
@@ -47,7 +45,7 @@ UndoChoice UndoChooser::Finish() {
   lines_.TakeLines([this](const JournalTextLine& line) { Take(line); });
   Candidate* newest = nullptr;
   for (auto it = candidates_.rbegin(); it != candidates_.rend() && newest == nullptr; ++it) {
-    if (it->left) newest = &*it;
+    if (it->outcome != RemovalOutcome::Failed && it->outcome != RemovalOutcome::Undone) newest = &*it;
   }
   UndoChoice choice;
   if (damaged_line_ != 0 && (newest == nullptr || damaged_line_ > newest->line)) {

@@ -18,8 +18,7 @@
 // until it is deleted (the message says the journal is damaged), while a
 // cut line of another directory that got past its dir blocks none there.
 //
-// Memory: the directory's removals, and the lists of those still to be
-// taken back.
+// Memory: the directory's removals, and the lists of those not undone.
 #pragma once
 
 #include <cstdint>
@@ -62,7 +61,6 @@ class UndoChooser {
     RemovalEvent removal;
     RemovalOutcome outcome = RemovalOutcome::CutOff;
     std::int64_t line = 0;
-    bool left = true;  // not undone, not failed
   };
   void Take(const JournalTextLine& line);
   bool MayBeTheRemoval(const DamagedLineClue& clue) const;
@@ -71,8 +69,8 @@ class UndoChooser {
   std::optional<std::int32_t> record_;
   JournalLineSplitter lines_;
   JournalLineReader reader_;
-  // The removals of the directory in the order read; those undone or
-  // failed are marked and lose their lists.
+  // The removals of the directory in the order read; those undone lose
+  // their lists.
   std::deque<Candidate> candidates_;
   IdIndex by_id_;                  // positions in candidates_
   std::int64_t damaged_line_ = 0;  // the newest damaged line that may be one

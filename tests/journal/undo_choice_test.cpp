@@ -54,6 +54,7 @@ TEST(UndoChoiceTest, TheNewestRemovalLeftToTakeBack) {
       {Line(r1) + Line(r2) + Line(UndoEvent{"r2", 1, "u"}), "chosen r1 cut off 1"},
       {Line(r1) + Line(r2) + Line(UndoEvent{"r2", 1, "u"}) + Line(UndoEvent{"r1", 1, "u"}), "nothing"},
       {Line(r1) + Line(r2) + Line(FailedEvent{"r2", "EIO"}), "chosen r1 cut off 1"},
+      {Line(r1) + Line(FailedEvent{"r1", "EIO"}) + Line(DoneEvent{"r1", false}), "chosen r1 done 1"},  // the last
       {Line(r1) + Line(other), "chosen r1 cut off 1"},
       {Line(other), "nothing"},
       {Line(r1) + Line(SampleRemoval("r3", "/a/", 2)), "chosen r1 cut off 1"},  // the whole path must match
