@@ -20,8 +20,8 @@
 #include "list_image.h"
 #include "main/list_file.h"
 #include "main/removal_state.h"
-#include "platform/machine.h"
-#include "platform/program_end.h"
+#include "pc/machine.h"
+#include "pc/program_end.h"
 #include "support/scripted_host.h"
 
 namespace dbdel::bench {

@@ -1,11 +1,13 @@
 # dbdel_layer(name deps...): one static library per folder of src/, from every
-# .cpp in it, so that a module is added by adding its file.
+# .cpp in it, so that a module is added by adding its file. A folder below
+# another (hosts/terminal) gives its last name to the library (dbdel_terminal).
 function(dbdel_layer name)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
-  add_library(dbdel_${name} STATIC ${sources})
-  target_include_directories(dbdel_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  get_filename_component(target ${name} NAME)
+  add_library(dbdel_${target} STATIC ${sources})
+  target_include_directories(dbdel_${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   foreach(dep IN LISTS ARGN)
-    target_link_libraries(dbdel_${name} PUBLIC dbdel_${dep})
+    target_link_libraries(dbdel_${target} PUBLIC dbdel_${dep})
   endforeach()
 endfunction()
 
@@ -13,7 +15,8 @@ endfunction()
 # *_test.cpp in it.
 function(dbdel_tests name)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*_test.cpp)
-  add_executable(${name}_tests ${sources})
-  target_link_libraries(${name}_tests PRIVATE dbdel_test_support ${ARGN} GTest::gtest_main)
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)
+  get_filename_component(target ${name} NAME)
+  add_executable(${target}_tests ${sources})
+  target_link_libraries(${target}_tests PRIVATE dbdel_test_support ${ARGN} GTest::gtest_main)
+  gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)
 endfunction()

@@ -18,9 +18,10 @@
 
 #include "cli/command_line.h"
 #include "dbdel_version.h"
+#include "hosts/terminal/terminal_host.h"
 #include "main/run_dbdel.h"
-#include "platform/terminal/terminal_host.h"
 #include "script/script_mode.h"
+#include "text/printable_text.h"
 
 namespace {
 

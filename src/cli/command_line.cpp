@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "text/printable_text.h"
+
 namespace dbdel {
 namespace {
 
@@ -158,15 +160,6 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
   if (list) line.action = CommandLine::Action::List;
   if (line.remove_name || line.remove_record) line.action = CommandLine::Action::Remove;
   return line;
-}
-
-std::string PrintableText(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return out;
 }
 
 }  // namespace dbdel

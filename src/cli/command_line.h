@@ -55,7 +55,4 @@ struct CommandLine {
 // error; "--" ends the options.
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
 
-// The text as it may go to a terminal: control characters become '?'.
-std::string PrintableText(const std::string& text);
-
 }  // namespace dbdel

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace dbdel {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "input/key_code.h"
-#include "platform/memory.h"
+#include "pc/memory.h"
 #include "screen/video.h"
 #include "settings/screen_settings.h"
 #include "text/text_helpers.h"

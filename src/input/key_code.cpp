@@ -1,7 +1,7 @@
 // Reading one key from the BIOS keyboard service.
 #include "input/key_code.h"
 
-#include "platform/bios.h"
+#include "pc/bios.h"
 
 namespace dbdel {
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <span>
 
-#include "platform/bios.h"
-#include "platform/memory.h"
+#include "pc/bios.h"
+#include "pc/memory.h"
 
 namespace dbdel {
 namespace {

@@ -7,9 +7,9 @@
 #include "fields/field_grid.h"
 #include "input/line_editor.h"
 #include "main/message_box.h"
-#include "platform/program_end.h"
+#include "pc/alarm.h"
+#include "pc/program_end.h"
 #include "report/fatal_report.h"
-#include "services/alarm.h"
 
 namespace dbdel {
 namespace {

@@ -6,14 +6,14 @@
 #include "main/list_file.h"
 #include "main/removal_state.h"
 #include "main/selection_screen.h"
-#include "platform/console.h"
-#include "platform/program_end.h"
+#include "pc/console.h"
+#include "pc/file_exists.h"
+#include "pc/program_end.h"
 #include "records/record_file.h"
 #include "report/fatal_report.h"
 #include "screen/message_window.h"
 #include "screen/video.h"
 #include "screen/window_stack.h"
-#include "services/file_exists.h"
 #include "settings/control_file.h"
 #include "settings/screen_settings.h"
 
@@ -24,7 +24,7 @@ constexpr std::string_view kNothingToDelete = "There are no databases to delete"
 constexpr std::string_view kListChanged = "DBList was changed by another program.  Nothing was removed.";
 
 void StartUp() {
-  // The platform layers: the session has reset the runtime and the console;
+  // The PC: the session has reset the runtime and the console;
   // the printer device is opened (where there is one) and never written to.
   OpenPrinter();
   if (const RecordFileResult failure = InitRecordFiles()) FatalError(*failure);

@@ -1,8 +1,8 @@
 // The entry function: one whole run of the program on a host.
 #pragma once
 
-#include "platform/host.h"
-#include "platform/machine.h"
+#include "pc/host.h"
+#include "pc/machine.h"
 
 namespace dbdel {
 

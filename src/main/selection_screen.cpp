@@ -5,7 +5,7 @@
 #include "main/selection_screen.h"
 
 #include "fields/field_grid.h"
-#include "platform/console.h"
+#include "pc/console.h"
 #include "screen/video.h"
 #include "text/text_helpers.h"
 

@@ -8,8 +8,8 @@
 #include <limits>
 #include <optional>
 
-#include "platform/heap.h"
-#include "platform/machine.h"
+#include "pc/heap.h"
+#include "pc/machine.h"
 
 namespace dbdel {
 namespace {

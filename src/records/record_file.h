@@ -29,7 +29,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_files.h"
+#include "pc/dos_files.h"
 
 namespace dbdel {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/machine.h"
-#include "platform/program_end.h"
+#include "pc/clock.h"
+#include "pc/console.h"
+#include "pc/dos_files.h"
+#include "pc/machine.h"
+#include "pc/program_end.h"
 #include "records/record_file.h"
 #include "text/text_helpers.h"
 

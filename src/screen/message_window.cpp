@@ -1,7 +1,7 @@
 // The message window and its wait for Esc.
 #include "screen/message_window.h"
 
-#include "platform/console.h"
+#include "pc/console.h"
 #include "screen/message_lines.h"
 #include "screen/video.h"
 #include "screen/window_stack.h"

@@ -12,10 +12,10 @@
 
 #include <algorithm>
 
-#include "platform/bios.h"
-#include "platform/cell_layout.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
+#include "pc/bios.h"
+#include "pc/cell_layout.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
 
 namespace dbdel {
 namespace {

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/console.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
+#include "pc/console.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
 #include "screen/video.h"
 
 namespace dbdel {

@@ -12,7 +12,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/heap.h"
+#include "pc/heap.h"
 
 namespace dbdel {
 

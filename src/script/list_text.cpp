@@ -6,67 +6,12 @@
 #include <bit>
 #include <cstring>
 
-#include "glyphs/cp437_glyphs.h"
+#include "text/json_text.h"
+#include "text/name_text.h"
 
 namespace dbdel {
 
 namespace {
-
-constexpr char kHex[] = "0123456789abcdef";
-
-// Writes each byte as two lower-case hex digits.
-char* WriteHex(char* at, const std::uint8_t* bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    *at++ = kHex[bytes[i] >> 4];
-    *at++ = kHex[bytes[i] & 0xF];
-  }
-  return at;
-}
-
-// The UTF-8 form of each code's glyph, made once: a listing of millions of
-// names appends them from here.
-struct GlyphText {
-  char bytes[4];
-  std::uint8_t length;
-};
-
-const std::array<GlyphText, 256>& Utf8Glyphs() {
-  static const std::array<GlyphText, 256> table = [] {
-    std::array<GlyphText, 256> t{};
-    for (std::size_t code = 0; code < t.size(); ++code) {
-      std::string text;
-      AppendUtf8(kCp437Unicode[code], text);
-      t[code].length = static_cast<std::uint8_t>(text.size());
-      for (std::size_t i = 0; i < text.size() && i < sizeof t[code].bytes; ++i) t[code].bytes[i] = text[i];
-    }
-    return t;
-  }();
-  return table;
-}
-
-// Writes the name's text at `at` (room for three bytes a name byte, and
-// one more) and returns where it ends.
-char* WriteNameText(char* at, std::string_view name_bytes, bool utf8) {
-  // Most names are printable ASCII, which every form writes as it is.
-  unsigned outside = 0;
-  for (const char c : name_bytes) outside |= static_cast<std::uint8_t>(c - 0x20) > 0x5E;
-  if (outside == 0) {
-    std::memcpy(at, name_bytes.data(), name_bytes.size());
-    return at + name_bytes.size();
-  }
-  if (!utf8) {
-    for (const char c : name_bytes) *at++ = static_cast<std::uint8_t>(c - 0x20) <= 0x5E ? c : '?';
-    return at;
-  }
-  // Every glyph is at most three bytes; each is copied four at a time.
-  const std::array<GlyphText, 256>& glyphs = Utf8Glyphs();
-  for (const char c : name_bytes) {
-    const GlyphText& glyph = glyphs[static_cast<std::uint8_t>(c)];
-    std::memcpy(at, glyph.bytes, sizeof glyph.bytes);
-    at += glyph.length;
-  }
-  return at;
-}
 
 // Whether the first length bytes of the 10-byte field are all printable
 // ASCII (20h-7Eh), eight bytes at a time: a listing of millions of names
@@ -122,38 +67,6 @@ void AppendFromField(std::string& out, std::size_t room, std::string_view name_b
 }
 
 }  // namespace
-
-void AppendNameText(std::string& out, std::string_view name_bytes, bool utf8) {
-  const std::size_t start = out.size();
-  out.resize(start + name_bytes.size() * 3 + 1);
-  char* end = WriteNameText(out.data() + start, name_bytes, utf8);
-  out.resize(static_cast<std::size_t>(end - out.data()));
-}
-
-std::string NameText(std::string_view name_bytes, bool utf8) {
-  std::string out;
-  AppendNameText(out, name_bytes, utf8);
-  return out;
-}
-
-std::string JsonString(std::string_view utf8_text) {
-  std::string out = "\"";
-  for (const char c : utf8_text) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (c == '"' || c == '\\') {
-      out.push_back('\\');
-      out.push_back(c);
-    } else if (byte < 0x20) {
-      out += "\\u00";
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 0xF]);
-    } else {
-      out.push_back(c);
-    }
-  }
-  out.push_back('"');
-  return out;
-}
 
 std::string HexBytes(std::string_view bytes) {
   std::string out(bytes.size() * 2, '\0');

@@ -1,10 +1,6 @@
-// The script mode's text: database names as people and programs read them.
-//
-// A name is code page 437 bytes (at most 10). Written out, it can never put
-// a control character, a line break or an escape sequence into the output:
-// in a UTF-8 locale each byte is its glyph (01h-1Fh and 7Fh as the PC's
-// pictures, 00h as a blank); elsewhere bytes 20h-7Eh stand for themselves
-// and every other byte is '?'. JSON output is UTF-8 whatever the locale.
+// The script mode's lines: --list's lines and --json's objects, written in
+// place for listings of millions of names. A name is written as its safe
+// text (text/name_text.h); JSON output is UTF-8 whatever the locale.
 #pragma once
 
 #include <cstddef>
@@ -14,14 +10,6 @@
 
 namespace dbdel {
 
-// The name as --list writes it: glyphs in UTF-8, or ASCII with '?'.
-std::string NameText(std::string_view name_bytes, bool utf8);
-// Appends NameText(name_bytes, utf8) to out.
-void AppendNameText(std::string& out, std::string_view name_bytes, bool utf8);
-// The text as a JSON string, quotes included (RFC 8259 escapes).
-std::string JsonString(std::string_view utf8_text);
-// The bytes as lower-case hexadecimal, two digits each.
-std::string HexBytes(std::string_view bytes);
 // The bytes of a record's name field: a name is its first length bytes.
 inline constexpr std::size_t kNameFieldBytes = 10;
 // Room that WriteListLine needs.

@@ -19,13 +19,15 @@
 #include <vector>
 
 #include "dblist/list_core.h"
-#include "platform/dos_files.h"
-#include "platform/machine.h"
+#include "hosts/screenless/script_host.h"
+#include "pc/dos_files.h"
+#include "pc/machine.h"
 #include "records/record_file.h"
 #include "report/fatal_report.h"
 #include "script/list_text.h"
-#include "script/script_host.h"
 #include "script/script_output.h"
+#include "text/name_text.h"
+#include "text/printable_text.h"
 
 namespace dbdel {
 namespace {

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/memory.h"
+#include "pc/console.h"
+#include "pc/dos_files.h"
+#include "pc/file_exists.h"
+#include "pc/memory.h"
 #include "screen/message_window.h"
-#include "services/file_exists.h"
 
 namespace dbdel {
 namespace {

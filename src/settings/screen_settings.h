@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/memory.h"
+#include "pc/memory.h"
 
 namespace dbdel {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_files.h"
+#include "pc/dos_files.h"
 #include "support/files.h"
 #include "support/screen_reading.h"
 

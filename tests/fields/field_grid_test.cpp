@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/memory.h"
+#include "pc/memory.h"
 #include "screen/video.h"
 #include "settings/control_file.h"
 #include "settings/screen_settings.h"

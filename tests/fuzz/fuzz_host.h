@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host.h"
+#include "pc/host.h"
 
 namespace dbdel::fuzzing {
 

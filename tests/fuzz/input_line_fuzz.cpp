@@ -18,8 +18,8 @@
 #include "fuzz/fuzz_host.h"
 #include "fuzz/memory_watch.h"
 #include "input/line_editor.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
 
 namespace dbdel::fuzzing {
 namespace {

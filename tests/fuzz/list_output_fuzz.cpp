@@ -11,9 +11,9 @@
 
 #include "dblist/list_core.h"
 #include "fuzz/scratch_dir.h"
-#include "platform/machine.h"
+#include "hosts/screenless/script_host.h"
+#include "pc/machine.h"
 #include "records/record_file.h"
-#include "script/script_host.h"
 #include "script/script_mode.h"
 
 namespace dbdel::fuzzing {

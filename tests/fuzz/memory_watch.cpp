@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/machine_state.h"
+#include "pc/machine_state.h"
 
 namespace dbdel::fuzzing {
 

@@ -26,8 +26,8 @@
 #include "fuzz/fuzz_host.h"
 #include "fuzz/scratch_dir.h"
 #include "main/run_dbdel.h"
-#include "platform/dos_files.h"
-#include "platform/machine.h"
+#include "pc/dos_files.h"
+#include "pc/machine.h"
 
 namespace dbdel::fuzzing {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "support/scripted_host.h"
 
 namespace dbdel {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "support/screen_reading.h"
 #include "support/scripted_host.h"
 

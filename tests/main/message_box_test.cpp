@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "screen/video.h"
 #include "screen/window_stack.h"
 #include "settings/screen_settings.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
+#include "pc/dos_files.h"
 #include "support/files.h"
 #include "support/screen_reading.h"
 #include "support/scripted_host.h"

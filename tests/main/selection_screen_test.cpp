@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "screen/video.h"
 #include "settings/screen_settings.h"
 #include "support/screen_reading.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/heap.h"
+#include "pc/heap.h"
 #include "records/record_test_helpers.h"
 
 namespace dbdel {

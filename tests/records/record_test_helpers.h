@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/program_end.h"
+#include "pc/machine.h"
+#include "pc/program_end.h"
 #include "support/files.h"
 #include "support/scripted_host.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "pc/console.h"
 #include "records/record_file.h"
 #include "records/record_test_helpers.h"
 #include "support/screen_reading.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "screen/video.h"
 #include "screen/window_stack.h"
 #include "support/screen_reading.h"

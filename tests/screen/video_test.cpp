@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/bios.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
+#include "pc/bios.h"
+#include "pc/machine.h"
+#include "pc/memory.h"
 #include "support/screen_reading.h"
 #include "support/scripted_host.h"
 

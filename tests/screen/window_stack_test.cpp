@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/heap.h"
-#include "platform/machine.h"
+#include "pc/console.h"
+#include "pc/heap.h"
+#include "pc/machine.h"
 #include "screen/video.h"
 #include "support/screen_reading.h"
 #include "support/scripted_host.h"

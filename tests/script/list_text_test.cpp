@@ -1,6 +1,8 @@
 // Names as the script mode writes them: never a control character, in any
 // locale; JSON that escapes what it must.
 #include "script/list_text.h"
+#include "text/json_text.h"
+#include "text/name_text.h"
 
 #include <gtest/gtest.h>
 

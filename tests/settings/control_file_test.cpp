@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/memory.h"
-#include "services/file_exists.h"
+#include "pc/console.h"
+#include "pc/dos_files.h"
+#include "pc/file_exists.h"
+#include "pc/memory.h"
 #include "settings/settings_pc.h"
 #include "support/screen_reading.h"
 

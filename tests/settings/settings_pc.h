@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "screen/video.h"
 #include "screen/window_stack.h"
 #include "settings/screen_settings.h"

@@ -1,7 +1,7 @@
 // Reading screens at 1-based (row, column).
 #include "support/screen_reading.h"
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace dbdel::testing {
 

@@ -1,0 +1,23 @@
+// The host of the script mode: a PC without a screen or a keyboard.
+//
+// The script mode uses the PC for its files and its clock only (DBList and
+// REDAZAV.ERR, whose time comes from the system clock). Nothing is shown,
+// no sound is made, and no key is ever read: a wait for a key would be a
+// fault of the program, so it ends the run as an internal failure.
+#pragma once
+
+#include "pc/host.h"
+
+namespace dbdel {
+
+class ScriptHost final : public Host {
+ public:
+  std::uint16_t WaitKey() override;
+  bool KeyWaiting(int wait_ms) override;
+  void Present(const DisplayedPage& page) override;
+  void Tone(int hz) override;
+  void Sleep(int ms) override;
+  LocalTime Now() override;
+};
+
+}  // namespace dbdel

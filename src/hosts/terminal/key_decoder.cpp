@@ -1,0 +1,339 @@
+// Key decoding; see key_decoder.h.
+#include "hosts/terminal/key_decoder.h"
+
+#include <array>
+
+#include "text/cp437_glyphs.h"
+
+namespace dbdel {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+
+// The PC keyboard's rows, unshifted and shifted, each with its first scan code.
+struct KeyRow {
+  std::string_view plain;
+  std::string_view shifted;
+  std::uint8_t first_scan;
+};
+constexpr std::array<KeyRow, 4> kKeyRows = {{
+    {"1234567890-=", "!@#$%^&*()_+", 0x02},
+    {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
+    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
+    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
+}};
+
+std::uint8_t ScanFor(char c) {
+  if (c == ' ') return 0x39;
+  for (const KeyRow& row : kKeyRows) {
+    std::size_t at = row.plain.find(c);
+    if (at == std::string_view::npos) at = row.shifted.find(c);
+    if (at != std::string_view::npos) return static_cast<std::uint8_t>(row.first_scan + at);
+  }
+  return 0;
+}
+
+// An extended key and its PC words with Shift, Ctrl and Alt held.
+struct ExtendedKey {
+  std::uint16_t plain, shift, ctrl, alt;
+};
+constexpr ExtendedKey kUp{0x4800, 0x4800, 0x8D00, 0x9800};
+constexpr ExtendedKey kDown{0x5000, 0x5000, 0x9100, 0xA000};
+constexpr ExtendedKey kRight{0x4D00, 0x4D00, 0x7400, 0x9D00};
+constexpr ExtendedKey kLeft{0x4B00, 0x4B00, 0x7300, 0x9B00};
+constexpr ExtendedKey kHome{0x4700, 0x4700, 0x7700, 0x9700};
+constexpr ExtendedKey kEnd{0x4F00, 0x4F00, 0x7500, 0x9F00};
+constexpr ExtendedKey kPgUp{0x4900, 0x4900, 0x8400, 0x9900};
+constexpr ExtendedKey kPgDn{0x5100, 0x5100, 0x7600, 0xA100};
+constexpr ExtendedKey kIns{0x5200, 0x5200, 0x9200, 0xA200};
+constexpr ExtendedKey kDel{0x5300, 0x5300, 0x9300, 0xA300};
+constexpr ExtendedKey FunctionKey(int n) {  // F1-F10
+  return {static_cast<std::uint16_t>((0x3A + n) << 8), static_cast<std::uint16_t>((0x53 + n) << 8),
+          static_cast<std::uint16_t>((0x5D + n) << 8), static_cast<std::uint16_t>((0x67 + n) << 8)};
+}
+constexpr ExtendedKey kF11{0x8500, 0x8700, 0x8900, 0x8B00};
+constexpr ExtendedKey kF12{0x8600, 0x8800, 0x8A00, 0x8C00};
+
+// The final byte of ESC [ x / ESC O x, and the number of ESC [ n ~.
+struct FinalForm {
+  char final;
+  ExtendedKey key;
+  bool o_form_only = false;  // a key only as ESC O x
+};
+constexpr std::array<FinalForm, 12> kFinalForms = {{
+    {'A', kUp},
+    {'B', kDown},
+    {'C', kRight},
+    {'D', kLeft},
+    {'H', kHome},
+    {'F', kEnd},
+    {'P', FunctionKey(1)},
+    {'Q', FunctionKey(2)},
+    {'R', FunctionKey(3)},
+    {'S', FunctionKey(4)},
+    // Keypad Enter in application mode. ESC [ M is not Enter: it starts a
+    // mouse report, which must never act as a key.
+    {'M', {0x1C0D, 0x1C0D, 0x1C0A, 0xA600}, true},
+    {'Z', {0x0F00, 0x0F00, 0x0F00, 0x0F00}},  // back tab
+}};
+// A mouse report of the oldest form: ESC [ M, then button, column and row.
+constexpr std::string_view kMouseReport = "\x1b[M";
+constexpr std::size_t kMouseReportLength = 6;
+struct TildeForm {
+  int number;
+  ExtendedKey key;
+};
+constexpr std::array<TildeForm, 20> kTildeForms = {{
+    {1, kHome},
+    {2, kIns},
+    {3, kDel},
+    {4, kEnd},
+    {5, kPgUp},
+    {6, kPgDn},
+    {7, kHome},
+    {8, kEnd},
+    {11, FunctionKey(1)},
+    {12, FunctionKey(2)},
+    {13, FunctionKey(3)},
+    {14, FunctionKey(4)},
+    {15, FunctionKey(5)},
+    {17, FunctionKey(6)},
+    {18, FunctionKey(7)},
+    {19, FunctionKey(8)},
+    {20, FunctionKey(9)},
+    {21, FunctionKey(10)},
+    {23, kF11},
+    {24, kF12},
+}};
+
+// The xterm modifier parameter: 1 + Shift 1, Alt 2, Ctrl 4 (Meta 8 as Alt).
+std::uint16_t WithModifier(const ExtendedKey& key, int modifier) {
+  const int bits = modifier - 1;
+  if (bits <= 0) return key.plain;
+  if (bits & 4) return key.ctrl;
+  if (bits & (2 | 8)) return key.alt;
+  return key.shift;
+}
+
+// The PC's Alt word for ESC and c, the terminal's Alt (Meta) form of a key:
+// scan code and no character, Alt+1 to Alt+= with scan codes of their own.
+// Shift makes no difference with Alt.
+std::optional<std::uint16_t> AltWord(char c, std::uint8_t erase) {
+  if (c == '\r') return 0x1C00;
+  if (static_cast<std::uint8_t>(c) == erase) return 0x0E00;  // Alt+Backspace
+  if (c == ' ') return 0x3920;
+  const KeyRow& top = kKeyRows[0];
+  std::size_t at = top.plain.find(c);
+  if (at == std::string_view::npos) at = top.shifted.find(c);
+  if (at != std::string_view::npos) return static_cast<std::uint16_t>((0x78 + at) << 8);
+  if (const std::uint8_t scan = ScanFor(c)) return static_cast<std::uint16_t>(scan << 8);
+  return std::nullopt;
+}
+
+// ESC and one of these bytes (printable, DEL, CR, the erase byte), coming
+// together, is one key (or none).
+bool TakesAlt(char c, std::uint8_t erase) {
+  const auto byte = static_cast<std::uint8_t>(c);
+  return (byte >= 0x20 && byte <= 0x7F) || byte == '\r' || byte == erase;
+}
+
+// Length of the escape sequence at the front (0: not yet complete), for
+// ESC [ params intermediates final, ESC [ [ x and ESC O params final.
+std::size_t SequenceLength(std::string_view bytes) {
+  if (bytes.size() < 3) return 0;
+  std::size_t i = 2;
+  if (bytes[1] == '[' && bytes[2] == '[') return bytes.size() >= 4 ? 4 : 0;
+  while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
+  while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
+  if (i >= bytes.size()) return 0;
+  if (bytes[i] < 0x40 || bytes[i] > 0x7E) return i;  // malformed: ends here, dropped
+  return i + 1;
+}
+
+// The key of an ESC [ / ESC O sequence not in the table: its final form with
+// an xterm modifier, or nothing.
+std::optional<std::uint16_t> GenericSequence(std::string_view seq) {
+  if (seq.size() < 3) return std::nullopt;
+  const char final = seq.back();
+  std::string_view params = seq.substr(2, seq.size() - 3);
+  int numbers[2] = {0, 1};
+  int count = 0;
+  int value = 0;
+  bool any = false;
+  for (char c : params) {
+    if (c >= '0' && c <= '9') {
+      value = value * 10 + (c - '0');
+      any = true;
+      if (value > 999) return std::nullopt;
+    } else if (c == ';' && count < 1) {
+      numbers[count++] = any ? value : 1;
+      value = 0;
+      any = false;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (any) numbers[count++] = value;
+  const int modifier = count >= 2 ? numbers[1] : 1;
+  if (final == '~') {
+    for (const TildeForm& form : kTildeForms) {
+      if (form.number == numbers[0]) return WithModifier(form.key, modifier);
+    }
+    return std::nullopt;
+  }
+  for (const FinalForm& form : kFinalForms) {
+    if (form.final == final && (seq[1] == 'O' || !form.o_form_only)) return WithModifier(form.key, modifier);
+  }
+  return std::nullopt;
+}
+
+void AddFixedForms(KeyTable& table) {
+  for (const FinalForm& form : kFinalForms) {
+    if (!form.o_form_only) table.sequences.push_back({std::string{kEsc, '[', form.final}, form.key.plain});
+    table.sequences.push_back({std::string{kEsc, 'O', form.final}, form.key.plain});
+  }
+  for (const TildeForm& form : kTildeForms) {
+    table.sequences.push_back({"\x1b[" + std::to_string(form.number) + "~", form.key.plain});
+  }
+  // The Linux console's F1-F5.
+  for (int n = 1; n <= 5; ++n) {
+    table.sequences.push_back({std::string{kEsc, '[', '[', static_cast<char>('A' + n - 1)}, FunctionKey(n).plain});
+  }
+}
+
+int Utf8Length(std::uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+DecodedKey DecodeUtf8(std::string_view bytes, bool timed_out) {
+  const auto lead = static_cast<std::uint8_t>(bytes[0]);
+  const int length = Utf8Length(lead);
+  if (length == 0) return {DecodedKey::kDropped, 1, 0};
+  char32_t ch = lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    if (static_cast<std::size_t>(i) >= bytes.size()) {
+      return timed_out ? DecodedKey{DecodedKey::kDropped, bytes.size(), 0} : DecodedKey{};
+    }
+    const auto next = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
+    if ((next & 0xC0) != 0x80) return {DecodedKey::kDropped, static_cast<std::size_t>(i), 0};
+    ch = (ch << 6) | (next & 0x3F);
+  }
+  const std::optional<std::uint8_t> code = Cp437FromUnicode(ch);
+  if (!code || *code < 0x80) return {DecodedKey::kDropped, static_cast<std::size_t>(length), 0};
+  return {DecodedKey::kKey, static_cast<std::size_t>(length), *code};
+}
+
+}  // namespace
+
+std::uint16_t KeyWordForByte(std::uint8_t byte, std::uint8_t erase) {
+  if (byte == erase) return 0x0E08;
+  if (byte == 0x7F || byte == 0x08) return 0x0E7F;
+  switch (byte) {
+    case 0x00: return 0x0300;
+    case 0x09: return 0x0F09;
+    case 0x0A: return 0x1C0A;
+    case 0x0D: return 0x1C0D;
+    case 0x1B: return 0x011B;
+    case 0x1C: return 0x2B1C;
+    case 0x1D: return 0x1B1D;
+    case 0x1E: return 0x071E;
+    case 0x1F: return 0x0C1F;
+    default: break;
+  }
+  if (byte < 0x20) return static_cast<std::uint16_t>(ScanFor(static_cast<char>('a' + byte - 1)) << 8 | byte);
+  return static_cast<std::uint16_t>(ScanFor(static_cast<char>(byte)) << 8 | byte);
+}
+
+KeyTable MakeKeyTable(std::uint8_t erase, const std::vector<KeySequence>& described) {
+  KeyTable table;
+  table.erase = erase;
+  for (const KeySequence& key : described) {
+    if (key.bytes.size() >= 2 && key.bytes[0] == kEsc) table.sequences.push_back(key);
+  }
+  AddFixedForms(table);
+  return table;
+}
+
+DecodedKey DecodeKey(const KeyTable& table, std::string_view bytes, bool timed_out) {
+  const auto first = static_cast<std::uint8_t>(bytes[0]);
+  if (first >= 0x80) return DecodeUtf8(bytes, timed_out);
+  if (first != 0x1B) return {DecodedKey::kKey, 1, KeyWordForByte(first, table.erase)};
+
+  // A string of the table, the longest one that matches; or the start of one.
+  std::size_t best = 0;
+  std::uint16_t best_word = 0;
+  bool longer_possible = false;
+  for (const KeySequence& key : table.sequences) {
+    if (bytes.size() >= key.bytes.size()) {
+      if (key.bytes.size() > best && bytes.substr(0, key.bytes.size()) == key.bytes) {
+        best = key.bytes.size();
+        best_word = key.word;
+      }
+    } else if (std::string_view(key.bytes).substr(0, bytes.size()) == bytes) {
+      longer_possible = true;
+    }
+  }
+  if (bytes.size() == 1) {
+    if (!timed_out) return {};
+    return {DecodedKey::kKey, 1, 0x011B};
+  }
+  const char second = bytes[1];
+  // A mouse report is dropped whole, its three bytes with it, unless the
+  // terminal's description names ESC [ M as one of its keys.
+  if (bytes.starts_with(kMouseReport) && best < kMouseReport.size()) {
+    if (bytes.size() >= kMouseReportLength) return {DecodedKey::kDropped, kMouseReportLength, 0};
+    if (!timed_out) return {};
+    return {DecodedKey::kDropped, bytes.size(), 0};
+  }
+  if (second == '[' || second == 'O') {
+    const std::size_t length = SequenceLength(bytes);
+    if (length == 0 && !timed_out) return {};
+    if (length != 0) {
+      if (best == length) return {DecodedKey::kKey, best, best_word};
+      if (std::optional<std::uint16_t> word = GenericSequence(bytes.substr(0, length))) {
+        return {DecodedKey::kKey, length, *word};
+      }
+      return {DecodedKey::kDropped, length, 0};
+    }
+    // Timed out inside a sequence: what came was Alt+[ or Alt+O, then keys.
+    return {DecodedKey::kKey, 2, *AltWord(second, table.erase)};
+  }
+  if (best > 0 && !longer_possible) return {DecodedKey::kKey, best, best_word};
+  if (longer_possible && !timed_out) return {};
+  if (best > 0) return {DecodedKey::kKey, best, best_word};
+  // ESC and a printable byte, CR or DEL: the terminal's Alt (Meta) form,
+  // never an Esc (which would leave the program) followed by the key.
+  if (TakesAlt(second, table.erase)) {
+    if (std::optional<std::uint16_t> word = AltWord(second, table.erase)) return {DecodedKey::kKey, 2, *word};
+    return {DecodedKey::kDropped, 2, 0};
+  }
+  return {DecodedKey::kKey, 1, 0x011B};
+}
+
+void FeedKeyBytes(KeyDecoder& decoder, std::string_view bytes, long now_ms) {
+  if (bytes.empty()) return;
+  decoder.pending.append(bytes);
+  decoder.pending_since_ms = now_ms;
+}
+
+std::optional<std::uint16_t> NextKey(KeyDecoder& decoder, long now_ms) {
+  const bool timed_out = now_ms - decoder.pending_since_ms >= kEscDelayMs;
+  while (!decoder.pending.empty()) {
+    const DecodedKey key = DecodeKey(decoder.table, decoder.pending, timed_out);
+    if (key.kind == DecodedKey::kNeedMore) return std::nullopt;
+    decoder.pending.erase(0, key.length);
+    if (key.kind == DecodedKey::kKey) return key.word;
+  }
+  return std::nullopt;
+}
+
+long KeyDeadline(const KeyDecoder& decoder) {
+  if (decoder.pending.empty()) return -1;
+  return decoder.pending_since_ms + kEscDelayMs;
+}
+
+}  // namespace dbdel

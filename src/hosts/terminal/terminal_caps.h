@@ -1,0 +1,50 @@
+// What the terminal can do, from its terminfo description: the strings for
+// moving the cursor, erasing, colours and attributes, the line-drawing set,
+// the cursor's visibility and the bell, and the strings its keys send.
+//
+// Parameterised strings are kept in terminfo's form and expanded by Param;
+// every other string is ready to send (delay padding taken out). Nothing here
+// writes to the terminal.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hosts/terminal/key_decoder.h"
+
+namespace dbdel {
+
+struct TerminalCaps {
+  std::string name;  // the description's name
+  bool utf8 = true;  // the locale's character set is UTF-8
+  int colours = 0;   // 0: none usable
+  int rows = 24;     // the size the description gives, for when the
+  int cols = 80;     // terminal cannot tell its own
+  bool back_colour_erase = false;
+  bool auto_margins = false;  // writing the last column wraps...
+  bool eat_newline = false;   // ...but only at the next character
+  // Ready strings.
+  std::string cr, home, clear, el, sgr0, bold, blink, reverse, civis, cnorm;
+  std::string cuu1, cud1, cuf1, cub1;
+  std::string smacs, rmacs, enacs, smam, rmam, bel;
+  // Parameterised strings.
+  std::string cup, cuu, cud, cuf, cub, hpa, vpa, ech, setaf, setab;
+  // The terminal's character for each line-drawing letter, 0 where it has none.
+  std::array<char, 128> line_drawing{};
+  std::vector<KeySequence> keys;  // the strings its keys send, as far as described
+};
+
+// Expands a parameterised string; empty when the string is.
+std::string Param(const std::string& cap, int a, int b = 0);
+
+// Reads the description of terminal type term for the terminal on fd. On
+// failure, error says why (unknown type, no usable cursor addressing).
+std::optional<TerminalCaps> LoadTerminalCaps(const char* term, int fd, bool utf8, std::string& error);
+
+// A description that serves the tests: the ANSI forms of an xterm-like
+// terminal with the given colours, erase behaviour and character set.
+TerminalCaps AnsiCaps(int colours, bool back_colour_erase, bool utf8);
+
+}  // namespace dbdel

@@ -1,0 +1,29 @@
+// The existence test: an open of the file as the runtime's file object,
+// closed again at once.
+#include "pc/file_exists.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "pc/dos_files.h"
+
+namespace dbdel {
+namespace {
+
+constexpr std::uint16_t kExistsRecordSize = 128;
+
+}  // namespace
+
+bool FileExists(std::string_view name) {
+  FileObject file;
+  AssignFile(file, name.substr(0, std::min(name.size(), kFileNameCapacity)));
+  ResetFile(file, kExistsRecordSize);
+  if (IoResult() != 0) return false;
+  // The file did open; a failed close must not be left for the next query,
+  // which would then take a good file for one that cannot be opened.
+  CloseFile(file);
+  IoResult();
+  return true;
+}
+
+}  // namespace dbdel

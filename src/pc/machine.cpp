@@ -1,0 +1,224 @@
+// The machine profiles, the session that resets the PC, presenting the
+// screen, the speaker, delays, the printer device and the program's end.
+#include "pc/machine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "pc/cell_layout.h"
+#include "pc/console.h"
+#include "pc/dos_files.h"
+#include "pc/machine_state.h"
+#include "pc/memory.h"
+#include "pc/program_end.h"
+
+namespace dbdel {
+namespace detail {
+namespace {
+
+MachineState* g_running = nullptr;  // not owned: the running session's state
+std::uint64_t g_sessions_started = 0;
+
+}  // namespace
+
+MachineState& Machine() {
+  assert(g_running != nullptr && "no MachineSession is running");
+  return *g_running;
+}
+
+MachineState* RunningMachine() { return g_running; }
+
+Host& SessionHost() { return *Machine().host; }
+
+void* SessionObject(const void* key, std::shared_ptr<void> (*make)()) {
+  for (const auto& [made_key, object] : Machine().layers) {
+    if (made_key == key) return object.get();
+  }
+  // Made before it is listed: a state whose making needs another's comes
+  // after that one, and so goes before it at the session's end.
+  std::shared_ptr<void> object = make();
+  return Machine().layers.emplace_back(key, std::move(object)).second.get();
+}
+
+int TextRows() {
+  const MachineState& m = Machine();
+  if (!m.profile.ega_bios) return 25;
+  return PeekByte(kBiosDataSegment, kBdaRowsMinusOne) + 1;
+}
+
+}  // namespace detail
+
+using detail::Machine;
+
+MachineProfile VgaColourProfile() { return MachineProfile{}; }
+
+MachineProfile MonochromeProfile() {
+  MachineProfile p;
+  p.model_byte = 0xFF;
+  p.has_config_service = false;
+  p.video_mode = 7;
+  p.equipment_word = 0x0030;
+  p.crtc_port = 0x03B4;
+  p.display_combination = -1;
+  p.ega_bios = false;
+  p.cursor_shape = 0x0B0C;
+  return p;
+}
+
+MachineProfile ColourGraphicsProfile(std::uint8_t mode) {
+  MachineProfile p;
+  p.model_byte = 0xFF;
+  p.has_config_service = false;
+  p.video_mode = mode;
+  p.columns = mode <= 1 ? 40 : 80;
+  p.equipment_word = mode <= 1 ? 0x0010 : 0x0020;
+  p.display_combination = -1;
+  p.ega_bios = false;
+  return p;
+}
+
+MachineProfile EgaProfile() {
+  MachineProfile p;
+  p.model_byte = 0xFC;
+  p.display_combination = -1;
+  p.ega_bios = true;
+  p.ega_bh = 0;
+  p.ega_info = 0x60;  // bit 3 clear: the EGA is the active display
+  return p;
+}
+
+MachineProfile PcjrProfile() {
+  MachineProfile p = ColourGraphicsProfile(3);
+  p.model_byte = 0xFD;
+  return p;
+}
+
+MachineProfile ConvertibleProfile() {
+  MachineProfile p = ColourGraphicsProfile(3);
+  p.model_byte = 0xF9;
+  p.has_config_service = true;
+  p.lcd_display = true;
+  return p;
+}
+
+namespace {
+
+void WriteRomTables(const MachineProfile& p) {
+  PokeByte(kRomSegment, kRomModelByte, p.model_byte);
+  // System configuration table: length word, model, submodel, revision, features.
+  PokeWord(kRomSegment, detail::kConfigTableOffset, 8);
+  PokeByte(kRomSegment, detail::kConfigTableOffset + 2, p.model_byte);
+  // Physical display parameters: the first word names the display.
+  PokeWord(kRomSegment, detail::kDisplayParamsOffset, p.lcd_display ? 0x5140 : 0x5153);
+  PokeByte(kRomSegment, detail::kDisplayConfigOffset + 2, p.display_config_byte2);
+}
+
+void WriteBiosDataArea(const MachineProfile& p) {
+  PokeWord(kBiosDataSegment, kBdaEquipment, p.equipment_word);
+  PokeByte(kBiosDataSegment, kBdaVideoMode, p.video_mode);
+  PokeWord(kBiosDataSegment, kBdaColumns, p.columns);
+  PokeWord(kBiosDataSegment, 0x4C, 0x1000);  // regen buffer length
+  PokeWord(kBiosDataSegment, kBdaCursorShape, p.cursor_shape);
+  PokeByte(kBiosDataSegment, kBdaActivePage, 0);
+  PokeWord(kBiosDataSegment, kBdaCrtcPort, p.crtc_port);
+  PokeByte(kBiosDataSegment, kBdaRowsMinusOne, p.rows_minus_one);
+  PokeByte(kBiosDataSegment, kBdaEgaInfo, p.ega_info);
+}
+
+void BlankVideoMemory() {
+  for (std::uint16_t segment : {kMonoSegment, kColourSegment}) {
+    std::span<std::uint8_t> bytes = VideoSegmentBytes(segment);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      bytes[i] = ' ';
+      bytes[i + 1] = 0x07;
+    }
+  }
+}
+
+}  // namespace
+
+MachineSession::MachineSession(Host& host, const MachineProfile& profile)
+    : state_(std::make_unique<detail::MachineState>()), outer_(detail::g_running) {
+  detail::MachineState& m = *state_;
+  m.session = ++detail::g_sessions_started;
+  m.host = &host;
+  m.profile = profile;
+  m.memory.assign(detail::kMemoryBytes, 0);
+  m.heap_free = profile.heap_bytes;
+  detail::g_running = state_.get();
+  WriteRomTables(profile);
+  WriteBiosDataArea(profile);
+  BlankVideoMemory();
+  ResetConsole();
+  m.activity = true;
+}
+
+MachineSession::~MachineSession() {
+  // The layers' state goes first, newest first, while the heap its blocks
+  // count against is still there.
+  auto& layers = state_->layers;
+  while (!layers.empty()) {
+    std::shared_ptr<void> last = std::move(layers.back().second);
+    layers.pop_back();
+    last.reset();  // out of the list first: its destructor may still reach other layers' state
+  }
+  DosCloseAll();
+  SetFileFaultHook(nullptr);
+  detail::g_running = outer_;
+}
+
+Host& CurrentHost() { return detail::SessionHost(); }
+const MachineProfile& CurrentProfile() { return Machine().profile; }
+
+void NoteActivity() { Machine().activity = true; }
+
+int PendingEndSignal() { return detail::SessionHost().EndSignal(); }
+
+DisplayedPage CurrentDisplayedPage() {
+  DisplayedPage page;
+  page.rows = detail::TextRows();
+  page.cols = PeekWord(kBiosDataSegment, kBdaColumns);
+  const auto cells = static_cast<std::size_t>(page.rows) * static_cast<std::size_t>(page.cols);
+  const CellRun video = VideoCells(DisplayedSegment(), page.cols, 0, 0, cells);
+  page.cells.assign(cells * kCellBytes, 0);  // what lies past the segment shows as zeros
+  std::copy(video.bytes.begin(), video.bytes.end(), page.cells.begin());
+  const std::uint16_t pos = PeekWord(kBiosDataSegment, kBdaCursorPos);
+  page.cursor_row = pos >> 8;
+  page.cursor_col = pos & 0xFF;
+  const std::uint16_t shape = PeekWord(kBiosDataSegment, kBdaCursorShape);
+  page.cursor_visible = (shape & 0x2000) == 0;
+  return page;
+}
+
+void PresentScreen() {
+  detail::MachineState& m = Machine();
+  DisplayedPage page = CurrentDisplayedPage();
+  if (m.last_presented && *m.last_presented == page) return;
+  detail::SessionHost().Present(page);
+  m.last_presented = std::move(page);
+}
+
+void SpeakerOn(int hz) {
+  NoteActivity();
+  detail::SessionHost().Tone(hz);
+}
+
+void SpeakerOff() {
+  NoteActivity();
+  detail::SessionHost().Tone(0);
+}
+
+void DelayMs(int ms) {
+  NoteActivity();
+  PresentScreen();
+  detail::SessionHost().Sleep(ms);
+}
+
+void OpenPrinter() {
+  NoteActivity();
+  Machine().printer_open = Machine().profile.has_printer;
+}
+
+void EndProgram(int status) { throw ProgramEnd{status}; }
+
+}  // namespace dbdel

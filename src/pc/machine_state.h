@@ -1,0 +1,77 @@
+// The emulated PC's state, shared by the PC's own modules only. The
+// layers above reach it through the services of the other PC headers.
+//
+// One MachineState exists per MachineSession, owned by it; the PC's
+// services work on the running session's state. Nothing of the PC lives in
+// a static of its own, so no rule about the order of static destruction
+// applies.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pc/host.h"
+#include "pc/machine.h"
+
+namespace dbdel::detail {
+
+inline constexpr std::uint32_t kMemoryBytes = 1u << 20;
+inline constexpr std::uint16_t kConfigTableOffset = 0xE6F5;    // in the ROM segment
+inline constexpr std::uint16_t kDisplayParamsOffset = 0xF000;  // INT 10h 15h table
+inline constexpr std::uint16_t kDisplayConfigOffset = 0xF100;  // INT 10h 30h table
+inline constexpr int kIdleWaitMs = 100;  // how long an idle keystroke check lets the host wait (input ends it at once)
+
+// The text console's window (0-based, inclusive), attribute and key state.
+struct ConsoleState {
+  int left = 0, top = 0, right = 79, bottom = 24;
+  std::uint8_t attr = 0x07;
+  bool check_snow = false;
+  int pending_scan = -1;  // the scan code still to deliver after an extended key's 0
+};
+
+// A DOS handle: its POSIX descriptor, its byte position and the DOS name it
+// was opened by.
+struct OpenHandle {
+  int fd = -1;
+  std::uint64_t position = 0;
+  std::string name;
+};
+
+// The DOS file services' handles and the runtime's pending I/O result.
+struct FileState {
+  std::map<std::uint16_t, OpenHandle> handles;
+  std::uint16_t pending = 0;
+};
+
+struct MachineState {
+  Host* host = nullptr;
+  MachineProfile profile;
+  std::uint64_t session = 0;                 // 1 for the first session of the process, then counting up
+  std::vector<std::uint8_t> memory;          // kMemoryBytes
+  bool activity = true;                      // a service ran since the last keystroke check
+  std::optional<std::uint16_t> pending_key;  // a key seen by the keystroke check, not yet taken
+  std::optional<DisplayedPage> last_presented;
+  bool cursor_emulation = false;
+  bool printer_open = false;
+  std::uint32_t heap_free = 0;  // the heap budget: one free block of this size
+  ConsoleState console;
+  FileState files;
+  // The state of the layers above (SessionOwned), by key, in the order made.
+  std::vector<std::pair<const void*, std::shared_ptr<void>>> layers;
+};
+
+// The running session's state; a call without a session is a programming error.
+MachineState& Machine();
+// The running session's state, or none between sessions.
+MachineState* RunningMachine();
+// The host of the running session.
+Host& SessionHost();
+// Text rows of the display: the BIOS count on EGA-class adapters, else 25.
+int TextRows();
+
+}  // namespace dbdel::detail

@@ -1,0 +1,81 @@
+// The PC's memory as one 1 MiB array addressed by segment:offset, as the
+// real-mode PC addresses it. Only the areas the system uses are given
+// meaning; everything else reads as 0 and ignores writes.
+#include "pc/memory.h"
+
+#include <algorithm>
+
+#include "pc/cell_layout.h"
+#include "pc/machine.h"
+#include "pc/machine_state.h"
+
+namespace dbdel {
+namespace {
+
+constexpr std::uint32_t Linear(std::uint16_t segment, std::uint16_t offset) {
+  return ((static_cast<std::uint32_t>(segment) << 4) + offset) & (detail::kMemoryBytes - 1);
+}
+
+// The areas that exist: the BIOS data area, video memory, the ROM.
+bool Mapped(std::uint32_t linear) {
+  return (linear >= 0x400 && linear < 0x500) || (linear >= 0xB0000 && linear < 0xB1000) ||
+         (linear >= 0xB8000 && linear < 0xC0000) || linear >= 0xF0000;
+}
+
+}  // namespace
+
+std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset) {
+  NoteActivity();
+  const std::uint32_t linear = Linear(segment, offset);
+  return Mapped(linear) ? detail::Machine().memory[linear] : 0;
+}
+
+void PokeByte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
+  NoteActivity();
+  const std::uint32_t linear = Linear(segment, offset);
+  if (Mapped(linear)) detail::Machine().memory[linear] = value;
+}
+
+std::uint16_t PeekWord(std::uint16_t segment, std::uint16_t offset) {
+  return static_cast<std::uint16_t>(PeekByte(segment, offset) |
+                                    PeekByte(segment, static_cast<std::uint16_t>(offset + 1)) << 8);
+}
+
+void PokeWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) {
+  PokeByte(segment, offset, static_cast<std::uint8_t>(value & 0xFF));
+  PokeByte(segment, static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8));
+}
+
+std::span<std::uint8_t> VideoSegmentBytes(std::uint16_t segment) {
+  NoteActivity();
+  std::vector<std::uint8_t>& memory = detail::Machine().memory;
+  switch (segment) {
+    case kMonoSegment: return {memory.data() + 0xB0000, 0x1000};
+    case kColourSegment: return {memory.data() + 0xB8000, 0x8000};
+    default: return {};
+  }
+}
+
+CellRun VideoCells(std::uint16_t segment, std::int64_t columns, std::int64_t row, std::int64_t col, std::size_t count) {
+  const std::span<std::uint8_t> bytes = VideoSegmentBytes(segment);
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  const std::int64_t start = CellOffset(row, col, columns);
+  const std::int64_t end = start + static_cast<std::int64_t>(count) * kCellBytes;
+  const std::int64_t from = std::clamp<std::int64_t>(start, 0, size);
+  const std::int64_t to = std::clamp<std::int64_t>(end, 0, size);
+  if (to <= from) return {{}, count};
+  return {bytes.subspan(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)),
+          static_cast<std::size_t>((from - start) / kCellBytes)};
+}
+
+std::uint16_t DisplayedSegment() {
+  return PeekByte(kBiosDataSegment, kBdaVideoMode) == 7 ? kMonoSegment : kColourSegment;
+}
+
+std::uint16_t EquipmentSegment() {
+  constexpr std::uint16_t kMonochromeBits = 0x30;  // bits 4-5: 80 x 25 monochrome
+  const std::uint16_t equipment = PeekWord(kBiosDataSegment, kBdaEquipment);
+  return (equipment & kMonochromeBits) == kMonochromeBits ? kMonoSegment : kColourSegment;
+}
+
+}  // namespace dbdel
