@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "hosts/posix_files/posix_file_system.h"
 #include "hosts/terminal/terminal_host.h"
 #include "main/run_dbdel.h"
 #include "script/script_mode.h"
@@ -111,12 +112,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  dbdel::PosixFileSystem files;
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   if (line.action != dbdel::CommandLine::Action::Run) {
     // The script mode never touches the terminal.
     try {
-      return dbdel::RunScriptMode(line, utf8);
+      return dbdel::RunScriptMode(line, utf8, files);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "dbdel: %s\n", e.what());
       return 70;
@@ -133,7 +135,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     try {
-      status = dbdel::RunDbdel(host);
+      status = dbdel::RunDbdel(host, files);
       // A signal that came after the last wait still ends the run as a signal.
       if (host.EndSignal() != 0) status = 128 + host.EndSignal();
     } catch (const std::exception& e) {

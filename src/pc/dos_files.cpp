@@ -1,20 +1,17 @@
-// DOS file services on POSIX and the runtime's file objects above them.
-// Handles are small numbers from 5 up, as DOS gives them after the five
-// standard devices; each keeps its POSIX descriptor, its position and the
-// name it was opened by (for the fault hook).
+// DOS file services on the session's file seam, and the runtime's file
+// objects above them. Handles are small numbers from 5 up, as DOS gives them
+// after the five standard devices; each keeps the seam's descriptor, its
+// position and the name it was opened by (for the fault hook).
 #include "pc/dos_files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <limits>
 
+#include "pc/file_system.h"
 #include "pc/machine.h"
 #include "pc/machine_state.h"
 
@@ -26,24 +23,18 @@ constexpr std::uint16_t kLastHandle = 254;  // the program's handle table holds 
 
 using detail::OpenHandle;
 
-// The largest byte position a POSIX file can have, and one beyond it.
-constexpr std::uint64_t kMaxPosition = std::numeric_limits<off_t>::max();
+// The largest byte position a file can have (that of a signed 64-bit
+// offset), and one beyond it.
+constexpr std::uint64_t kMaxPosition = std::numeric_limits<std::int64_t>::max();
 constexpr std::uint64_t kNowhere = kMaxPosition + 1;
 
 // The handles and the pending result belong to the running session.
 detail::FileState& Files() { return detail::Machine().files; }
+FileSystem& Disk() { return *detail::Machine().file_system; }
 
 // The tests' fault injection, set from outside the PC before the session it
 // is for; the session's end clears it.
 FileFaultHook g_fault_hook;
-
-// Runs a system call again when a signal interrupted it before it did anything.
-template <typename Call>
-auto RetryOnSignal(Call call) {
-  auto result = call();
-  while (result < 0 && errno == EINTR) result = call();
-  return result;
-}
 
 // The injected fault for this call, if any: 0, an errno, or kShortTransfer.
 int Fault(FileCall call, std::string_view name, std::uint64_t position = 0) {
@@ -70,7 +61,7 @@ int AddHandle(int fd, std::string_view name, std::uint16_t& handle) {
       return kDosOk;
     }
   }
-  ::close(fd);
+  Disk().Close(fd);
   return kDosNoHandles;
 }
 
@@ -84,10 +75,6 @@ int LockCode(int error) {
   if (error == EAGAIN || error == EACCES) return kDosLockViolation;
   if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS) return kDosInvalidFunction;
   return DosCodeFromErrno(error);
-}
-
-FileIdentity IdentityOf(const struct stat& st) {
-  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 }  // namespace
@@ -118,20 +105,19 @@ int DosCodeFromErrno(int error) {
   }
 }
 
+bool DosReadOnly(const FileStatus& status) { return !status.owner_writable; }
+
 std::string ResolveDosName(std::string_view name) {
   std::string exact(name);
-  struct stat st {};
-  if (!ValidDosName(name) || ::lstat(exact.c_str(), &st) == 0) return exact;
+  FileStatus status;
+  if (!ValidDosName(name) || Disk().StatusByName(exact, LinkRule::Describe, status) == 0) return exact;
   std::string found = exact;
-  if (DIR* dir = ::opendir(".")) {
-    while (dirent* entry = ::readdir(dir)) {
-      if (::strcasecmp(entry->d_name, exact.c_str()) == 0) {
-        found = entry->d_name;
-        break;
-      }
-    }
-    ::closedir(dir);
-  }
+  // A directory that cannot be read holds no other spelling.
+  Disk().ReadDirectory(".", [&](std::string_view entry) {
+    if (::strcasecmp(std::string(entry).c_str(), exact.c_str()) != 0) return true;
+    found = entry;
+    return false;
+  });
   return found;
 }
 
@@ -142,12 +128,15 @@ int DosOpen(std::string_view name, std::uint8_t access, std::uint16_t& handle) {
   if (access > kDosReadWrite) return kDosInvalidAccess;
   const std::string path = ResolveDosName(name);
   if (int fault = Fault(FileCall::Open, name); fault > 0) return DosCodeFromErrno(fault);
-  const int flags = access == kDosReadOnly ? O_RDONLY : access == kDosWriteOnly ? O_WRONLY : O_RDWR;
-  const int fd = RetryOnSignal([&] { return ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY); });
-  if (fd < 0) return DosCodeFromErrno(errno);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (access != kDosReadOnly && !(st.st_mode & S_IWUSR))) {
-    ::close(fd);
+  const OpenMode mode = access == kDosReadOnly    ? OpenMode::Read
+                        : access == kDosWriteOnly ? OpenMode::Write
+                                                  : OpenMode::ReadWrite;
+  int fd = -1;
+  if (const int error = Disk().Open(path, mode, 0, fd); error != 0) return DosCodeFromErrno(error);
+  FileStatus status;
+  if (Disk().Status(fd, status) != 0 || status.kind != FileKind::Regular ||
+      (access != kDosReadOnly && DosReadOnly(status))) {
+    Disk().Close(fd);
     return kDosAccessDenied;  // DOS's read-only attribute, or not a file at all
   }
   return AddHandle(fd, name, handle);
@@ -158,14 +147,16 @@ int DosCreate(std::string_view name, std::uint16_t& handle) {
   handle = 0;
   if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
   const std::string path = ResolveDosName(name);
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))) {
+  FileStatus status;
+  if (Disk().StatusByName(path, LinkRule::Describe, status) == 0 &&
+      (status.kind != FileKind::Regular || DosReadOnly(status))) {
     return kDosAccessDenied;  // a link, a directory, or a read-only file
   }
   if (int fault = Fault(FileCall::Create, name); fault > 0) return DosCodeFromErrno(fault);
-  const int fd = RetryOnSignal(
-      [&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666); });
-  if (fd < 0) return DosCodeFromErrno(errno);
+  int fd = -1;
+  if (const int error = Disk().Open(path, OpenMode::Create, kCreatedFileMode, fd); error != 0) {
+    return DosCodeFromErrno(error);
+  }
   return AddHandle(fd, name, handle);
 }
 
@@ -183,9 +174,9 @@ int DosFileSize(std::uint16_t handle, std::uint64_t& size) {
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
   if (int fault = Fault(FileCall::Stat, h->name); fault > 0) return DosCodeFromErrno(fault);
-  struct stat st {};
-  if (::fstat(h->fd, &st) != 0) return DosCodeFromErrno(errno);
-  size = static_cast<std::uint64_t>(st.st_size);
+  FileStatus status;
+  if (const int error = Disk().Status(h->fd, status); error != 0) return DosCodeFromErrno(error);
+  size = status.size;
   return kDosOk;
 }
 
@@ -199,11 +190,12 @@ int DosRead(std::uint16_t handle, std::span<std::uint8_t> buffer, std::uint16_t&
   if (fault > 0) return DosCodeFromErrno(fault);
   if (fault == kShortTransfer) count /= 2;
   if (h->position > kMaxPosition) return kDosOk;  // past any end: nothing to read
-  const ssize_t n =
-      RetryOnSignal([&] { return ::pread(h->fd, buffer.data(), count, static_cast<off_t>(h->position)); });
-  if (n < 0) return DosCodeFromErrno(errno);
+  std::size_t n = 0;
+  if (const int error = Disk().ReadAt(h->fd, buffer.first(count), h->position, n); error != 0) {
+    return DosCodeFromErrno(error);
+  }
   transferred = static_cast<std::uint16_t>(n);
-  h->position += static_cast<std::uint64_t>(n);
+  h->position += n;
   return kDosOk;
 }
 
@@ -218,11 +210,12 @@ int DosWrite(std::uint16_t handle, std::span<const std::uint8_t> buffer, std::ui
   if (fault > 0) return DosCodeFromErrno(fault);
   if (fault == kShortTransfer) count /= 2;
   if (h->position > kMaxPosition) return kDosOk;  // no file reaches there: a short write
-  const ssize_t n =
-      RetryOnSignal([&] { return ::pwrite(h->fd, buffer.data(), count, static_cast<off_t>(h->position)); });
-  if (n < 0) return errno == ENOSPC || errno == EDQUOT ? kDosOk : DosCodeFromErrno(errno);
+  std::size_t n = 0;
+  if (const int error = Disk().WriteAt(h->fd, buffer.first(count), h->position, n); error != 0) {
+    return error == ENOSPC || error == EDQUOT ? kDosOk : DosCodeFromErrno(error);
+  }
   transferred = static_cast<std::uint16_t>(n);
-  h->position += static_cast<std::uint64_t>(n);
+  h->position += n;
   return kDosOk;
 }
 
@@ -233,23 +226,26 @@ int DosClose(std::uint16_t handle) {
   if (it == handles.end()) return kDosInvalidHandle;
   const int fd = it->second.fd;
   if (int fault = Fault(FileCall::Close, it->second.name); fault > 0) {
-    // The handle is gone either way, as a failed close leaves it on POSIX.
-    ::close(fd);
+    // The handle is gone either way, as a failed close leaves it.
+    Disk().Close(fd);
     handles.erase(it);
     return DosCodeFromErrno(fault);
   }
   handles.erase(it);
-  return ::close(fd) == 0 ? kDosOk : DosCodeFromErrno(errno);
+  return DosCodeFromErrno(Disk().Close(fd));
 }
 
 int DosDelete(std::string_view name) {
   NoteActivity();
   if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
   const std::string path = ResolveDosName(name);
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return kDosAccessDenied;
+  FileStatus status;
+  if (Disk().StatusByName(path, LinkRule::Describe, status) == 0 && status.kind == FileKind::Regular &&
+      DosReadOnly(status)) {
+    return kDosAccessDenied;
+  }
   if (int fault = Fault(FileCall::Delete, name); fault > 0) return DosCodeFromErrno(fault);
-  return ::unlink(path.c_str()) == 0 ? kDosOk : DosCodeFromErrno(errno);
+  return DosCodeFromErrno(Disk().Delete(path));
 }
 
 int DosReadBlock(std::uint16_t handle, std::span<std::uint8_t> buffer, std::size_t& transferred) {
@@ -265,13 +261,12 @@ int DosReadBlock(std::uint16_t handle, std::span<std::uint8_t> buffer, std::size
   // A read may give less than asked before the end (a network file, a
   // signal after some bytes came): the rest is asked for again.
   while (transferred < count) {
-    const ssize_t n = RetryOnSignal([&] {
-      return ::pread(h->fd, buffer.data() + transferred, count - transferred, static_cast<off_t>(h->position));
-    });
-    if (n < 0) return DosCodeFromErrno(errno);
+    std::size_t n = 0;
+    const int error = Disk().ReadAt(h->fd, buffer.subspan(transferred, count - transferred), h->position, n);
+    if (error != 0) return DosCodeFromErrno(error);
     if (n == 0) break;
-    transferred += static_cast<std::size_t>(n);
-    h->position += static_cast<std::uint64_t>(n);
+    transferred += n;
+    h->position += n;
   }
   return kDosOk;
 }
@@ -281,20 +276,7 @@ int DosLockFile(std::uint16_t handle) {
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
   if (int fault = Fault(FileCall::Lock, h->name); fault > 0) return LockCode(fault);
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 0;  // to the end, however far the file grows
-#ifdef F_OFD_SETLK
-  // The open-file form belongs to this descriptor alone: closing another
-  // descriptor of the same file does not drop it.
-  if (RetryOnSignal([&] { return ::fcntl(h->fd, F_OFD_SETLK, &lock); }) == 0) return kDosOk;
-  if (errno != EINVAL) return LockCode(errno);
-    // A kernel without the open-file form rejects it; the process form remains.
-#endif
-  if (RetryOnSignal([&] { return ::fcntl(h->fd, F_SETLK, &lock); }) == 0) return kDosOk;
-  return LockCode(errno);
+  return LockCode(Disk().Lock(h->fd));
 }
 
 int DosHandleIdentity(std::uint16_t handle, FileIdentity& identity) {
@@ -303,9 +285,9 @@ int DosHandleIdentity(std::uint16_t handle, FileIdentity& identity) {
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
   if (int fault = Fault(FileCall::Identify, h->name); fault > 0) return DosCodeFromErrno(fault);
-  struct stat st {};
-  if (::fstat(h->fd, &st) != 0) return DosCodeFromErrno(errno);
-  identity = IdentityOf(st);
+  FileStatus status;
+  if (const int error = Disk().Status(h->fd, status); error != 0) return DosCodeFromErrno(error);
+  identity = status.identity;
   return kDosOk;
 }
 
@@ -316,15 +298,17 @@ int DosNameIdentity(std::string_view name, FileIdentity& identity) {
   const std::string path = ResolveDosName(name);
   if (int fault = Fault(FileCall::Identify, name); fault > 0) return DosCodeFromErrno(fault);
   // The open follows a link, so the name stands for the file the link leads to.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return DosCodeFromErrno(errno);
-  identity = IdentityOf(st);
+  FileStatus status;
+  if (const int error = Disk().StatusByName(path, LinkRule::Follow, status); error != 0) {
+    return DosCodeFromErrno(error);
+  }
+  identity = status.identity;
   return kDosOk;
 }
 
 void DosCloseAll() {
   auto& handles = Files().handles;
-  for (auto& [handle, h] : handles) ::close(h.fd);
+  for (auto& [handle, h] : handles) Disk().Close(h.fd);
   handles.clear();
 }
 

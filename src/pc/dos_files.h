@@ -1,4 +1,5 @@
-// DOS file services on POSIX, and the runtime's file objects above them.
+// DOS file services on the session's file seam (pc/file_system.h), and the
+// runtime's file objects above them.
 //
 // Handle services return DOS outcome codes (0 success, 2 file not found,
 // 3 path not found, 4 no handle left, 5 access denied, 6 invalid handle, ...),
@@ -7,9 +8,9 @@
 // DOS's read-only attribute is the owner's write bit: without it a file
 // cannot be opened for writing, whoever runs the program. Creation never
 // follows a symbolic link (a link counts as access denied). Each operation is
-// one system call where it can be: the position is kept here, and reads and
-// writes go out as pread and pwrite. Sizes and positions are 64-bit, so a
-// file of 4 GiB or more is seen whole.
+// one call of the seam where it can be: the position is kept here, and reads
+// and writes go out as reads and writes at a position. Sizes and positions
+// are 64-bit, so a file of 4 GiB or more is seen whole.
 //
 // File objects carry the runtime's I/O result: a failing operation leaves its
 // code pending (runtime codes 100 read error, 101 write error, 103 file not
@@ -23,6 +24,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "pc/file_system.h"
 
 namespace dbdel {
 
@@ -46,8 +49,15 @@ inline constexpr std::uint8_t kDosReadOnly = 0;
 inline constexpr std::uint8_t kDosWriteOnly = 1;
 inline constexpr std::uint8_t kDosReadWrite = 2;
 
+// The permission bits a created file gets (less the umask): read and write for all.
+inline constexpr std::uint32_t kCreatedFileMode = 0666;
+
 // Maps an errno value to its DOS outcome code.
 int DosCodeFromErrno(int error);
+
+// DOS's read-only attribute: the owner's write bit is clear. Such a file is
+// not opened for writing, created over or deleted, whoever runs the program.
+bool DosReadOnly(const FileStatus& status);
 
 // The name on disk that a DOS name stands for in the current directory: an
 // exact match, else the first case-insensitive one, else the name itself.
@@ -71,12 +81,7 @@ int DosReadBlock(std::uint16_t handle, std::span<std::uint8_t> buffer, std::size
 // code: the file system cannot lock this file.
 int DosLockFile(std::uint16_t handle);
 
-// Which file a handle or a name stands for: two that are equal are the same file.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
+// Which file a handle or a name stands for (file_system.h's FileIdentity).
 int DosHandleIdentity(std::uint16_t handle, FileIdentity& identity);
 int DosNameIdentity(std::string_view name, FileIdentity& identity);
 // Closes every handle still open (the end of the process).

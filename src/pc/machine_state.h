@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "pc/file_system.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
@@ -34,7 +35,7 @@ struct ConsoleState {
   int pending_scan = -1;  // the scan code still to deliver after an extended key's 0
 };
 
-// A DOS handle: its POSIX descriptor, its byte position and the DOS name it
+// A DOS handle: the file seam's descriptor, its byte position and the DOS name it
 // was opened by.
 struct OpenHandle {
   int fd = -1;
@@ -50,6 +51,7 @@ struct FileState {
 
 struct MachineState {
   Host* host = nullptr;
+  FileSystem* file_system = nullptr;
   MachineProfile profile;
   std::uint64_t session = 0;                 // 1 for the first session of the process, then counting up
   std::vector<std::uint8_t> memory;          // kMemoryBytes

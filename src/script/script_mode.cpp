@@ -295,11 +295,11 @@ ListResult WriteListing(DbList& list, ListFormat format, bool utf8, ScriptOutput
   return result;
 }
 
-int RunScriptMode(const CommandLine& line, bool utf8) {
+int RunScriptMode(const CommandLine& line, bool utf8, FileSystem& files) {
   // A listing piped into a program that stops reading ends quietly.
   std::signal(SIGPIPE, SIG_DFL);
   ScriptHost host;
-  MachineSession pc(host);
+  MachineSession pc(host, files);
   if (const RecordFileResult failure = InitRecordFiles()) return ReportFailure(*failure);
   return line.action == CommandLine::Action::List ? List(line, utf8) : Remove(line, utf8);
 }

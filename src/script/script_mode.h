@@ -16,6 +16,7 @@
 
 #include "cli/command_line.h"
 #include "dblist/list_core.h"
+#include "pc/file_system.h"
 #include "script/script_output.h"
 
 namespace dbdel {
@@ -37,7 +38,8 @@ enum class ListFormat {
 ListResult WriteListing(DbList& list, ListFormat format, bool utf8, ScriptOutput& out);
 
 // Runs --list or --remove as the command line asks, in the current
-// directory (the caller has entered DIR). utf8: names as UTF-8 glyphs.
-int RunScriptMode(const CommandLine& line, bool utf8);
+// directory (the caller has entered DIR), on the given file system. utf8:
+// names as UTF-8 glyphs.
+int RunScriptMode(const CommandLine& line, bool utf8, FileSystem& files);
 
 }  // namespace dbdel

@@ -4,6 +4,7 @@
 // another program. Files are built byte by byte; nothing here draws or
 // reports.
 #include "dblist/list_core.h"
+#include "support/file_double.h"
 
 #include <gtest/gtest.h>
 
@@ -211,7 +212,8 @@ TEST(ReadEntriesInUse, AnEndingSignalStopsTheReadingBetweenBlocks) {
     SCOPED_TRACE(signal);
     testing::TempDir dir;
     SignalledHost host(1, signal);  // quiet for the first block only
-    MachineSession session(host);
+    testing::FileDouble files;
+    MachineSession session(host, files);
     ASSERT_EQ(InitRecordFiles(), std::nullopt);
     WriteFileBytes("DBList", ListInUseAt({1, kB, kB + 1, kRecords}));
     const Bytes before = ReadFileBytes("DBList");

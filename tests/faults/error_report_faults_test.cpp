@@ -7,6 +7,7 @@
 
 #include "faults/fault_injection.h"
 #include "main/run_dbdel.h"
+#include "support/file_double.h"
 #include "support/scripted_host.h"
 
 namespace dbdel::faults {
@@ -34,8 +35,9 @@ Bytes WholeReport() {
   testing::TempDir dir;
   testing::WriteFileBytes("CONTROL", testing::ControlBytes(14, 1, 0x1E, 0x4F));
   testing::WriteFileBytes("DBList", WrongSizeList());
+  testing::FileDouble files;
   testing::ScriptedHost host{keys::kEnter};
-  RunDbdel(host);
+  RunDbdel(host, files);
   return testing::ReadFileBytes("REDAZAV.ERR");
 }
 
@@ -59,10 +61,11 @@ TEST(ErrorReportFaults, TheBoxTellsWhatBecameOfTheFile) {
     const Bytes control = testing::ControlBytes(14, 1, 0x1E, 0x4F);
     testing::WriteFileBytes("CONTROL", control);
     testing::WriteFileBytes("DBList", WrongSizeList());
+    testing::FileDouble files;
     testing::ScriptedHost host{keys::kEnter};
     bool fired = false;
     FailOperation(c.call, c.fault, fired);
-    EXPECT_EQ(RunDbdel(host), 0);
+    EXPECT_EQ(RunDbdel(host, files), 0);
     EXPECT_TRUE(fired);
     EXPECT_EQ(host.keys_left(), 0u);
 
@@ -93,8 +96,9 @@ TEST(ErrorReportFaults, AReadOnlyOldReportIsLeftAlone) {
   const Bytes old = {'o', 'l', 'd', '\r', '\n'};
   testing::WriteFileBytes("REDAZAV.ERR", old);
   testing::SetReadOnly("REDAZAV.ERR", true);
+  testing::FileDouble files;
   testing::ScriptedHost host{keys::kEnter};
-  EXPECT_EQ(RunDbdel(host), 0);
+  EXPECT_EQ(RunDbdel(host, files), 0);
   EXPECT_EQ(testing::TextAt(host.ScreenAtKey(0), 22, 20, 39), "Could not create error file REDAZAV.ERR");
   EXPECT_EQ(testing::ReadFileBytes("REDAZAV.ERR"), old);
   EXPECT_EQ(testing::ReadFileBytes("DBList"), WrongSizeList());

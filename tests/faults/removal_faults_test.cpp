@@ -16,6 +16,7 @@
 
 #include "faults/fault_injection.h"
 #include "main/run_dbdel.h"
+#include "support/file_double.h"
 #include "support/scripted_host.h"
 
 namespace dbdel::faults {
@@ -317,12 +318,13 @@ void RunCase(const Case& c, const std::vector<Step>& steps, const Bytes& list, s
   testing::WriteFileBytes("CONTROL", control);
   testing::WriteFileBytes("DBList", list);
 
+  testing::FileDouble files;
   testing::ScriptedHost host;
   for (std::uint16_t key : KeysFor(c, step, chosen == 2)) host.Type({key});
   bool fired = false;
   FailOperation(step.op, c.fault, fired);
   try {
-    EXPECT_EQ(RunDbdel(host), 0);
+    EXPECT_EQ(RunDbdel(host, files), 0);
   } catch (const testing::ScriptExhausted&) {
     return;  // already reported, with the screen; the next case still runs
   }
@@ -395,11 +397,12 @@ TEST(RemovalFaults, TheFileCallsOfARemoval) {
     testing::TempDir dir;
     testing::WriteFileBytes("CONTROL", testing::ControlBytes(14, 1, 0x1E, 0x4F));
     testing::WriteFileBytes("DBList", run.list);
+    testing::FileDouble files;
     testing::ScriptedHost host;
     for (std::uint16_t key : run.keys) host.Type({key});
     std::vector<std::string> seen;
     RecordCalls(seen);
-    EXPECT_EQ(RunDbdel(host), 0);
+    EXPECT_EQ(RunDbdel(host, files), 0);
     std::vector<std::string> expected;
     for (const Step& step : run.steps) expected.push_back(Describe(step.op.call, step.op.file, step.op.position));
     EXPECT_EQ(seen, expected);

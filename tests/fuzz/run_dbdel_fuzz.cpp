@@ -28,6 +28,7 @@
 #include "main/run_dbdel.h"
 #include "pc/dos_files.h"
 #include "pc/machine.h"
+#include "support/file_double.h"
 
 namespace dbdel::fuzzing {
 namespace {
@@ -182,7 +183,7 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
     });
   }
   FuzzHost host(in.keys, kEndingKeys);
-  if (RunDbdel(host, profile) != 0) Fail("the exit status is not 0");
+  if (RunDbdel(host, files, profile) != 0) Fail("the exit status is not 0");
 
   for (const std::string& name : FilesHere()) {
     if (name != control_name && name != list_name && name != kReportName && name != kVictimName) {

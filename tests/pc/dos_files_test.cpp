@@ -2,6 +2,7 @@
 // and the pending I/O result; positions past 4 GiB, the block read, the
 // lock and file identity.
 #include "pc/dos_files.h"
+#include "support/file_double.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -26,7 +27,8 @@ class DosFilesTest : public ::testing::Test {
  protected:
   testing::TempDir dir;
   testing::ScriptedHost host;
-  MachineSession session{host};
+  testing::FileDouble files;
+  MachineSession session{host, files};
 };
 
 TEST(DosCodes, ErrnoMapsToDosCodes) {

@@ -1,4 +1,5 @@
 #include "hosts/terminal/page_fit.h"
+#include "support/file_double.h"
 
 #include <gtest/gtest.h>
 
@@ -168,8 +169,9 @@ TEST(PageFit, EveryScreenOfTheProgramFitsATerminalOneRowShort) {
     if (c.control) testing::WriteFileBytes("CONTROL", testing::ControlBytes(15, 1, 0x1F, 0x70));
     if (!c.list.empty()) testing::WriteFileBytes("DBList", c.list);
     if (c.fault) SetFileFaultHook(c.fault);
+    testing::FileDouble files;
     testing::ScriptedHost host(c.keys);
-    RunDbdel(host);
+    RunDbdel(host, files);
     EXPECT_EQ(host.keys_left(), 0u);
     bool seen = false;
     for (std::size_t i = 0; i < host.screens().size(); ++i) {
