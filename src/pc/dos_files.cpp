@@ -1,7 +1,7 @@
 // DOS file services on the session's file seam, and the runtime's file
 // objects above them. Handles are small numbers from 5 up, as DOS gives them
-// after the five standard devices; each keeps the seam's descriptor, its
-// position and the name it was opened by (for the fault hook).
+// after the five standard devices; each keeps the seam's descriptor and its
+// position.
 #include "pc/dos_files.h"
 
 #include <strings.h>
@@ -32,15 +32,6 @@ constexpr std::uint64_t kNowhere = kMaxPosition + 1;
 detail::FileState& Files() { return detail::Machine().files; }
 FileSystem& Disk() { return *detail::Machine().file_system; }
 
-// The tests' fault injection, set from outside the PC before the session it
-// is for; the session's end clears it.
-FileFaultHook g_fault_hook;
-
-// The injected fault for this call, if any: 0, an errno, or kShortTransfer.
-int Fault(FileCall call, std::string_view name, std::uint64_t position = 0) {
-  return g_fault_hook ? g_fault_hook(FileCallInfo{call, name, position}) : 0;
-}
-
 bool ValidDosName(std::string_view name) {
   return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
          name.find('\0') == std::string_view::npos;
@@ -52,11 +43,11 @@ OpenHandle* Find(std::uint16_t handle) {
   return it == handles.end() ? nullptr : &it->second;
 }
 
-int AddHandle(int fd, std::string_view name, std::uint16_t& handle) {
+int AddHandle(int fd, std::uint16_t& handle) {
   auto& handles = Files().handles;
   for (std::uint16_t h = kFirstHandle; h <= kLastHandle; ++h) {
     if (!handles.contains(h)) {
-      handles[h] = OpenHandle{fd, 0, std::string(name)};
+      handles[h] = OpenHandle{fd, 0};
       handle = h;
       return kDosOk;
     }
@@ -127,7 +118,6 @@ int DosOpen(std::string_view name, std::uint8_t access, std::uint16_t& handle) {
   if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
   if (access > kDosReadWrite) return kDosInvalidAccess;
   const std::string path = ResolveDosName(name);
-  if (int fault = Fault(FileCall::Open, name); fault > 0) return DosCodeFromErrno(fault);
   const OpenMode mode = access == kDosReadOnly    ? OpenMode::Read
                         : access == kDosWriteOnly ? OpenMode::Write
                                                   : OpenMode::ReadWrite;
@@ -139,7 +129,7 @@ int DosOpen(std::string_view name, std::uint8_t access, std::uint16_t& handle) {
     Disk().Close(fd);
     return kDosAccessDenied;  // DOS's read-only attribute, or not a file at all
   }
-  return AddHandle(fd, name, handle);
+  return AddHandle(fd, handle);
 }
 
 int DosCreate(std::string_view name, std::uint16_t& handle) {
@@ -152,12 +142,11 @@ int DosCreate(std::string_view name, std::uint16_t& handle) {
       (status.kind != FileKind::Regular || DosReadOnly(status))) {
     return kDosAccessDenied;  // a link, a directory, or a read-only file
   }
-  if (int fault = Fault(FileCall::Create, name); fault > 0) return DosCodeFromErrno(fault);
   int fd = -1;
   if (const int error = Disk().Open(path, OpenMode::Create, kCreatedFileMode, fd); error != 0) {
     return DosCodeFromErrno(error);
   }
-  return AddHandle(fd, name, handle);
+  return AddHandle(fd, handle);
 }
 
 int DosSeek(std::uint16_t handle, std::uint64_t offset) {
@@ -173,7 +162,6 @@ int DosFileSize(std::uint16_t handle, std::uint64_t& size) {
   size = 0;
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
-  if (int fault = Fault(FileCall::Stat, h->name); fault > 0) return DosCodeFromErrno(fault);
   FileStatus status;
   if (const int error = Disk().Status(h->fd, status); error != 0) return DosCodeFromErrno(error);
   size = status.size;
@@ -185,10 +173,7 @@ int DosRead(std::uint16_t handle, std::span<std::uint8_t> buffer, std::uint16_t&
   transferred = 0;
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
-  std::size_t count = std::min<std::size_t>(buffer.size(), 0xFFFF);
-  const int fault = Fault(FileCall::Read, h->name, h->position);
-  if (fault > 0) return DosCodeFromErrno(fault);
-  if (fault == kShortTransfer) count /= 2;
+  const std::size_t count = std::min<std::size_t>(buffer.size(), 0xFFFF);
   if (h->position > kMaxPosition) return kDosOk;  // past any end: nothing to read
   std::size_t n = 0;
   if (const int error = Disk().ReadAt(h->fd, buffer.first(count), h->position, n); error != 0) {
@@ -204,11 +189,7 @@ int DosWrite(std::uint16_t handle, std::span<const std::uint8_t> buffer, std::ui
   transferred = 0;
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
-  std::size_t count = std::min<std::size_t>(buffer.size(), 0xFFFF);
-  const int fault = Fault(FileCall::Write, h->name, h->position);
-  if (fault == ENOSPC) return kDosOk;  // DOS reports a full disk as a short write
-  if (fault > 0) return DosCodeFromErrno(fault);
-  if (fault == kShortTransfer) count /= 2;
+  const std::size_t count = std::min<std::size_t>(buffer.size(), 0xFFFF);
   if (h->position > kMaxPosition) return kDosOk;  // no file reaches there: a short write
   std::size_t n = 0;
   if (const int error = Disk().WriteAt(h->fd, buffer.first(count), h->position, n); error != 0) {
@@ -225,12 +206,6 @@ int DosClose(std::uint16_t handle) {
   auto it = handles.find(handle);
   if (it == handles.end()) return kDosInvalidHandle;
   const int fd = it->second.fd;
-  if (int fault = Fault(FileCall::Close, it->second.name); fault > 0) {
-    // The handle is gone either way, as a failed close leaves it.
-    Disk().Close(fd);
-    handles.erase(it);
-    return DosCodeFromErrno(fault);
-  }
   handles.erase(it);
   return DosCodeFromErrno(Disk().Close(fd));
 }
@@ -244,7 +219,6 @@ int DosDelete(std::string_view name) {
       DosReadOnly(status)) {
     return kDosAccessDenied;
   }
-  if (int fault = Fault(FileCall::Delete, name); fault > 0) return DosCodeFromErrno(fault);
   return DosCodeFromErrno(Disk().Delete(path));
 }
 
@@ -253,10 +227,7 @@ int DosReadBlock(std::uint16_t handle, std::span<std::uint8_t> buffer, std::size
   transferred = 0;
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
-  std::size_t count = buffer.size();
-  const int fault = Fault(FileCall::ReadBlock, h->name, h->position);
-  if (fault > 0) return DosCodeFromErrno(fault);
-  if (fault == kShortTransfer) count /= 2;
+  const std::size_t count = buffer.size();
   if (h->position > kMaxPosition) return kDosOk;
   // A read may give less than asked before the end (a network file, a
   // signal after some bytes came): the rest is asked for again.
@@ -275,7 +246,6 @@ int DosLockFile(std::uint16_t handle) {
   NoteActivity();
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
-  if (int fault = Fault(FileCall::Lock, h->name); fault > 0) return LockCode(fault);
   return LockCode(Disk().Lock(h->fd));
 }
 
@@ -284,7 +254,6 @@ int DosHandleIdentity(std::uint16_t handle, FileIdentity& identity) {
   identity = {};
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
-  if (int fault = Fault(FileCall::Identify, h->name); fault > 0) return DosCodeFromErrno(fault);
   FileStatus status;
   if (const int error = Disk().Status(h->fd, status); error != 0) return DosCodeFromErrno(error);
   identity = status.identity;
@@ -296,7 +265,6 @@ int DosNameIdentity(std::string_view name, FileIdentity& identity) {
   identity = {};
   if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
   const std::string path = ResolveDosName(name);
-  if (int fault = Fault(FileCall::Identify, name); fault > 0) return DosCodeFromErrno(fault);
   // The open follows a link, so the name stands for the file the link leads to.
   FileStatus status;
   if (const int error = Disk().StatusByName(path, LinkRule::Follow, status); error != 0) {
@@ -415,7 +383,5 @@ std::uint16_t IoResult() {
   pending = 0;
   return code;
 }
-
-void SetFileFaultHook(FileFaultHook hook) { g_fault_hook = std::move(hook); }
 
 }  // namespace dbdel

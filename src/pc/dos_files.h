@@ -20,7 +20,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -124,24 +123,5 @@ void EraseFile(FileObject& file);
 
 // Returns the pending I/O result and clears it.
 std::uint16_t IoResult();
-
-// Fault injection for tests: called before each system call of the file
-// services with what it is about to do. 0 lets the call go ahead; a positive
-// result is taken as the call's errno and the call is not made;
-// kShortTransfer makes a read or write move only half of its bytes.
-enum class FileCall { Open, Create, Read, Write, Close, Delete, Stat, ReadBlock, Lock, Identify };
-inline constexpr int kShortTransfer = -1;
-// One call: its kind, the DOS name of its file (as given to the open, or to
-// a call by name), and the byte position of a read or write (0 for others).
-// It converts to its kind, so a hook that looks only at kinds takes a FileCall.
-struct FileCallInfo {
-  FileCall call;
-  std::string_view name;
-  std::uint64_t position = 0;
-  operator FileCall() const { return call; }  // NOLINT: used as the kind where that is enough
-};
-using FileFaultHook = std::function<int(const FileCallInfo&)>;
-// A hook set before a session starts lasts until that session ends.
-void SetFileFaultHook(FileFaultHook hook);
 
 }  // namespace dbdel

@@ -164,7 +164,6 @@ MachineSession::~MachineSession() {
     last.reset();  // out of the list first: its destructor may still reach other layers' state
   }
   DosCloseAll();
-  SetFileFaultHook(nullptr);
   detail::g_running = outer_;
 }
 

@@ -35,12 +35,10 @@ struct ConsoleState {
   int pending_scan = -1;  // the scan code still to deliver after an extended key's 0
 };
 
-// A DOS handle: the file seam's descriptor, its byte position and the DOS name it
-// was opened by.
+// A DOS handle: the file seam's descriptor and its byte position.
 struct OpenHandle {
   int fd = -1;
   std::uint64_t position = 0;
-  std::string name;
 };
 
 // The DOS file services' handles and the runtime's pending I/O result.

@@ -1,19 +1,17 @@
 // The script mode's two runs, --list and --remove; see script_mode.h.
 //
-// Both run on the PC with a host that has no screen (its files and clock
-// are the full-screen run's), and on the list core, so that a removal
+// Both run on the PC with a host that has no screen (its clock and sleep
+// serve the wait for a list in use), on the file system given, and on the
+// list core, so that a removal
 // writes the same bytes and erases DBList exactly when the screen would.
 #include "script/script_mode.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,18 +44,20 @@ struct ListCheck {
 // case), and whether the program may write it: the owner's write bit
 // decides, whoever runs the program.
 ListCheck CheckListFile() {
+  FileSystem& files = CurrentFileSystem();
   const std::string path = ResolveDosName(kListFileName);
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return {ListPresence::Missing, 0};
-    return {ListPresence::Unusable, errno};
+  FileStatus status;
+  if (const int error = files.StatusByName(path, LinkRule::Follow, status); error != 0) {
+    return {error == ENOENT ? ListPresence::Missing : ListPresence::Unusable, error == ENOENT ? 0 : error};
   }
-  if (S_ISDIR(st.st_mode)) return {ListPresence::Unusable, EISDIR};
-  if (!S_ISREG(st.st_mode)) return {ListPresence::Unusable, EINVAL};
-  if (!(st.st_mode & S_IWUSR)) return {ListPresence::ReadOnly, 0};
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return {ListPresence::Unusable, errno};
-  ::close(fd);
+  if (status.kind == FileKind::Directory) return {ListPresence::Unusable, EISDIR};
+  if (status.kind != FileKind::Regular) return {ListPresence::Unusable, EINVAL};
+  if (DosReadOnly(status)) return {ListPresence::ReadOnly, 0};
+  int fd = -1;
+  if (const int error = files.Open(path, OpenMode::ReadWrite, 0, fd); error != 0) {
+    return {ListPresence::Unusable, error};
+  }
+  files.Close(fd);
   return {ListPresence::Present, 0};
 }
 
@@ -91,18 +91,6 @@ class EndSignalsHeld {
  private:
   sigset_t previous_{};
 };
-
-long MonotonicMsNow() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
-
-void SleepMs(int ms) {
-  timespec delay{ms / 1000, static_cast<long>(ms % 1000) * 1'000'000};
-  while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {
-  }
-}
 
 // --list: every entry in use as it comes, in large writes.
 int List(const CommandLine& line, bool utf8) {
@@ -168,7 +156,7 @@ std::string RecordList(const std::vector<EntryInUse>& entries) {
 }
 
 // --remove and --remove-record, --dry-run among them.
-int Remove(const CommandLine& line, bool utf8) {
+int Remove(const CommandLine& line, bool utf8, ScriptHost& host) {
   const std::string where = line.directory.empty() ? std::string(".") : PrintableText(line.directory);
   const bool asks = !line.yes && !line.dry_run;
   if (asks && !::isatty(STDIN_FILENO)) {
@@ -190,15 +178,15 @@ int Remove(const CommandLine& line, bool utf8) {
   // Another program may hold the list: try again until the wait is over.
   DbList list;
   ListResult result;
-  const long deadline = MonotonicMsNow() + static_cast<long>(line.wait_seconds) * 1000;
+  const long deadline = host.MonotonicMs() + static_cast<long>(line.wait_seconds) * 1000;
   for (;;) {
     result = OpenDbList(list);
     if (result.outcome != ListOutcome::Locked) break;
-    if (MonotonicMsNow() >= deadline) {
+    if (host.MonotonicMs() >= deadline) {
       ScriptMessage("DBList is in use by another program");
       return kScriptBusy;
     }
-    SleepMs(kLockRetryMs);
+    host.Sleep(kLockRetryMs);
   }
   if (result.outcome == ListOutcome::NotOpened) {
     const ListCheck again = CheckListFile();
@@ -301,7 +289,7 @@ int RunScriptMode(const CommandLine& line, bool utf8, FileSystem& files) {
   ScriptHost host;
   MachineSession pc(host, files);
   if (const RecordFileResult failure = InitRecordFiles()) return ReportFailure(*failure);
-  return line.action == CommandLine::Action::List ? List(line, utf8) : Remove(line, utf8);
+  return line.action == CommandLine::Action::List ? List(line, utf8) : Remove(line, utf8, host);
 }
 
 }  // namespace dbdel

@@ -27,6 +27,11 @@ using testing::RecordFileImage;
 using testing::WriteFileBytes;
 
 // A fresh PC whose record layer has its buffers.
+// A read of more than one record: the load's block read.
+bool BlockRead(const testing::FileCallRecord& call) {
+  return call.op == testing::FileOp::Read && call.length > kEntrySize;
+}
+
 struct CorePc : testing::Pc {
   CorePc() { EXPECT_EQ(InitRecordFiles(), std::nullopt); }
 };
@@ -113,7 +118,7 @@ TEST(ReadEntriesInUse, StopsAtTheFirstRecordNotReadWhole) {
   };
   const Case cases[] = {
       {"the block read fails", EIO, 1, {}},
-      {"it gives half its bytes: 22 of 45", kShortTransfer, 2, {1}},
+      {"it gives half its bytes: 22 of 45", testing::kShortTransfer, 2, {1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -121,10 +126,10 @@ TEST(ReadEntriesInUse, StopsAtTheFirstRecordNotReadWhole) {
     WriteFileBytes("DBList", testing::DbListOf({"ALPHA", "BRAVO", "CHARLIE"}));
     DbList list;
     Open(list);
-    SetFileFaultHook([&c](FileCall call) { return call == FileCall::ReadBlock ? c.fault : 0; });
+    pc.files.FailWhen([&c](const testing::FileCallRecord& call) { return BlockRead(call) ? c.fault : 0; });
     std::vector<std::int32_t> seen;
     const ListResult read = ReadEntriesInUse(list, [&seen](const EntryInUse& e) { seen.push_back(e.record); });
-    SetFileFaultHook(nullptr);
+    pc.files.FailWhen(nullptr);
     EXPECT_EQ(read.outcome, ListOutcome::Failed);
     EXPECT_EQ(read.failure, (RecordFileFailure{kRecordNotRead, c.record, "DBList"}));
     EXPECT_EQ(seen, c.handed);
@@ -151,9 +156,9 @@ TEST(ReadEntriesInUse, ReadsInLargeBlocksAndLosesNoRecordAtTheirEdges) {
   DbList list;
   Open(list);
   int block_reads = 0;
-  SetFileFaultHook([&block_reads](FileCall call) {
-    EXPECT_NE(call, FileCall::Read) << "a record read on its own";
-    block_reads += call == FileCall::ReadBlock;
+  pc.files.FailWhen([&block_reads](const testing::FileCallRecord& call) {
+    EXPECT_FALSE(call.op == testing::FileOp::Read && !BlockRead(call)) << "a record read on its own";
+    block_reads += BlockRead(call);
     return 0;
   });
   std::vector<std::int32_t> records;
@@ -162,7 +167,7 @@ TEST(ReadEntriesInUse, ReadsInLargeBlocksAndLosesNoRecordAtTheirEdges) {
     records.push_back(e.record);
     names.push_back(e.entry.DatabaseName());
   });
-  SetFileFaultHook(nullptr);
+  pc.files.FailWhen(nullptr);
   EXPECT_EQ(read.outcome, ListOutcome::Done);
   EXPECT_EQ(records, in_use);
   EXPECT_EQ(names.back(), "R" + std::to_string(kRecords));
@@ -264,10 +269,10 @@ TEST(OpenDbList, AListAnotherProcessHoldsIsLockedUntilItLetsGo) {
 TEST(OpenDbList, AFileSystemWithoutLocksDoesNotStopTheOpen) {
   CorePc pc;
   WriteFileBytes("DBList", testing::DbListOf({"SALES"}));
-  SetFileFaultHook([](FileCall call) { return call == FileCall::Lock ? ENOLCK : 0; });
+  pc.files.FailEvery(testing::FileOp::Lock, ENOLCK);
   DbList list;
   EXPECT_EQ(OpenDbList(list).outcome, ListOutcome::Done);
-  SetFileFaultHook(nullptr);
+  pc.files.FailWhen(nullptr);
   EXPECT_EQ(ReadAll(list).size(), 1u);
 }
 
@@ -473,9 +478,9 @@ TEST(CloseDbList, HandsBackAFailedHeaderWrite) {
   DbList list;
   Open(list);
   ReadAll(list);
-  SetFileFaultHook([](FileCall call) { return call == FileCall::Write ? ENOSPC : 0; });
+  pc.files.FailEvery(testing::FileOp::Write, ENOSPC);
   const ListResult close = CloseDbList(list, false);
-  SetFileFaultHook(nullptr);
+  pc.files.FailWhen(nullptr);
   EXPECT_EQ(close.outcome, ListOutcome::Failed);
   EXPECT_EQ(close.failure, (RecordFileFailure{kRecordNotWritten, 0, "DBList"}));
 }

@@ -16,9 +16,9 @@ namespace {
 namespace keys = testing::keys;
 
 // The report's calls. The header's record size is wrong (error 1003).
-constexpr Operation kCreate{FileCall::Create, "REDAZAV.ERR"};
-constexpr Operation kWrite{FileCall::Write, "REDAZAV.ERR"};
-constexpr Operation kClose{FileCall::Close, "REDAZAV.ERR"};
+constexpr Operation kCreate{FileOp::Open, "REDAZAV.ERR"};  // the only open of it: the create
+constexpr Operation kWrite{FileOp::Write, "REDAZAV.ERR"};
+constexpr Operation kClose{FileOp::Close, "REDAZAV.ERR"};
 
 // What REDAZAV.ERR holds afterwards.
 enum class Report { None, Empty, FirstHalf, Whole };
@@ -56,7 +56,7 @@ TEST(ErrorReportFaults, TheBoxTellsWhatBecameOfTheFile) {
       {kClose, kEio, Report::Whole},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(CallName(c.call.call)) + " of REDAZAV.ERR fails with " + c.fault.name);
+    SCOPED_TRACE(std::string(testing::OpName(c.call.op)) + " of REDAZAV.ERR fails with " + c.fault.name);
     testing::TempDir dir;
     const Bytes control = testing::ControlBytes(14, 1, 0x1E, 0x4F);
     testing::WriteFileBytes("CONTROL", control);
@@ -64,7 +64,7 @@ TEST(ErrorReportFaults, TheBoxTellsWhatBecameOfTheFile) {
     testing::FileDouble files;
     testing::ScriptedHost host{keys::kEnter};
     bool fired = false;
-    FailOperation(c.call, c.fault, fired);
+    FailOperation(files, c.call, c.fault, fired);
     EXPECT_EQ(RunDbdel(host, files), 0);
     EXPECT_TRUE(fired);
     EXPECT_EQ(host.keys_left(), 0u);

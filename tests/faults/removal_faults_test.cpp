@@ -1,22 +1,30 @@
 // A removal with each of its file calls failing in turn, with every fault
-// that call can meet: the run must take the road that the failure calls for
-// (the fatal report with its code and record, a prompt, the message that
-// DBList was changed, or nothing at all), and DBList must keep every entry in
-// use but the chosen one. Other rows have another program change DBList just
-// before one of the calls: what it wrote must survive. The rows name their
-// call by what it does (the header read, the record write, ...).
+// that call can meet, in both front ends: the screen's removal (Down, Enter,
+// "y") and the script mode's `--remove-record N --yes`. Each row says what
+// each front end does: the screen takes the road the failure calls for (the
+// fatal report with its code and record, a prompt, the message that DBList
+// was changed, or going on), the script mode says so on stderr and ends with
+// its exit status; and DBList must keep every entry in use but the chosen
+// one. Other rows have another program change DBList just before one of the
+// calls: what it wrote must survive. The rows name their call by what it does
+// (the header read, the record write, ...).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "faults/fault_injection.h"
 #include "main/run_dbdel.h"
-#include "support/file_double.h"
+#include "report/fatal_report.h"
+#include "script/script_mode.h"
+#include "support/captured_output.h"
 #include "support/scripted_host.h"
 
 namespace dbdel::faults {
@@ -24,31 +32,64 @@ namespace {
 
 namespace keys = testing::keys;
 
-// What the user is asked before the list shows, if anything.
+// What the user is asked on the screen before the list shows, if anything.
 enum class Prompt { None, ControlMissing, Retry };
-// How the run ends: after the removal or the question; on "There are no
-// databases to delete"; in the fatal report; on the message that DBList was
-// changed (nothing removed).
+// How the screen's run ends: after the removal or the question; on "There
+// are no databases to delete"; in the fatal report; on the message that
+// DBList was changed (nothing removed).
 enum class Ends { Normally, NothingToDelete, Fatal, ListChanged };
 // DBList afterwards: as before; with the chosen record removed (and the
 // header rewritten); erased; only with the other entries kept; or exactly as
 // the other program left it.
 enum class List { Unchanged, Removed, Erased, OthersKept, AsChanged };
 
-struct Step {
-  std::string_view what;
-  Operation op;
-  bool after_selection;  // the call comes after the user chose and confirmed
-};
-
-struct Case {
-  std::string_view step;  // the Step's what
-  Fault fault;
+// What the screen's removal does.
+struct OnScreen {
   Prompt prompt;
   Ends ends;
   int code;    // the fatal report's error number
   int record;  // and its record
   List list;
+};
+constexpr OnScreen Screen(List list, Prompt prompt = Prompt::None) { return {prompt, Ends::Normally, 0, 0, list}; }
+constexpr OnScreen ScreenFatal(int code, int record, List list) {
+  return {Prompt::None, Ends::Fatal, code, record, list};
+}
+constexpr OnScreen ScreenChanged(List list) { return {Prompt::None, Ends::ListChanged, 0, 0, list}; }
+constexpr OnScreen kNothingToDelete{Prompt::None, Ends::NothingToDelete, 0, 0, List::Unchanged};
+
+// What `--remove-record N --yes` does: its exit status and the line it
+// writes on stderr after "dbdel: " (empty: none); for a record-file failure
+// (report set) the line is the error box's and REDAZAV.ERR holds the report.
+struct InScript {
+  int status;
+  std::string_view message;
+  List list;
+  bool report = false;
+  int code = 0;
+  int record = 0;
+};
+constexpr InScript Script(List list) { return {kScriptDone, "", list}; }
+constexpr InScript ScriptSays(int status, std::string_view message, List list) { return {status, message, list}; }
+constexpr InScript ScriptFatal(int code, int record, List list) {
+  return {kScriptFileFailure, "", list, true, code, record};
+}
+constexpr std::string_view kChanged = "DBList was changed by another program; nothing was removed";
+constexpr InScript ScriptChanged(List list) { return {kScriptBusy, kChanged, list}; }
+constexpr std::string_view kCannotOpenDenied = "cannot open DBList: Permission denied";
+constexpr std::string_view kCannotOpenEio = "cannot open DBList: Input/output error";
+
+struct Step {
+  std::string_view what;
+  Operation op;                  // its nth is counted by Numbered
+  bool after_selection = false;  // the call comes after the user chose and confirmed
+};
+
+struct Case {
+  std::string_view step;  // the Step's what
+  Fault fault;
+  std::optional<OnScreen> screen;  // none: the screen makes no such call
+  std::optional<InScript> script;  // none: the script mode makes no such call
 };
 
 constexpr std::uint64_t kRecord1 = kRecordSize;
@@ -65,26 +106,26 @@ void Rewrite(const Bytes& bytes) {
   file.close();
   g_changed = testing::ReadFileBytes("DBList");
 }
-void ChangeHeader(const FileCallInfo&) {
+void ChangeHeader(const FileCallRecord&) {
   Bytes bytes = testing::ReadFileBytes("DBList");
   bytes[4] ^= 1;  // FreeCount
   Rewrite(bytes);
 }
-void ChangeRecord(const FileCallInfo& call) {
+void ChangeRecord(const FileCallRecord& call) {
   Bytes bytes = testing::ReadFileBytes("DBList");
   bytes[call.position + 5] ^= 0x20;  // the first letter of the name
   Rewrite(bytes);
 }
-void Shorten(const FileCallInfo&) {
+void Shorten(const FileCallRecord&) {
   std::filesystem::resize_file("DBList", kRecordSize);
   g_changed = testing::ReadFileBytes("DBList");
 }
-void AddEntry(const FileCallInfo&) {
+void AddEntry(const FileCallRecord&) {
   std::ofstream("DBList", std::ios::app | std::ios::binary).write("\0\0\0\0\4NEWS\0\0\0\0\0\0", 15);
   g_changed = testing::ReadFileBytes("DBList");
 }
 // Another list put in DBList's place under its name.
-void Replace(const FileCallInfo&) {
+void Replace(const FileCallRecord&) {
   g_changed = testing::DbListOf({"OTHER", "LIST"});
   testing::WriteFileBytes("DBList.new", g_changed);
   std::filesystem::rename("DBList.new", "DBList");
@@ -98,158 +139,241 @@ constexpr Fault kShortened{"another program cutting DBList to its header", 0, Sh
 constexpr Fault kEntryAdded{"another program adding an entry", 0, AddEntry};
 constexpr Fault kReplaced{"another program putting another list in DBList's place", 0, Replace};
 
-// The same calls begin every removal: CONTROL's test and read (which names
-// it in small letters), the test for DBList, and its opening.
-constexpr Step kOpeningSteps[] = {
-    {"CONTROL existence test: open", {FileCall::Open, "CONTROL"}, false},
-    {"CONTROL existence test: close", {FileCall::Close, "CONTROL"}, false},
-    {"CONTROL: open", {FileCall::Open, "control"}, false},
-    {"CONTROL: read", {FileCall::Read, "control"}, false},
-    {"CONTROL: close", {FileCall::Close, "control"}, false},
-    {"DBList existence test: open", {FileCall::Open, "DBList"}, false},
-    {"DBList existence test: close", {FileCall::Close, "DBList"}, false},
-    {"DBList: open", {FileCall::Open, "DBList", 0, 1}, false},
-    {"DBList: lock", {FileCall::Lock, "DBList"}, false},
-    {"DBList: header read", {FileCall::Read, "DBList"}, false},
-    {"DBList: size", {FileCall::Stat, "DBList"}, false},
-    {"records read", {FileCall::ReadBlock, "DBList", kRecord1}, false},
-    // The checks before the removal's write.
-    {"open file's identity before the removal", {FileCall::Identify, "DBList"}, true},
-    {"name's identity before the removal", {FileCall::Identify, "DBList", 0, 1}, true},
-    {"header check before the removal", {FileCall::Read, "DBList", 0, 1}, true},
+// The calls that begin the screen's removal: CONTROL's test and read (which
+// names it in small letters, so that its name is looked for in the
+// directory), and the test for DBList.
+const std::vector<Step> kScreenOpening = {
+    {"CONTROL existence test: look-up", {FileOp::LinkStatus, "CONTROL"}},
+    {"CONTROL existence test: open", {FileOp::Open, "CONTROL"}},
+    {"CONTROL existence test: open's check", {FileOp::Status, "CONTROL"}},
+    {"CONTROL existence test: close", {FileOp::Close, "CONTROL"}},
+    {"CONTROL: look-up of the name in small letters", {FileOp::LinkStatus, "control"}},
+    {"CONTROL: the directory read for that name", {FileOp::ReadDirectory, "."}},
+    {"CONTROL: open", {FileOp::Open, "CONTROL"}},
+    {"CONTROL: open's check", {FileOp::Status, "CONTROL"}},
+    {"CONTROL: read", {FileOp::Read, "CONTROL"}},
+    {"CONTROL: close", {FileOp::Close, "CONTROL"}},
+    {"DBList existence test: look-up", {FileOp::LinkStatus, "DBList"}},
+    {"DBList existence test: open", {FileOp::Open, "DBList"}},
+    {"DBList existence test: open's check", {FileOp::Status, "DBList"}},
+    {"DBList existence test: close", {FileOp::Close, "DBList"}},
 };
 
-std::vector<Step> Steps(std::initializer_list<Step> rest) {
-  std::vector<Step> steps(std::begin(kOpeningSteps), std::end(kOpeningSteps));
-  steps.insert(steps.end(), rest);
-  return steps;
-}
+// The script mode's own check of DBList before it opens the list.
+const std::vector<Step> kScriptOpening = {
+    {"the script's check: look-up", {FileOp::LinkStatus, "DBList"}},
+    {"the script's check: status", {FileOp::Stat, "DBList"}},
+    {"the script's check: open", {FileOp::Open, "DBList"}},
+    {"the script's check: close", {FileOp::Close, "DBList"}},
+};
+
+// The list's opening and load, then the checks before the removal's write.
+const std::vector<Step> kListOpening = {
+    {"DBList: look-up", {FileOp::LinkStatus, "DBList"}},
+    {"DBList: open", {FileOp::Open, "DBList"}},
+    {"DBList: open's check", {FileOp::Status, "DBList"}},
+    {"DBList: lock", {FileOp::Lock, "DBList"}},
+    {"DBList: header read", {FileOp::Read, "DBList"}},
+    {"DBList: size", {FileOp::Status, "DBList"}},
+    {"records read", {FileOp::Read, "DBList", kRecord1}},
+    {"open file's identity before the removal", {FileOp::Status, "DBList"}, true},
+    {"name's look-up before the removal", {FileOp::LinkStatus, "DBList"}, true},
+    {"name's identity before the removal", {FileOp::Stat, "DBList"}, true},
+    {"header check before the removal", {FileOp::Read, "DBList"}, true},
+};
 
 // Removing the second of three entries.
-const std::vector<Step> kThreeEntries = Steps({
-    {"record check before the removal", {FileCall::Read, "DBList", kRecord2}, true},
-    {"record marked deleted", {FileCall::Write, "DBList", kRecord2}, true},
-    {"header check at the close", {FileCall::Read, "DBList", 0, 2}, true},
-    {"header written", {FileCall::Write, "DBList"}, true},
-    {"DBList closed", {FileCall::Close, "DBList", 0, 1}, true},
-});
+const std::vector<Step> kThreeEntriesTail = {
+    {"record check before the removal", {FileOp::Read, "DBList", kRecord2}, true},
+    {"record marked deleted", {FileOp::Write, "DBList", kRecord2}, true},
+    {"header check at the close", {FileOp::Read, "DBList"}, true},
+    {"header written", {FileOp::Write, "DBList"}, true},
+    {"DBList closed", {FileOp::Close, "DBList"}, true},
+};
 
 // Removing the only entry, which erases the file: the header is written, the
 // file read again, the name checked and deleted, and the file closed.
-const std::vector<Step> kOneEntry = Steps({
-    {"record check before the removal", {FileCall::Read, "DBList", kRecord1}, true},
-    {"record marked deleted", {FileCall::Write, "DBList", kRecord1}, true},
-    {"header check at the close", {FileCall::Read, "DBList", 0, 2}, true},
-    {"header written", {FileCall::Write, "DBList"}, true},
-    {"size before the erase", {FileCall::Stat, "DBList", 0, 1}, true},
-    {"records read again before the erase", {FileCall::ReadBlock, "DBList", kRecord1, 1}, true},
-    {"open file's identity before the delete", {FileCall::Identify, "DBList", 0, 2}, true},
-    {"name's identity before the delete", {FileCall::Identify, "DBList", 0, 3}, true},
-    {"DBList deleted", {FileCall::Delete, "DBList"}, true},
-    {"DBList closed", {FileCall::Close, "DBList", 0, 1}, true},
-});
+const std::vector<Step> kOneEntryTail = {
+    {"record check before the removal", {FileOp::Read, "DBList", kRecord1}, true},
+    {"record marked deleted", {FileOp::Write, "DBList", kRecord1}, true},
+    {"header check at the close", {FileOp::Read, "DBList"}, true},
+    {"header written", {FileOp::Write, "DBList"}, true},
+    {"size before the erase", {FileOp::Status, "DBList"}, true},
+    {"records read again before the erase", {FileOp::Read, "DBList", kRecord1}, true},
+    {"open file's identity before the delete", {FileOp::Status, "DBList"}, true},
+    {"name's look-up before the delete", {FileOp::LinkStatus, "DBList"}, true},
+    {"name's identity before the delete", {FileOp::Stat, "DBList"}, true},
+    {"the delete's look-up", {FileOp::LinkStatus, "DBList"}, true},
+    {"the delete's read-only check", {FileOp::LinkStatus, "DBList"}, true},
+    {"DBList deleted", {FileOp::Delete, "DBList"}, true},
+    {"DBList closed", {FileOp::Close, "DBList"}, true},
+};
 
-// The faults of the opening calls, the same for both lists.
-std::vector<Case> OpeningCases() {
+// The steps one after another, each call numbered among the calls alike before it.
+std::vector<Step> Numbered(std::initializer_list<const std::vector<Step>*> parts) {
+  std::vector<Step> steps;
+  for (const std::vector<Step>* part : parts) steps.insert(steps.end(), part->begin(), part->end());
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    steps[i].op.nth = static_cast<int>(
+        std::count_if(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(i), [&](const Step& s) {
+          return s.op.op == steps[i].op.op && s.op.file == steps[i].op.file && s.op.position == steps[i].op.position;
+        }));
+  }
+  return steps;
+}
+
+// The calls only one front end makes.
+std::vector<Case> FrontEndOpeningCases() {
+  constexpr List kR = List::Removed;
   return {
-      // A CONTROL that cannot be opened or read whole is told as missing.
-      {"CONTROL existence test: open", kEio, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
-      {"CONTROL existence test: open", kEacces, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
-      {"CONTROL existence test: close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-      {"CONTROL: open", kEio, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
-      {"CONTROL: open", kEacces, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
-      {"CONTROL: read", kEio, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
-      {"CONTROL: read", kShort, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
-      {"CONTROL: close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-      {"DBList existence test: open", kEio, Prompt::None, Ends::NothingToDelete, 0, 0, List::Unchanged},
-      {"DBList existence test: open", kEacces, Prompt::None, Ends::NothingToDelete, 0, 0, List::Unchanged},
+      // A CONTROL that cannot be opened or read whole is told as missing; a
+      // failed look-up of a name is made good by the directory read.
+      {"CONTROL existence test: look-up", kEio, Screen(kR), {}},
+      {"CONTROL existence test: open", kEio, Screen(kR, Prompt::ControlMissing), {}},
+      {"CONTROL existence test: open", kEacces, Screen(kR, Prompt::ControlMissing), {}},
+      {"CONTROL existence test: open's check", kEio, Screen(kR, Prompt::ControlMissing), {}},
+      {"CONTROL existence test: close", kEio, Screen(kR), {}},
+      {"CONTROL: look-up of the name in small letters", kEio, Screen(kR), {}},
+      {"CONTROL: the directory read for that name", kEio, Screen(kR, Prompt::ControlMissing), {}},
+      {"CONTROL: open", kEio, Screen(kR, Prompt::ControlMissing), {}},
+      {"CONTROL: open", kEacces, Screen(kR, Prompt::ControlMissing), {}},
+      {"CONTROL: open's check", kEio, Screen(kR, Prompt::ControlMissing), {}},
+      {"CONTROL: read", kEio, Screen(kR, Prompt::ControlMissing), {}},
+      {"CONTROL: read", kShort, Screen(kR, Prompt::ControlMissing), {}},
+      {"CONTROL: close", kEio, Screen(kR), {}},
+      {"DBList existence test: look-up", kEio, Screen(kR), {}},
+      {"DBList existence test: open", kEio, kNothingToDelete, {}},
+      {"DBList existence test: open", kEacces, kNothingToDelete, {}},
+      {"DBList existence test: open's check", kEio, kNothingToDelete, {}},
       // The test's failed close is not left for the list's open to read.
-      {"DBList existence test: close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-      {"DBList: open", kEio, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
-      {"DBList: open", kEacces, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
-      // Held by another process: the retry prompt, and "y" gets it. A lock
-      // the file system cannot give: on without it.
-      {"DBList: lock", kEacces, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
-      {"DBList: lock", kEagain, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
-      {"DBList: lock", kEnolck, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-      {"DBList: lock", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-      {"DBList: header read", kEio, Prompt::None, Ends::Fatal, 100, 0, List::Unchanged},
-      {"DBList: header read", kShort, Prompt::None, Ends::Fatal, 100, 0, List::Unchanged},
-      {"DBList: size", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Unchanged},
-      // The records come in one block: a failed or short one is a failed
-      // read of the first record not read whole.
-      {"records read", kEio, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
-      // A check whose own call fails counts as a change: nothing is written.
-      {"open file's identity before the removal", kEio, Prompt::None, Ends::ListChanged, 0, 0, List::Unchanged},
-      {"name's identity before the removal", kEio, Prompt::None, Ends::ListChanged, 0, 0, List::Unchanged},
-      {"name's identity before the removal", kReplaced, Prompt::None, Ends::ListChanged, 0, 0, List::AsChanged},
-      {"header check before the removal", kEio, Prompt::None, Ends::ListChanged, 0, 0, List::Unchanged},
-      {"header check before the removal", kShort, Prompt::None, Ends::ListChanged, 0, 0, List::Unchanged},
-      {"header check before the removal", kHeaderChanged, Prompt::None, Ends::ListChanged, 0, 0, List::AsChanged},
-      {"record check before the removal", kEio, Prompt::None, Ends::ListChanged, 0, 0, List::Unchanged},
-      {"record check before the removal", kRecordChanged, Prompt::None, Ends::ListChanged, 0, 0, List::AsChanged},
-      {"record check before the removal", kShortened, Prompt::None, Ends::ListChanged, 0, 0, List::AsChanged},
+      {"DBList existence test: close", kEio, Screen(kR), {}},
+      {"the script's check: look-up", kEio, {}, Script(kR)},
+      {"the script's check: status", kEio, {}, ScriptSays(kScriptFileFailure, kCannotOpenEio, List::Unchanged)},
+      {"the script's check: open", kEio, {}, ScriptSays(kScriptFileFailure, kCannotOpenEio, List::Unchanged)},
+      {"the script's check: open", kEacces, {}, ScriptSays(kScriptFileFailure, kCannotOpenDenied, List::Unchanged)},
+      {"the script's check: close", kEio, {}, Script(kR)},
   };
 }
 
+// The faults of the list's opening and checks, the same for both lists.
+std::vector<Case> ListOpeningCases() {
+  constexpr List kR = List::Removed;
+  constexpr List kU = List::Unchanged;
+  const InScript cannot_open = ScriptSays(kScriptFileFailure, kCannotOpenDenied, kU);
+  return {
+      {"DBList: look-up", kEio, Screen(kR), Script(kR)},
+      // The screen offers the retry, and "y" gets the list; the script mode
+      // tells that it cannot open the list.
+      {"DBList: open", kEio, Screen(kR, Prompt::Retry), cannot_open},
+      {"DBList: open", kEacces, Screen(kR, Prompt::Retry), cannot_open},
+      {"DBList: open's check", kEio, Screen(kR, Prompt::Retry), cannot_open},
+      // Held by another process: the retry prompt, and "y" gets it; the
+      // script mode tries again by itself. A lock the file system cannot
+      // give: on without it.
+      {"DBList: lock", kEacces, Screen(kR, Prompt::Retry), Script(kR)},
+      {"DBList: lock", kEagain, Screen(kR, Prompt::Retry), Script(kR)},
+      {"DBList: lock", kEnolck, Screen(kR), Script(kR)},
+      {"DBList: lock", kEio, Screen(kR), Script(kR)},
+      {"DBList: header read", kEio, ScreenFatal(100, 0, kU), ScriptFatal(100, 0, kU)},
+      {"DBList: header read", kShort, ScreenFatal(100, 0, kU), ScriptFatal(100, 0, kU)},
+      {"DBList: size", kEio, ScreenFatal(kDosGeneralFailure, 0, kU), ScriptFatal(kDosGeneralFailure, 0, kU)},
+      // The records come in one block: a failed or short one is a failed
+      // read of the first record not read whole.
+      {"records read", kEio, ScreenFatal(100, 1, kU), ScriptFatal(100, 1, kU)},
+      // A check whose own call fails counts as a change: nothing is written.
+      {"open file's identity before the removal", kEio, ScreenChanged(kU), ScriptChanged(kU)},
+      {"name's look-up before the removal", kEio, Screen(kR), Script(kR)},
+      {"name's identity before the removal", kEio, ScreenChanged(kU), ScriptChanged(kU)},
+      {"name's identity before the removal", kReplaced, ScreenChanged(List::AsChanged), ScriptChanged(List::AsChanged)},
+      {"header check before the removal", kEio, ScreenChanged(kU), ScriptChanged(kU)},
+      {"header check before the removal", kShort, ScreenChanged(kU), ScriptChanged(kU)},
+      {"header check before the removal", kHeaderChanged, ScreenChanged(List::AsChanged),
+       ScriptChanged(List::AsChanged)},
+      {"record check before the removal", kEio, ScreenChanged(kU), ScriptChanged(kU)},
+      {"record check before the removal", kRecordChanged, ScreenChanged(List::AsChanged),
+       ScriptChanged(List::AsChanged)},
+      {"record check before the removal", kShortened, ScreenChanged(List::AsChanged), ScriptChanged(List::AsChanged)},
+  };
+}
+
+std::vector<Case> OpeningCases() {
+  std::vector<Case> cases = FrontEndOpeningCases();
+  const std::vector<Case> list = ListOpeningCases();
+  cases.insert(cases.end(), list.begin(), list.end());
+  return cases;
+}
+
 std::vector<Case> ThreeEntryCases() {
+  constexpr List kR = List::Removed;
+  constexpr List kU = List::Unchanged;
   std::vector<Case> cases = OpeningCases();
-  cases.insert(cases.end(),
-               {
-                   // Half of the three records' 45 bytes: record 1 whole, record 2 not.
-                   {"records read", kShort, Prompt::None, Ends::Fatal, 100, 2, List::Unchanged},
-                   {"record marked deleted", kEio, Prompt::None, Ends::Fatal, 101, 2, List::Unchanged},
-                   {"record marked deleted", kEnospc, Prompt::None, Ends::Fatal, 101, 2, List::Unchanged},
-                   {"record marked deleted", kShort, Prompt::None, Ends::Fatal, 101, 2, List::OthersKept},
-                   // A header the check cannot read, or another program's, is not
-                   // written over; the close goes on, silently.
-                   {"header check at the close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-                   {"header check at the close", kHeaderChanged, Prompt::None, Ends::Normally, 0, 0, List::AsChanged},
-                   {"header written", kEio, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-                   {"header written", kEnospc, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-                   {"header written", kShort, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-                   {"DBList closed", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Removed},
-               });
+  cases.insert(
+      cases.end(),
+      {
+          // Half of the three records' 45 bytes: record 1 whole, record 2 not.
+          {"records read", kShort, ScreenFatal(100, 2, kU), ScriptFatal(100, 2, kU)},
+          {"record marked deleted", kEio, ScreenFatal(101, 2, kU), ScriptFatal(101, 2, kU)},
+          {"record marked deleted", kEnospc, ScreenFatal(101, 2, kU), ScriptFatal(101, 2, kU)},
+          {"record marked deleted", kShort, ScreenFatal(101, 2, List::OthersKept),
+           ScriptFatal(101, 2, List::OthersKept)},
+          // A header the check cannot read, or another program's, is not
+          // written over; the close goes on, silently.
+          {"header check at the close", kEio, Screen(kR), Script(kR)},
+          {"header check at the close", kHeaderChanged, Screen(List::AsChanged), Script(List::AsChanged)},
+          {"header written", kEio, ScreenFatal(101, 0, kR), ScriptFatal(101, 0, kR)},
+          {"header written", kEnospc, ScreenFatal(101, 0, kR), ScriptFatal(101, 0, kR)},
+          {"header written", kShort, ScreenFatal(101, 0, kR), ScriptFatal(101, 0, kR)},
+          {"DBList closed", kEio, ScreenFatal(kDosGeneralFailure, 0, kR), ScriptFatal(kDosGeneralFailure, 0, kR)},
+      });
   return cases;
 }
 
 std::vector<Case> OneEntryCases() {
+  constexpr List kR = List::Removed;
+  constexpr List kU = List::Unchanged;
+  constexpr List kE = List::Erased;
   // With one entry every opening fault that lets the removal through erases the file.
   std::vector<Case> cases = OpeningCases();
   for (Case& c : cases) {
-    if (c.list == List::Removed) c.list = List::Erased;
+    if (c.screen && c.screen->list == kR) c.screen->list = kE;
+    if (c.script && c.script->list == kR) c.script->list = kE;
   }
   cases.insert(
       cases.end(),
       {
-          {"records read", kShort, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
-          {"record marked deleted", kEio, Prompt::None, Ends::Fatal, 101, 1, List::Unchanged},
-          {"record marked deleted", kEnospc, Prompt::None, Ends::Fatal, 101, 1, List::Unchanged},
-          {"record marked deleted", kShort, Prompt::None, Ends::Fatal, 101, 1, List::OthersKept},
+          {"records read", kShort, ScreenFatal(100, 1, kU), ScriptFatal(100, 1, kU)},
+          {"record marked deleted", kEio, ScreenFatal(101, 1, kU), ScriptFatal(101, 1, kU)},
+          {"record marked deleted", kEnospc, ScreenFatal(101, 1, kU), ScriptFatal(101, 1, kU)},
+          {"record marked deleted", kShort, ScreenFatal(101, 1, List::OthersKept),
+           ScriptFatal(101, 1, List::OthersKept)},
           // The header is left as it is, and the erase goes on: the file holds
           // no entry in use.
-          {"header check at the close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Erased},
-          {"header check at the close", kHeaderChanged, Prompt::None, Ends::Normally, 0, 0, List::Erased},
-          {"header written", kEio, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-          {"header written", kEnospc, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-          {"header written", kShort, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
+          {"header check at the close", kEio, Screen(kE), Script(kE)},
+          {"header check at the close", kHeaderChanged, Screen(kE), Script(kE)},
+          {"header written", kEio, ScreenFatal(101, 0, kR), ScriptFatal(101, 0, kR)},
+          {"header written", kEnospc, ScreenFatal(101, 0, kR), ScriptFatal(101, 0, kR)},
+          {"header written", kShort, ScreenFatal(101, 0, kR), ScriptFatal(101, 0, kR)},
           // The file is read again before it is erased: a failure there is the
           // fatal report, with nothing erased; an entry added since the load
           // keeps the file.
-          {"size before the erase", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Removed},
-          {"size before the erase", kEntryAdded, Prompt::None, Ends::Normally, 0, 0, List::AsChanged},
-          {"records read again before the erase", kEio, Prompt::None, Ends::Fatal, 100, 1, List::Removed},
-          {"records read again before the erase", kShort, Prompt::None, Ends::Fatal, 100, 1, List::Removed},
+          {"size before the erase", kEio, ScreenFatal(kDosGeneralFailure, 0, kR),
+           ScriptFatal(kDosGeneralFailure, 0, kR)},
+          {"size before the erase", kEntryAdded, Screen(List::AsChanged), Script(List::AsChanged)},
+          {"records read again before the erase", kEio, ScreenFatal(100, 1, kR), ScriptFatal(100, 1, kR)},
+          {"records read again before the erase", kShort, ScreenFatal(100, 1, kR), ScriptFatal(100, 1, kR)},
           // The name must still name the open file when it is deleted.
-          {"open file's identity before the delete", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-          {"open file's identity before the delete", kReplaced, Prompt::None, Ends::Normally, 0, 0, List::AsChanged},
-          {"name's identity before the delete", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+          {"open file's identity before the delete", kEio, Screen(kR), Script(kR)},
+          {"open file's identity before the delete", kReplaced, Screen(List::AsChanged), Script(List::AsChanged)},
+          {"name's look-up before the delete", kEio, Screen(kE), Script(kE)},
+          {"name's identity before the delete", kEio, Screen(kR), Script(kR)},
+          {"the delete's look-up", kEio, Screen(kE), Script(kE)},
+          {"the delete's read-only check", kEio, Screen(kE), Script(kE)},
           // The delete's outcome is not examined: the file stays, its entry removed.
-          {"DBList deleted", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-          {"DBList deleted", kEacces, Prompt::None, Ends::Normally, 0, 0, List::Removed},
+          {"DBList deleted", kEio, Screen(kR), Script(kR)},
+          {"DBList deleted", kEacces, Screen(kR), Script(kR)},
           // The name is deleted before the close, so a close that fails comes
           // after the file is gone.
-          {"DBList closed", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Erased},
+          {"DBList closed", kEio, ScreenFatal(kDosGeneralFailure, 0, kE), ScriptFatal(kDosGeneralFailure, 0, kE)},
       });
   return cases;
 }
@@ -266,8 +390,8 @@ Bytes ListWith(std::initializer_list<std::string_view> names) {
   return bytes;
 }
 
-// The keys that lead the run down the case's road.
-std::vector<std::uint16_t> KeysFor(const Case& c, const Step& step, bool move_down) {
+// The keys that lead the screen's run down the case's road.
+std::vector<std::uint16_t> KeysFor(const OnScreen& c, const Step& step, bool move_down) {
   std::vector<std::uint16_t> script;
   if (c.prompt == Prompt::ControlMissing) script.insert(script.end(), {keys::kEsc, keys::kPause});
   if (c.prompt == Prompt::Retry) script.push_back(keys::Char('y'));
@@ -309,20 +433,50 @@ const Step& StepNamed(const std::vector<Step>& steps, std::string_view what) {
   return *it;
 }
 
-void RunCase(const Case& c, const std::vector<Step>& steps, const Bytes& list, std::size_t chosen) {
-  const Step& step = StepNamed(steps, c.step);
-  SCOPED_TRACE(std::string(step.what) + (c.fault.change ? ", just before it " : " fails with ") + c.fault.name);
-  g_changed.clear();
-  testing::TempDir dir;
-  const Bytes control = testing::ControlBytes(14, 1, 0x1E, 0x4F);
-  testing::WriteFileBytes("CONTROL", control);
-  testing::WriteFileBytes("DBList", list);
+const Bytes kControl = testing::ControlBytes(14, 1, 0x1E, 0x4F);
 
+// The files a run may leave, and DBList as the case says.
+void ExpectFilesAfter(List expected, const Bytes& list, std::size_t chosen) {
+  for (const std::string& name : FilesHere()) {
+    EXPECT_TRUE(name == "CONTROL" || name == "DBList" || name == "REDAZAV.ERR") << name;
+  }
+  EXPECT_EQ(testing::ReadFileBytes("CONTROL"), kControl);
+  // What another program wrote is its own; the rest keeps every entry.
+  if (expected != List::AsChanged) ExpectEntriesKept(list, chosen);
+  switch (expected) {
+    case List::Unchanged: EXPECT_EQ(testing::ReadFileBytes("DBList"), list); break;
+    case List::Removed: {
+      ASSERT_TRUE(testing::FileThere("DBList"));
+      const Bytes after = testing::ReadFileBytes("DBList");
+      EXPECT_EQ(Bytes(after.begin() + kRecordSize, after.end()), RecordsAfterRemoval(list, chosen));
+      break;
+    }
+    case List::Erased: EXPECT_FALSE(testing::FileThere("DBList")); break;
+    case List::OthersKept: break;
+    case List::AsChanged:
+      ASSERT_FALSE(g_changed.empty()) << "no change was made";
+      EXPECT_EQ(testing::ReadFileBytes("DBList"), g_changed);
+      break;
+  }
+}
+
+// A fresh directory holding CONTROL and the list, made the current one.
+struct RunDir : testing::TempDir {
+  explicit RunDir(const Bytes& list) {
+    g_changed.clear();
+    testing::WriteFileBytes("CONTROL", kControl);
+    testing::WriteFileBytes("DBList", list);
+  }
+};
+
+void RunOnScreen(const OnScreen& c, const Fault& fault, const Step& step, const Bytes& list, std::size_t chosen) {
+  SCOPED_TRACE("the screen's removal");
+  RunDir dir(list);
   testing::FileDouble files;
   testing::ScriptedHost host;
   for (std::uint16_t key : KeysFor(c, step, chosen == 2)) host.Type({key});
   bool fired = false;
-  FailOperation(step.op, c.fault, fired);
+  FailOperation(files, step.op, fault, fired);
   try {
     EXPECT_EQ(RunDbdel(host, files), 0);
   } catch (const testing::ScriptExhausted&) {
@@ -354,81 +508,135 @@ void RunCase(const Case& c, const std::vector<Step>& steps, const Bytes& list, s
   } else {
     EXPECT_FALSE(testing::FileThere("REDAZAV.ERR"));
   }
-  for (const std::string& name : FilesHere()) {
-    EXPECT_TRUE(name == "CONTROL" || name == "DBList" || name == "REDAZAV.ERR") << name;
-  }
-  EXPECT_EQ(testing::ReadFileBytes("CONTROL"), control);
+  ExpectFilesAfter(c.list, list, chosen);
+}
 
-  // What another program wrote is its own; the rest keeps every entry.
-  if (c.list != List::AsChanged) ExpectEntriesKept(list, chosen);
-  switch (c.list) {
-    case List::Unchanged: EXPECT_EQ(testing::ReadFileBytes("DBList"), list); break;
-    case List::Removed: {
-      ASSERT_TRUE(testing::FileThere("DBList"));
-      const Bytes after = testing::ReadFileBytes("DBList");
-      EXPECT_EQ(Bytes(after.begin() + kRecordSize, after.end()), RecordsAfterRemoval(list, chosen));
-      break;
-    }
-    case List::Erased: EXPECT_FALSE(testing::FileThere("DBList")); break;
-    case List::OthersKept: break;
-    case List::AsChanged:
-      ASSERT_FALSE(g_changed.empty()) << "no change was made";
-      EXPECT_EQ(testing::ReadFileBytes("DBList"), g_changed);
-      break;
+// `dbdel --remove-record N --yes` in the directory, on the file system given.
+int RunScript(std::size_t record, FileSystem& files) {
+  const CommandLine line = ReadCommandLine({"--remove-record", std::to_string(record), "--yes"});
+  return RunScriptMode(line, false, files);
+}
+
+void RunInScript(const InScript& c, const Fault& fault, const Step& step, const Bytes& list, std::size_t chosen) {
+  SCOPED_TRACE("--remove-record " + std::to_string(chosen) + " --yes");
+  RunDir dir(list);
+  testing::FileDouble files;
+  bool fired = false;
+  FailOperation(files, step.op, fault, fired);
+  std::string said;
+  int status = 0;
+  {
+    testing::CapturedOutput out(STDOUT_FILENO);
+    testing::CapturedOutput err(STDERR_FILENO);
+    status = RunScript(chosen, files);
+    said = err.Text();
+    EXPECT_EQ(out.Text(), "");
+  }
+  EXPECT_TRUE(fired) << "the run did not make the call";
+  EXPECT_EQ(status, c.status);
+  const std::string message =
+      c.report ? "DBList, record " + std::to_string(c.record) + ": " + ErrorLine(static_cast<std::uint16_t>(c.code))
+               : std::string(c.message);
+  EXPECT_EQ(said, message.empty() ? "" : "dbdel: " + message + "\n");
+  if (c.report) {
+    ExpectReportFile(c.code, c.record);
+  } else {
+    EXPECT_FALSE(testing::FileThere("REDAZAV.ERR"));
+  }
+  ExpectFilesAfter(c.list, list, chosen);
+}
+
+// A run's steps in each front end.
+struct Runs {
+  std::vector<Step> screen;
+  std::vector<Step> script;
+};
+
+Runs RunsOf(const std::vector<Step>& tail) {
+  return {Numbered({&kScreenOpening, &kListOpening, &tail}), Numbered({&kScriptOpening, &kListOpening, &tail})};
+}
+
+void RunCases(const std::vector<Case>& cases, const Runs& runs, const Bytes& list, std::size_t chosen) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + (c.fault.change ? ", just before it " : " fails with ") + c.fault.name);
+    if (c.screen) RunOnScreen(*c.screen, c.fault, StepNamed(runs.screen, c.step), list, chosen);
+    if (c.script) RunInScript(*c.script, c.fault, StepNamed(runs.script, c.step), list, chosen);
   }
 }
 
-// The tables name every call a removal makes, in the order it makes them.
+// Every call of each front end meets at least one fault.
+void ExpectEveryStepCovered(const Runs& runs, const std::vector<Case>& cases) {
+  for (const Step& step : runs.screen) {
+    EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [&](const Case& c) { return c.step == step.what && c.screen; }))
+        << "no fault on the screen for " << step.what;
+  }
+  for (const Step& step : runs.script) {
+    EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [&](const Case& c) { return c.step == step.what && c.script; }))
+        << "no fault in the script mode for " << step.what;
+  }
+}
+
+std::vector<std::string> Described(const std::vector<Step>& steps) {
+  std::vector<std::string> lines;
+  for (const Step& step : steps) lines.push_back(Describe(step.op));
+  return lines;
+}
+
+std::vector<std::string> Described(const std::vector<FileCallRecord>& calls) {
+  std::vector<std::string> lines;
+  for (const FileCallRecord& call : calls) lines.push_back(faults::Describe(call));
+  return lines;
+}
+
+// The tables name every call a removal makes, in the order it makes them,
+// in both front ends.
 TEST(RemovalFaults, TheFileCallsOfARemoval) {
   const struct {
     const char* what;
     Bytes list;
     std::vector<std::uint16_t> keys;
-    const std::vector<Step>& steps;
+    std::size_t chosen;
+    Runs runs;
   } runs[] = {
       {"three entries",
        ListWith({"ALPHA", "BRAVO", "CHARLIE"}),
        {keys::kDown, keys::kEnter, keys::Char('y')},
-       kThreeEntries},
-      {"one entry", ListWith({"ALPHA"}), {keys::kEnter, keys::Char('y')}, kOneEntry},
+       2,
+       RunsOf(kThreeEntriesTail)},
+      {"one entry", ListWith({"ALPHA"}), {keys::kEnter, keys::Char('y')}, 1, RunsOf(kOneEntryTail)},
   };
   for (const auto& run : runs) {
     SCOPED_TRACE(run.what);
-    testing::TempDir dir;
-    testing::WriteFileBytes("CONTROL", testing::ControlBytes(14, 1, 0x1E, 0x4F));
-    testing::WriteFileBytes("DBList", run.list);
-    testing::FileDouble files;
-    testing::ScriptedHost host;
-    for (std::uint16_t key : run.keys) host.Type({key});
-    std::vector<std::string> seen;
-    RecordCalls(seen);
-    EXPECT_EQ(RunDbdel(host, files), 0);
-    std::vector<std::string> expected;
-    for (const Step& step : run.steps) expected.push_back(Describe(step.op.call, step.op.file, step.op.position));
-    EXPECT_EQ(seen, expected);
-  }
-}
-
-// Every call of the table meets at least one fault.
-void ExpectEveryStepCovered(const std::vector<Step>& steps, const std::vector<Case>& cases) {
-  for (const Step& step : steps) {
-    EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [&](const Case& c) { return c.step == step.what; }))
-        << "no fault for " << step.what;
+    {
+      RunDir dir(run.list);
+      testing::FileDouble files;
+      testing::ScriptedHost host;
+      for (std::uint16_t key : run.keys) host.Type({key});
+      EXPECT_EQ(RunDbdel(host, files), 0);
+      EXPECT_EQ(Described(files.log()), Described(run.runs.screen)) << "the screen's removal";
+    }
+    {
+      RunDir dir(run.list);
+      testing::FileDouble files;
+      testing::CapturedOutput err(STDERR_FILENO);
+      EXPECT_EQ(RunScript(run.chosen, files), kScriptDone);
+      EXPECT_EQ(Described(files.log()), Described(run.runs.script)) << "the script mode's removal";
+    }
   }
 }
 
 TEST(RemovalFaults, EachCallOfARemovalFailingInTurn) {
-  const Bytes list = ListWith({"ALPHA", "BRAVO", "CHARLIE"});
+  const Runs runs = RunsOf(kThreeEntriesTail);
   const std::vector<Case> cases = ThreeEntryCases();
-  ExpectEveryStepCovered(kThreeEntries, cases);
-  for (const Case& c : cases) RunCase(c, kThreeEntries, list, 2);
+  ExpectEveryStepCovered(runs, cases);
+  RunCases(cases, runs, ListWith({"ALPHA", "BRAVO", "CHARLIE"}), 2);
 }
 
 TEST(RemovalFaults, EachCallOfAnEraseFailingInTurn) {
-  const Bytes list = ListWith({"ALPHA"});
+  const Runs runs = RunsOf(kOneEntryTail);
   const std::vector<Case> cases = OneEntryCases();
-  ExpectEveryStepCovered(kOneEntry, cases);
-  for (const Case& c : cases) RunCase(c, kOneEntry, list, 1);
+  ExpectEveryStepCovered(runs, cases);
+  RunCases(cases, runs, ListWith({"ALPHA"}), 1);
 }
 
 }  // namespace

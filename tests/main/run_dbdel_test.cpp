@@ -290,12 +290,12 @@ TEST_F(RunTest, RetryPromptWhileTheListCannotBeOpened) {
   // Opens: CONTROL's test and open, DBList's test, then the list's opens.
   int opens = 0;
   int failing = 2;
-  auto fail_list_opens = [&](FileCall call) {
-    if (call != FileCall::Open) return 0;
+  auto fail_list_opens = [&](const testing::FileCallRecord& call) {
+    if (call.op != testing::FileOp::Open) return 0;
     ++opens;
     return opens >= 4 && opens < 4 + failing ? EACCES : 0;
   };
-  SetFileFaultHook(fail_list_opens);
+  files.FailWhen(fail_list_opens);
   testing::ScriptedHost run;
   run.Type({keys::Char('x'), keys::kEsc, keys::Char('y'), keys::kEsc});
   EXPECT_EQ(RunDbdel(run, files), 0);
@@ -314,7 +314,7 @@ TEST_F(RunTest, RetryPromptWhileTheListCannotBeOpened) {
 
   opens = 0;
   failing = 100;
-  SetFileFaultHook(fail_list_opens);
+  files.FailWhen(fail_list_opens);
   testing::ScriptedHost give_up{keys::Char('n')};
   EXPECT_EQ(RunDbdel(give_up, files), 0);
   EXPECT_EQ(give_up.tones().size(), 16u);  // one alarm of eight tones, each started and stopped

@@ -56,9 +56,9 @@ TEST(FileExists, IsTrueOnlyForAFileThatOpensForWriting) {
 TEST(FileExists, AFailedCloseLeavesNothingPending) {
   FilesPc pc;
   WriteFileBytes("DBList", testing::DbListOf({"ALPHA"}));
-  SetFileFaultHook([](FileCall call) { return call == FileCall::Close ? EIO : 0; });
+  pc.files.FailEvery(testing::FileOp::Close, EIO);
   EXPECT_TRUE(FileExists("DBList"));
-  SetFileFaultHook(nullptr);
+  pc.files.FailWhen(nullptr);
   EXPECT_EQ(IoResult(), 0);
 }
 

@@ -283,17 +283,17 @@ TEST(RecordTest, PutRecordWritesInPlaceAndPastTheEnd) {
 TEST(RecordTest, TransferFaultsComeBackWithTheirCodeAndRecord) {
   struct Case {
     const char* what;
-    FileCall call;
+    testing::FileOp call;
     int fault;
     std::uint16_t error;
     std::int32_t record;
   };
   const Case cases[] = {
-      {"read fails", FileCall::Read, EIO, kRecordNotRead, 3},
-      {"read gives half a record", FileCall::Read, kShortTransfer, kRecordNotRead, 3},
-      {"write gives half a record", FileCall::Write, kShortTransfer, kRecordNotWritten, 2},
-      {"disk full", FileCall::Write, ENOSPC, kRecordNotWritten, 2},
-      {"close fails", FileCall::Close, EIO, 31, 0},  // DOS general failure
+      {"read fails", testing::FileOp::Read, EIO, kRecordNotRead, 3},
+      {"read gives half a record", testing::FileOp::Read, testing::kShortTransfer, kRecordNotRead, 3},
+      {"write gives half a record", testing::FileOp::Write, testing::kShortTransfer, kRecordNotWritten, 2},
+      {"disk full", testing::FileOp::Write, ENOSPC, kRecordNotWritten, 2},
+      {"close fails", testing::FileOp::Close, EIO, 31, 0},  // DOS general failure
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -302,17 +302,17 @@ TEST(RecordTest, TransferFaultsComeBackWithTheirCodeAndRecord) {
     RecordFile f;
     OpenDbList(f);
     bool faulted = false;
-    SetFileFaultHook([&](FileCall call) {
-      if (call != c.call || faulted) return 0;
+    pc.files.FailWhen([&](const testing::FileCallRecord& call) {
+      if (call.op != c.call || faulted) return 0;
       faulted = true;
       return c.fault;
     });
     std::vector<std::uint8_t> record(15);
     RecordFileResult result;
-    if (c.call == FileCall::Read) result = GetRecord(f, c.record, record);
-    if (c.call == FileCall::Write) result = DeleteRecord(f, c.record);
-    if (c.call == FileCall::Close) result = CloseRecordFile(f);
-    SetFileFaultHook(nullptr);
+    if (c.call == testing::FileOp::Read) result = GetRecord(f, c.record, record);
+    if (c.call == testing::FileOp::Write) result = DeleteRecord(f, c.record);
+    if (c.call == testing::FileOp::Close) result = CloseRecordFile(f);
+    pc.files.FailWhen(nullptr);
     EXPECT_EQ(result, DbListFailure(c.error, c.record));
   }
 }
@@ -380,14 +380,19 @@ TEST(EraseRecordFileTest, WritesTheHeaderAndClosesBeforeDeleting) {
     RecordFile f;
     OpenDbList(f);
     EXPECT_EQ(DeleteRecord(f, 1), std::nullopt);
-    std::vector<FileCall> calls;
-    SetFileFaultHook([&](FileCall call) {
-      calls.push_back(call);
-      return call == FileCall::Delete ? c.delete_fault : 0;
+    std::vector<testing::FileOp> calls;
+    // The writes, closes and deletes, in order (the name's look-ups between them aside).
+    pc.files.FailWhen([&](const testing::FileCallRecord& call) {
+      if (call.op == testing::FileOp::Write || call.op == testing::FileOp::Close ||
+          call.op == testing::FileOp::Delete) {
+        calls.push_back(call.op);
+      }
+      return call.op == testing::FileOp::Delete ? c.delete_fault : 0;
     });
     EXPECT_EQ(EraseRecordFile(f), std::nullopt) << "a delete that fails is not reported";
-    SetFileFaultHook(nullptr);
-    EXPECT_EQ(calls, (std::vector<FileCall>{FileCall::Write, FileCall::Close, FileCall::Delete}));
+    pc.files.FailWhen(nullptr);
+    EXPECT_EQ(calls,
+              (std::vector<testing::FileOp>{testing::FileOp::Write, testing::FileOp::Close, testing::FileOp::Delete}));
     EXPECT_EQ(testing::FileThere("DBList"), c.delete_fault != 0);
     if (c.delete_fault != 0) {
       EXPECT_EQ(Le32At(ReadFileBytes("DBList"), 0), 1) << "the header was written";

@@ -238,6 +238,10 @@ std::string Describe(const FileCallRecord& call) {
 FileDouble::FileDouble() = default;
 FileDouble::~FileDouble() = default;
 
+void FileDouble::FailEvery(FileOp op, int fault) {
+  rule_ = [op, fault](const FileCallRecord& call) { return call.op == op ? fault : 0; };
+}
+
 void FileDouble::FailNth(FileOp op, const std::string& path, int nth, int fault, bool* fired) {
   if (fired) *fired = false;
   rule_ = [op, path, nth, fault, fired, seen = 0](const FileCallRecord& call) mutable {

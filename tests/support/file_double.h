@@ -96,6 +96,8 @@ class FileDouble final : public FileSystem {
 
   // Sets the rule every later call is put to (none: every call goes ahead).
   void FailWhen(FaultRule rule) { rule_ = std::move(rule); }
+  // Fails every call of op with fault.
+  void FailEvery(FileOp op, int fault);
   // Fails the nth (0-based) call of op on path with fault; `fired`, where
   // given, tells afterwards whether the run made that call.
   void FailNth(FileOp op, const std::string& path, int nth, int fault, bool* fired = nullptr);
