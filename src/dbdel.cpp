@@ -18,6 +18,7 @@
 
 #include "cli/command_line.h"
 #include "hosts/posix_files/posix_file_system.h"
+#include "hosts/posix_files/standard_descriptors.h"
 #include "hosts/terminal/terminal_host.h"
 #include "main/run_dbdel.h"
 #include "script/script_mode.h"
@@ -87,14 +88,27 @@ constexpr const char* kHelp =
 
 constexpr const char* kTryHelp = "Try 'dbdel --help' for more information.\n";
 
+// Writes text to standard output, as --help and --version do: 0, or 1 with
+// the reason on stderr when it could not be written (a full device).
+int WriteOut(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  const int error = errno;
+  std::fprintf(stderr, "dbdel: write error: %s\n", std::strerror(error));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all: no file of the program's may be opened on 0, 1 or 2.
+  dbdel::PosixFileSystem files;
+  if (dbdel::OpenClosedStandardDescriptors(files) != 0) return 70;
+
   const dbdel::CommandLine line =
       dbdel::ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   switch (line.action) {
-    case dbdel::CommandLine::Action::Help: std::fputs(kHelp, stdout); return 0;
-    case dbdel::CommandLine::Action::Version: std::printf("%s\n", kVersion); return 0;
+    case dbdel::CommandLine::Action::Help: return WriteOut(kHelp);
+    case dbdel::CommandLine::Action::Version: return WriteOut(std::string(kVersion) + "\n");
     case dbdel::CommandLine::Action::UsageError:
       if (!line.error.empty()) std::fprintf(stderr, "dbdel: %s\n", line.error.c_str());
       std::fputs(kTryHelp, stderr);
@@ -104,15 +118,15 @@ int main(int argc, char** argv) {
     case dbdel::CommandLine::Action::Remove: break;
   }
   // The program works in DIR exactly as if it had been started there: its
-  // files keep their plain names, in the report as on disk.
-  if (!line.directory.empty() && chdir(line.directory.c_str()) != 0) {
+  // files keep their plain names, in the report as on disk. An empty DIR
+  // names no directory (chdir says so), never the current one.
+  if (line.directory_given && chdir(line.directory.c_str()) != 0) {
     const int error = errno;
     std::fprintf(stderr, "dbdel: cannot use directory '%s': %s\n", dbdel::PrintableText(line.directory).c_str(),
                  std::strerror(error));
     return 1;
   }
 
-  dbdel::PosixFileSystem files;
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   if (line.action != dbdel::CommandLine::Action::Run) {

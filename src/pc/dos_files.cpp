@@ -56,9 +56,27 @@ int AddHandle(int fd, std::uint16_t& handle) {
   return kDosNoHandles;
 }
 
+// Starts a service: the PC saw activity, and no system error is noted yet.
+void BeginService() {
+  NoteActivity();
+  Files().extended_error = 0;
+}
+
+// Notes a failed seam call's errno as the service's extended error, and passes it on.
+int Noted(int error) {
+  if (error != 0) Files().extended_error = error;
+  return error;
+}
+
 void SetPending(int code) {
   std::uint16_t& pending = Files().pending;
   if (pending == 0 && code != 0) pending = static_cast<std::uint16_t>(code);
+}
+
+// A file object used while it is not open: 103, with no system error behind it.
+void NotOpen() {
+  Files().extended_error = 0;
+  SetPending(kRtFileNotOpen);
 }
 
 // The outcome of a failed lock: held elsewhere, or no locks to be had here.
@@ -101,6 +119,7 @@ bool DosReadOnly(const FileStatus& status) { return !status.owner_writable; }
 std::string ResolveDosName(std::string_view name) {
   std::string exact(name);
   FileStatus status;
+  // The look-up's own failure only sends it on to the directory read.
   if (!ValidDosName(name) || Disk().StatusByName(exact, LinkRule::Describe, status) == 0) return exact;
   std::string found = exact;
   // A directory that cannot be read holds no other spelling.
@@ -113,7 +132,7 @@ std::string ResolveDosName(std::string_view name) {
 }
 
 int DosOpen(std::string_view name, std::uint8_t access, std::uint16_t& handle) {
-  NoteActivity();
+  BeginService();
   handle = 0;
   if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
   if (access > kDosReadWrite) return kDosInvalidAccess;
@@ -122,9 +141,9 @@ int DosOpen(std::string_view name, std::uint8_t access, std::uint16_t& handle) {
                         : access == kDosWriteOnly ? OpenMode::Write
                                                   : OpenMode::ReadWrite;
   int fd = -1;
-  if (const int error = Disk().Open(path, mode, 0, fd); error != 0) return DosCodeFromErrno(error);
+  if (const int error = Noted(Disk().Open(path, mode, 0, fd)); error != 0) return DosCodeFromErrno(error);
   FileStatus status;
-  if (Disk().Status(fd, status) != 0 || status.kind != FileKind::Regular ||
+  if (Noted(Disk().Status(fd, status)) != 0 || status.kind != FileKind::Regular ||
       (access != kDosReadOnly && DosReadOnly(status))) {
     Disk().Close(fd);
     return kDosAccessDenied;  // DOS's read-only attribute, or not a file at all
@@ -133,7 +152,7 @@ int DosOpen(std::string_view name, std::uint8_t access, std::uint16_t& handle) {
 }
 
 int DosCreate(std::string_view name, std::uint16_t& handle) {
-  NoteActivity();
+  BeginService();
   handle = 0;
   if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
   const std::string path = ResolveDosName(name);
@@ -143,14 +162,14 @@ int DosCreate(std::string_view name, std::uint16_t& handle) {
     return kDosAccessDenied;  // a link, a directory, or a read-only file
   }
   int fd = -1;
-  if (const int error = Disk().Open(path, OpenMode::Create, kCreatedFileMode, fd); error != 0) {
+  if (const int error = Noted(Disk().Open(path, OpenMode::Create, kCreatedFileMode, fd)); error != 0) {
     return DosCodeFromErrno(error);
   }
   return AddHandle(fd, handle);
 }
 
 int DosSeek(std::uint16_t handle, std::uint64_t offset) {
-  NoteActivity();
+  BeginService();
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
   h->position = offset;
@@ -158,25 +177,25 @@ int DosSeek(std::uint16_t handle, std::uint64_t offset) {
 }
 
 int DosFileSize(std::uint16_t handle, std::uint64_t& size) {
-  NoteActivity();
+  BeginService();
   size = 0;
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
   FileStatus status;
-  if (const int error = Disk().Status(h->fd, status); error != 0) return DosCodeFromErrno(error);
+  if (const int error = Noted(Disk().Status(h->fd, status)); error != 0) return DosCodeFromErrno(error);
   size = status.size;
   return kDosOk;
 }
 
 int DosRead(std::uint16_t handle, std::span<std::uint8_t> buffer, std::uint16_t& transferred) {
-  NoteActivity();
+  BeginService();
   transferred = 0;
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
   const std::size_t count = std::min<std::size_t>(buffer.size(), 0xFFFF);
   if (h->position > kMaxPosition) return kDosOk;  // past any end: nothing to read
   std::size_t n = 0;
-  if (const int error = Disk().ReadAt(h->fd, buffer.first(count), h->position, n); error != 0) {
+  if (const int error = Noted(Disk().ReadAt(h->fd, buffer.first(count), h->position, n)); error != 0) {
     return DosCodeFromErrno(error);
   }
   transferred = static_cast<std::uint16_t>(n);
@@ -185,14 +204,15 @@ int DosRead(std::uint16_t handle, std::span<std::uint8_t> buffer, std::uint16_t&
 }
 
 int DosWrite(std::uint16_t handle, std::span<const std::uint8_t> buffer, std::uint16_t& transferred) {
-  NoteActivity();
+  BeginService();
   transferred = 0;
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
   const std::size_t count = std::min<std::size_t>(buffer.size(), 0xFFFF);
   if (h->position > kMaxPosition) return kDosOk;  // no file reaches there: a short write
   std::size_t n = 0;
-  if (const int error = Disk().WriteAt(h->fd, buffer.first(count), h->position, n); error != 0) {
+  if (const int error = Noted(Disk().WriteAt(h->fd, buffer.first(count), h->position, n)); error != 0) {
+    // DOS tells a full disk as a short write; the reason stays as the extended error.
     return error == ENOSPC || error == EDQUOT ? kDosOk : DosCodeFromErrno(error);
   }
   transferred = static_cast<std::uint16_t>(n);
@@ -201,17 +221,17 @@ int DosWrite(std::uint16_t handle, std::span<const std::uint8_t> buffer, std::ui
 }
 
 int DosClose(std::uint16_t handle) {
-  NoteActivity();
+  BeginService();
   auto& handles = Files().handles;
   auto it = handles.find(handle);
   if (it == handles.end()) return kDosInvalidHandle;
   const int fd = it->second.fd;
   handles.erase(it);
-  return DosCodeFromErrno(Disk().Close(fd));
+  return DosCodeFromErrno(Noted(Disk().Close(fd)));
 }
 
 int DosDelete(std::string_view name) {
-  NoteActivity();
+  BeginService();
   if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
   const std::string path = ResolveDosName(name);
   FileStatus status;
@@ -219,11 +239,11 @@ int DosDelete(std::string_view name) {
       DosReadOnly(status)) {
     return kDosAccessDenied;
   }
-  return DosCodeFromErrno(Disk().Delete(path));
+  return DosCodeFromErrno(Noted(Disk().Delete(path)));
 }
 
 int DosReadBlock(std::uint16_t handle, std::span<std::uint8_t> buffer, std::size_t& transferred) {
-  NoteActivity();
+  BeginService();
   transferred = 0;
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
@@ -233,7 +253,7 @@ int DosReadBlock(std::uint16_t handle, std::span<std::uint8_t> buffer, std::size
   // signal after some bytes came): the rest is asked for again.
   while (transferred < count) {
     std::size_t n = 0;
-    const int error = Disk().ReadAt(h->fd, buffer.subspan(transferred, count - transferred), h->position, n);
+    const int error = Noted(Disk().ReadAt(h->fd, buffer.subspan(transferred, count - transferred), h->position, n));
     if (error != 0) return DosCodeFromErrno(error);
     if (n == 0) break;
     transferred += n;
@@ -243,36 +263,50 @@ int DosReadBlock(std::uint16_t handle, std::span<std::uint8_t> buffer, std::size
 }
 
 int DosLockFile(std::uint16_t handle) {
-  NoteActivity();
+  BeginService();
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
-  return LockCode(Disk().Lock(h->fd));
+  return LockCode(Noted(Disk().Lock(h->fd)));
 }
 
 int DosHandleIdentity(std::uint16_t handle, FileIdentity& identity) {
-  NoteActivity();
+  BeginService();
   identity = {};
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
   FileStatus status;
-  if (const int error = Disk().Status(h->fd, status); error != 0) return DosCodeFromErrno(error);
+  if (const int error = Noted(Disk().Status(h->fd, status)); error != 0) return DosCodeFromErrno(error);
   identity = status.identity;
   return kDosOk;
 }
 
 int DosNameIdentity(std::string_view name, FileIdentity& identity) {
-  NoteActivity();
+  BeginService();
   identity = {};
   if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
   const std::string path = ResolveDosName(name);
   // The open follows a link, so the name stands for the file the link leads to.
   FileStatus status;
-  if (const int error = Disk().StatusByName(path, LinkRule::Follow, status); error != 0) {
+  if (const int error = Noted(Disk().StatusByName(path, LinkRule::Follow, status)); error != 0) {
     return DosCodeFromErrno(error);
   }
   identity = status.identity;
   return kDosOk;
 }
+
+int DosCommit(std::uint16_t handle) {
+  BeginService();
+  OpenHandle* h = Find(handle);
+  if (!h) return kDosInvalidHandle;
+  return DosCodeFromErrno(Noted(Disk().Sync(h->fd)));
+}
+
+int DosCommitDirectory() {
+  BeginService();
+  return DosCodeFromErrno(Noted(Disk().SyncDirectory(".")));
+}
+
+int DosExtendedError() { return Files().extended_error; }
 
 void DosCloseAll() {
   auto& handles = Files().handles;
@@ -309,7 +343,7 @@ void RewriteFile(FileObject& file, std::uint16_t record_size) {
 }
 
 void SeekFile(FileObject& file, std::int64_t record) {
-  if (!file.open) return SetPending(kRtFileNotOpen);
+  if (!file.open) return NotOpen();
   // In 64 bits: a position cut to 32 would land in another record of a file
   // of 4 GiB or more. A record before the start, or beyond where any file
   // could reach, is put past every end: a read there finds nothing and a
@@ -320,7 +354,7 @@ void SeekFile(FileObject& file, std::int64_t record) {
 
 void BlockRead(FileObject& file, std::span<std::uint8_t> buffer, std::uint16_t count, std::uint16_t& done) {
   done = 0;
-  if (!file.open) return SetPending(kRtFileNotOpen);
+  if (!file.open) return NotOpen();
   const std::size_t bytes = std::min<std::size_t>({buffer.size(), std::size_t{count} * file.record_size, 0xFFFF});
   std::uint16_t transferred = 0;
   const int code = DosRead(file.handle, buffer.first(bytes), transferred);
@@ -330,7 +364,7 @@ void BlockRead(FileObject& file, std::span<std::uint8_t> buffer, std::uint16_t c
 
 void BlockWrite(FileObject& file, std::span<const std::uint8_t> buffer, std::uint16_t count, std::uint16_t& done) {
   done = 0;
-  if (!file.open) return SetPending(kRtFileNotOpen);
+  if (!file.open) return NotOpen();
   const std::size_t bytes = std::min<std::size_t>({buffer.size(), std::size_t{count} * file.record_size, 0xFFFF});
   std::uint16_t transferred = 0;
   const int code = DosWrite(file.handle, buffer.first(bytes), transferred);
@@ -340,7 +374,7 @@ void BlockWrite(FileObject& file, std::span<const std::uint8_t> buffer, std::uin
 
 void ReadRecords(FileObject& file, std::span<std::uint8_t> buffer, std::size_t& done) {
   done = 0;
-  if (!file.open) return SetPending(kRtFileNotOpen);
+  if (!file.open) return NotOpen();
   std::size_t transferred = 0;
   const int code =
       DosReadBlock(file.handle, buffer.first(buffer.size() / file.record_size * file.record_size), transferred);
@@ -350,7 +384,7 @@ void ReadRecords(FileObject& file, std::span<std::uint8_t> buffer, std::size_t& 
 
 std::int64_t FileSizeRecords(FileObject& file) {
   if (!file.open) {
-    SetPending(kRtFileNotOpen);
+    NotOpen();
     return 0;
   }
   std::uint64_t size = 0;
@@ -362,20 +396,31 @@ std::int64_t FileSizeRecords(FileObject& file) {
   return static_cast<std::int64_t>(size / file.record_size);
 }
 
-int LockFile(const FileObject& file) { return file.open ? DosLockFile(file.handle) : kRtFileNotOpen; }
+int LockFile(const FileObject& file) {
+  if (file.open) return DosLockFile(file.handle);
+  Files().extended_error = 0;
+  return kRtFileNotOpen;
+}
 
 int FileObjectIdentity(const FileObject& file, FileIdentity& identity) {
   identity = {};
-  return file.open ? DosHandleIdentity(file.handle, identity) : kRtFileNotOpen;
+  if (file.open) return DosHandleIdentity(file.handle, identity);
+  Files().extended_error = 0;
+  return kRtFileNotOpen;
 }
 
 void CloseFile(FileObject& file) {
-  if (!file.open) return SetPending(kRtFileNotOpen);
+  if (!file.open) return NotOpen();
   file.open = false;
   SetPending(DosClose(file.handle));
 }
 
 void EraseFile(FileObject& file) { SetPending(DosDelete(file.name)); }
+
+void CommitFile(FileObject& file) {
+  if (!file.open) return NotOpen();
+  SetPending(DosCommit(file.handle));
+}
 
 std::uint16_t IoResult() {
   std::uint16_t& pending = Files().pending;

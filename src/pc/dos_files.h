@@ -83,6 +83,17 @@ int DosLockFile(std::uint16_t handle);
 // Which file a handle or a name stands for (file_system.h's FileIdentity).
 int DosHandleIdentity(std::uint16_t handle, FileIdentity& identity);
 int DosNameIdentity(std::string_view name, FileIdentity& identity);
+// Makes what was written through the handle durable (68h, commit file).
+int DosCommit(std::uint16_t handle);
+// Makes the names made and deleted in the current directory durable (an
+// extension: DOS wrote its directories through).
+int DosCommitDirectory();
+// The system's error number behind the last file service's outcome (an
+// extension in the manner of 59h, get extended error): the errno of its
+// failed call of the file seam, ENOSPC or EDQUOT for a write that a full
+// disk cut short; 0 where there was none (a success, a short transfer, a
+// refusal of the DOS layer's own).
+int DosExtendedError();
 // Closes every handle still open (the end of the process).
 void DosCloseAll();
 
@@ -118,8 +129,10 @@ std::int64_t FileSizeRecords(FileObject& file);
 int LockFile(const FileObject& file);
 int FileObjectIdentity(const FileObject& file, FileIdentity& identity);
 void CloseFile(FileObject& file);
-// Deletes the file by its name (it must not be open).
+// Deletes the file by its name.
 void EraseFile(FileObject& file);
+// Makes what was written to the open file durable, as DosCommit does.
+void CommitFile(FileObject& file);
 
 // Returns the pending I/O result and clears it.
 std::uint16_t IoResult();

@@ -45,6 +45,7 @@ struct OpenHandle {
 struct FileState {
   std::map<std::uint16_t, OpenHandle> handles;
   std::uint16_t pending = 0;
+  int extended_error = 0;  // the last service's system error (DosExtendedError)
 };
 
 struct MachineState {

@@ -5,6 +5,7 @@
 // reports.
 #include "dblist/list_core.h"
 #include "support/file_double.h"
+#include "support/record_failure_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -63,13 +64,16 @@ TEST(OpenDbList, TellsAFileThatWillNotOpenFromABrokenOne) {
     bool read_only;
     ListOutcome outcome;
     std::uint16_t code;
+    RecordStep step;
+    int system_error;
   };
   const Case cases[] = {
-      {"missing", std::nullopt, false, ListOutcome::NotOpened, kDosFileNotFound},
-      {"read-only", testing::DbListOf({"SALES"}), true, ListOutcome::NotOpened, kDosAccessDenied},
-      {"a header for 16-byte records", wrong_size.Build(), false, ListOutcome::Failed, kRecordSizeMismatch},
-      {"shorter than the header", Bytes(7, 0), false, ListOutcome::Failed, kRecordNotRead},
-      {"good", testing::DbListOf({"SALES"}), false, ListOutcome::Done, 0},
+      {"missing", std::nullopt, false, ListOutcome::NotOpened, kDosFileNotFound, RecordStep::Open, ENOENT},
+      {"read-only", testing::DbListOf({"SALES"}), true, ListOutcome::NotOpened, kDosAccessDenied, RecordStep::Open, 0},
+      {"a header for 16-byte records", wrong_size.Build(), false, ListOutcome::Failed, kRecordSizeMismatch,
+       RecordStep::Header, 0},
+      {"shorter than the header", Bytes(7, 0), false, ListOutcome::Failed, kRecordNotRead, RecordStep::Read, 0},
+      {"good", testing::DbListOf({"SALES"}), false, ListOutcome::Done, 0, RecordStep::Open, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -80,7 +84,7 @@ TEST(OpenDbList, TellsAFileThatWillNotOpenFromABrokenOne) {
     const ListResult open = OpenDbList(list);
     EXPECT_EQ(open.outcome, c.outcome);
     if (c.outcome != ListOutcome::Done) {
-      EXPECT_EQ(open.failure, (RecordFileFailure{c.code, 0, "DBList"}));
+      EXPECT_EQ(open.failure, (RecordFileFailure{c.code, 0, "DBList", c.step, c.system_error}));
     }
   }
 }
@@ -115,10 +119,11 @@ TEST(ReadEntriesInUse, StopsAtTheFirstRecordNotReadWhole) {
     int fault;
     std::int32_t record;               // the failure's
     std::vector<std::int32_t> handed;  // what came out before it
+    int system_error;                  // the reason the failure carries
   };
   const Case cases[] = {
-      {"the block read fails", EIO, 1, {}},
-      {"it gives half its bytes: 22 of 45", testing::kShortTransfer, 2, {1}},
+      {"the block read fails", EIO, 1, {}, EIO},
+      {"it gives half its bytes: 22 of 45", testing::kShortTransfer, 2, {1}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -131,7 +136,7 @@ TEST(ReadEntriesInUse, StopsAtTheFirstRecordNotReadWhole) {
     const ListResult read = ReadEntriesInUse(list, [&seen](const EntryInUse& e) { seen.push_back(e.record); });
     pc.files.FailWhen(nullptr);
     EXPECT_EQ(read.outcome, ListOutcome::Failed);
-    EXPECT_EQ(read.failure, (RecordFileFailure{kRecordNotRead, c.record, "DBList"}));
+    EXPECT_EQ(read.failure, (RecordFileFailure{kRecordNotRead, c.record, "DBList", RecordStep::Read, c.system_error}));
     EXPECT_EQ(seen, c.handed);
   }
 }
@@ -250,7 +255,7 @@ TEST(OpenDbList, AListAnotherProcessHoldsIsLockedUntilItLetsGo) {
   DbList list;
   const ListResult open = OpenDbList(list);
   EXPECT_EQ(open.outcome, ListOutcome::Locked);
-  EXPECT_EQ(open.failure, (RecordFileFailure{kDosLockViolation, 0, "DBList"}));
+  EXPECT_EQ(open.failure, (RecordFileFailure{kDosLockViolation, 0, "DBList", RecordStep::Open, 0}));
   EXPECT_FALSE(list.ListFile.File.open);
   EXPECT_EQ(OpenDescriptors(), descriptors) << "the failed attempt left its descriptor open";
   // Only to read it, a list needs no lock.
@@ -482,7 +487,7 @@ TEST(CloseDbList, HandsBackAFailedHeaderWrite) {
   const ListResult close = CloseDbList(list, false);
   pc.files.FailWhen(nullptr);
   EXPECT_EQ(close.outcome, ListOutcome::Failed);
-  EXPECT_EQ(close.failure, (RecordFileFailure{kRecordNotWritten, 0, "DBList"}));
+  EXPECT_EQ(close.failure, (RecordFileFailure{kRecordNotWritten, 0, "DBList", RecordStep::Write, ENOSPC}));
 }
 
 }  // namespace

@@ -94,8 +94,7 @@ chmod u-w DBList
 expect 3 "" "dbdel: DBList is read-only" "$DBDEL" --remove ALPHA -y
 chmod u+w DBList
 dblist DBList --record-size 14 ALPHA
-expect 3 "" "dbdel: DBList, record 0: 1003: Run REZorev without the /E- option for debugging info." \
-  "$DBDEL" --remove ALPHA -y
+expect 3 "" "dbdel: DBList, record 0: the header's record size is not 15 (1003)" "$DBDEL" --remove ALPHA -y
 grep -q '^Record: 0' REDAZAV.ERR || fail "no report file"
 [ ! -e CONTROL ] || fail "CONTROL was made"
 pass

@@ -9,10 +9,13 @@
 // status that is not 0 with other bytes not yet all written; or in use under
 // changed bytes, the one state that must never be).
 //
-// Today nothing is synced: a removal reported as done can still come back at
-// a cut, the header's write with it, and a record whose status and name lie
-// in different sectors can be left in use under a garbled name. The rows
-// say so; they are what a durable, ordered removal must mend.
+// The removal is durable and ordered: the status (bytes 0-3) is written and
+// synced, then the record's other bytes, then the header at the close, each
+// synced, and after an erase the directory. So at every cut every other
+// record is as it was, the header is as read or as the close writes it, and
+// the chosen record is intact or removed (its status not 0), never in use
+// under changed bytes; and once the run has reported the removal, a cut
+// leaves exactly what it reported.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -162,52 +165,58 @@ std::set<std::string> With(std::set<std::string> kinds, const char* more) {
   return kinds;
 }
 
+// The stretches of a durable removal of the record at byte `at`: its status
+// written (torn or not, the record is as it was or removed) and synced, its
+// other bytes written and synced, the header written and synced.
+std::vector<Stretch> DurableRemoval(std::uint64_t at) {
+  const std::string status = "write DBList @" + std::to_string(at);
+  const std::string rest = "write DBList @" + std::to_string(at + 4);
+  return {{"", Pairs({kAsRead}, {kIntact})},
+          {status, Pairs({kAsRead}, {kIntact, kTorn})},
+          {"sync DBList", Pairs({kAsRead}, {kTorn})},
+          {rest, Pairs({kAsRead}, {kTorn, kRemoved})},
+          {"sync DBList", Pairs({kAsRead}, {kRemoved})},
+          {"write DBList @0", Pairs({kAsRead, kAsWritten}, {kRemoved})},
+          {"sync DBList", Pairs({kAsWritten}, {kRemoved})}};
+}
+
+// The erase: the durable removal, then the delete, kept or lost until the
+// directory is synced.
+std::vector<Stretch> DurableErase(std::uint64_t at) {
+  std::vector<Stretch> stretches = DurableRemoval(at);
+  stretches.push_back({"delete DBList", With(Pairs({kAsWritten}, {kRemoved}), "no DBList")});
+  stretches.push_back({"sync-directory .", {"no DBList"}});
+  return stretches;
+}
+
 // The last stretch of each run lasts to its end: what a cut after the
-// removal was reported as done leaves.
+// removal was reported as done leaves, which is what was reported.
 TEST(PowerCut, WhatEachCutOfARemovalLeaves) {
   const Scenario scenarios[] = {
-      // The record's write and the header's are each one sector's write,
-      // kept or lost on their own.
-      {"a record inside one sector",
-       2,
-       4,
-       2,
-       {{"", Pairs({kAsRead}, {kIntact})},
-        {"write DBList @30", Pairs({kAsRead}, {kIntact, kRemoved})},
-        {"write DBList @0", Pairs({kAsRead, kAsWritten}, {kIntact, kRemoved})}}},
-      // The record's write is torn: the sector with the status's high bytes
-      // (zeros, as the old ones) and the name, kept without the other,
-      // leaves the record in use under changed bytes.
-      {"a record whose status crosses a sector boundary",
-       34,
-       36,
-       2,
-       {{"", Pairs({kAsRead}, {kIntact})},
-        {"write DBList @510", Pairs({kAsRead}, {kIntact, kRemoved, kTorn, kGarbled})},
-        {"write DBList @0", Pairs({kAsRead, kAsWritten}, {kIntact, kRemoved, kTorn, kGarbled})}}},
-      // So does the sector of the name kept without the sector of the status.
-      {"a record whose status and name lie in different sectors",
-       68,
-       70,
-       2,
-       {{"", Pairs({kAsRead}, {kIntact})},
-        {"write DBList @1020", Pairs({kAsRead}, {kIntact, kRemoved, kTorn, kGarbled})},
-        {"write DBList @0", Pairs({kAsRead, kAsWritten}, {kIntact, kRemoved, kTorn, kGarbled})}}},
-      // The delete may be lost, and the file it leaves may be any of the four.
-      {"the erase",
-       3,
-       3,
-       0,
-       {{"", Pairs({kAsRead}, {kIntact})},
-        {"write DBList @45", Pairs({kAsRead}, {kIntact, kRemoved})},
-        {"write DBList @0", Pairs({kAsRead, kAsWritten}, {kIntact, kRemoved})},
-        {"delete DBList", With(Pairs({kAsRead, kAsWritten}, {kIntact, kRemoved}), "no DBList")}}},
+      {"a record inside one sector", 2, 4, 2, DurableRemoval(2 * kRecordSize)},
+      // The status's sectors are kept or lost on their own, but nothing else
+      // of the record is written until the status is durable.
+      {"a record whose status crosses a sector boundary", 34, 36, 2, DurableRemoval(34 * kRecordSize)},
+      {"a record whose status and name lie in different sectors", 68, 70, 2, DurableRemoval(68 * kRecordSize)},
+      {"the erase", 3, 3, 0, DurableErase(3 * kRecordSize)},
   };
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.what);
     for (const bool on_screen : {true, false}) {
       SCOPED_TRACE(on_screen ? "the screen's removal" : "--remove-record N --yes");
-      EXPECT_EQ(CutsOf(s, on_screen), s.expected);
+      const std::vector<Stretch> cuts = CutsOf(s, on_screen);
+      EXPECT_EQ(cuts, s.expected);
+      // Whatever the table says: no cut may leave what a removal must never leave.
+      for (const Stretch& stretch : cuts) {
+        for (const std::string& kind : stretch.kinds) {
+          EXPECT_TRUE(kind == "no DBList" ||
+                      ((kind.starts_with(kAsRead) || kind.starts_with(kAsWritten)) &&
+                       (kind.ends_with(kIntact) || kind.ends_with(kRemoved) || kind.ends_with(kTorn))))
+              << "after " << stretch.after << ": " << kind;
+        }
+      }
+      ASSERT_FALSE(cuts.empty());
+      EXPECT_EQ(cuts.back().kinds.size(), 1u) << "the reported removal is not all there is after a cut";
     }
   }
 }

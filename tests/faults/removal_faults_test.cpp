@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -59,8 +60,10 @@ constexpr OnScreen ScreenChanged(List list) { return {Prompt::None, Ends::ListCh
 constexpr OnScreen kNothingToDelete{Prompt::None, Ends::NothingToDelete, 0, 0, List::Unchanged};
 
 // What `--remove-record N --yes` does: its exit status and the line it
-// writes on stderr after "dbdel: " (empty: none); for a record-file failure
-// (report set) the line is the error box's and REDAZAV.ERR holds the report.
+// writes on stderr after "dbdel: " (empty: none). For a record-file failure
+// (report set) the line is "DBList, record R: WHAT[: REASON] (CODE)", the
+// reason being the fault's errno where it has one, and REDAZAV.ERR holds
+// the report.
 struct InScript {
   int status;
   std::string_view message;
@@ -68,14 +71,14 @@ struct InScript {
   bool report = false;
   int code = 0;
   int record = 0;
+  std::string_view what;  // a record-file failure: what failed
 };
-constexpr InScript Script(List list) { return {kScriptDone, "", list}; }
-constexpr InScript ScriptSays(int status, std::string_view message, List list) { return {status, message, list}; }
-constexpr InScript ScriptFatal(int code, int record, List list) {
-  return {kScriptFileFailure, "", list, true, code, record};
+constexpr InScript Script(List list) { return {kScriptDone, "", list, false, 0, 0, ""}; }
+constexpr InScript ScriptSays(int status, std::string_view message, List list) {
+  return {status, message, list, false, 0, 0, ""};
 }
 constexpr std::string_view kChanged = "DBList was changed by another program; nothing was removed";
-constexpr InScript ScriptChanged(List list) { return {kScriptBusy, kChanged, list}; }
+constexpr InScript ScriptChanged(List list) { return {kScriptBusy, kChanged, list, false, 0, 0, ""}; }
 constexpr std::string_view kCannotOpenDenied = "cannot open DBList: Permission denied";
 constexpr std::string_view kCannotOpenEio = "cannot open DBList: Input/output error";
 
@@ -183,21 +186,30 @@ const std::vector<Step> kListOpening = {
 };
 
 // Removing the second of three entries.
+// The chosen record's status (bytes 0-3) and its other bytes, each written
+// and made durable in turn, then the header at the close, made durable too.
+std::vector<Step> RecordAndClose(std::uint64_t record) {
+  return {
+      {"record check before the removal", {FileOp::Read, "DBList", record}, true},
+      {"the record's status written", {FileOp::Write, "DBList", record}, true},
+      {"the record's status synced", {FileOp::Sync, "DBList"}, true},
+      {"the rest of the record written", {FileOp::Write, "DBList", record + 4}, true},
+      {"the record synced", {FileOp::Sync, "DBList"}, true},
+      {"header check at the close", {FileOp::Read, "DBList"}, true},
+      {"header written", {FileOp::Write, "DBList"}, true},
+      {"header synced", {FileOp::Sync, "DBList"}, true},
+  };
+}
+
+const std::vector<Step> kRecord2AndClose = RecordAndClose(kRecord2);
 const std::vector<Step> kThreeEntriesTail = {
-    {"record check before the removal", {FileOp::Read, "DBList", kRecord2}, true},
-    {"record marked deleted", {FileOp::Write, "DBList", kRecord2}, true},
-    {"header check at the close", {FileOp::Read, "DBList"}, true},
-    {"header written", {FileOp::Write, "DBList"}, true},
     {"DBList closed", {FileOp::Close, "DBList"}, true},
 };
 
 // Removing the only entry, which erases the file: the header is written, the
 // file read again, the name checked and deleted, and the file closed.
+const std::vector<Step> kRecord1AndClose = RecordAndClose(kRecord1);
 const std::vector<Step> kOneEntryTail = {
-    {"record check before the removal", {FileOp::Read, "DBList", kRecord1}, true},
-    {"record marked deleted", {FileOp::Write, "DBList", kRecord1}, true},
-    {"header check at the close", {FileOp::Read, "DBList"}, true},
-    {"header written", {FileOp::Write, "DBList"}, true},
     {"size before the erase", {FileOp::Status, "DBList"}, true},
     {"records read again before the erase", {FileOp::Read, "DBList", kRecord1}, true},
     {"open file's identity before the delete", {FileOp::Status, "DBList"}, true},
@@ -206,6 +218,7 @@ const std::vector<Step> kOneEntryTail = {
     {"the delete's look-up", {FileOp::LinkStatus, "DBList"}, true},
     {"the delete's read-only check", {FileOp::LinkStatus, "DBList"}, true},
     {"DBList deleted", {FileOp::Delete, "DBList"}, true},
+    {"the directory synced", {FileOp::SyncDirectory, "."}, true},
     {"DBList closed", {FileOp::Close, "DBList"}, true},
 };
 
@@ -221,6 +234,25 @@ std::vector<Step> Numbered(std::initializer_list<const std::vector<Step>*> parts
   }
   return steps;
 }
+
+// A row whose call both front ends make, with the same outcome: a
+// record-file failure (the fatal report; the message and exit 3), another
+// program's change or a check's (the message that DBList was changed; exit
+// 4), or going on (the list as it says; exit 0).
+Case BothFatal(std::string_view step, Fault fault, int code, int record, std::string_view what, List list) {
+  return {step, fault, ScreenFatal(code, record, list),
+          InScript{kScriptFileFailure, "", list, true, code, record, what}};
+}
+Case BothChanged(std::string_view step, Fault fault, List list) {
+  return {step, fault, ScreenChanged(list), ScriptChanged(list)};
+}
+Case BothGoOn(std::string_view step, Fault fault, List list) { return {step, fault, Screen(list), Script(list)}; }
+
+constexpr std::string_view kCannotRead = "cannot read";
+constexpr std::string_view kCannotWrite = "cannot write";
+constexpr std::string_view kCannotSync = "cannot sync";
+constexpr std::string_view kCannotPosition = "cannot position";
+constexpr std::string_view kCannotClose = "cannot close";
 
 // The calls only one front end makes.
 std::vector<Case> FrontEndOpeningCases() {
@@ -255,126 +287,131 @@ std::vector<Case> FrontEndOpeningCases() {
   };
 }
 
-// The faults of the list's opening and checks, the same for both lists.
-std::vector<Case> ListOpeningCases() {
+// The faults of the list's opening and checks, the same for both lists. An
+// I/O error in a check is a failed read of what it was reading (record 0
+// for the header and the identities, the record for its own), never a
+// change; a short read, another program's bytes and a name that now names
+// another file are changes.
+std::vector<Case> ListOpeningCases(int chosen) {
   constexpr List kR = List::Removed;
   constexpr List kU = List::Unchanged;
-  const InScript cannot_open = ScriptSays(kScriptFileFailure, kCannotOpenDenied, kU);
+  constexpr List kC = List::AsChanged;
   return {
-      {"DBList: look-up", kEio, Screen(kR), Script(kR)},
+      BothGoOn("DBList: look-up", kEio, kR),
       // The screen offers the retry, and "y" gets the list; the script mode
-      // tells that it cannot open the list.
-      {"DBList: open", kEio, Screen(kR, Prompt::Retry), cannot_open},
-      {"DBList: open", kEacces, Screen(kR, Prompt::Retry), cannot_open},
-      {"DBList: open's check", kEio, Screen(kR, Prompt::Retry), cannot_open},
+      // tells why it cannot open the list.
+      {"DBList: open", kEio, Screen(kR, Prompt::Retry), ScriptSays(kScriptFileFailure, kCannotOpenEio, kU)},
+      {"DBList: open", kEacces, Screen(kR, Prompt::Retry), ScriptSays(kScriptFileFailure, kCannotOpenDenied, kU)},
+      {"DBList: open's check", kEio, Screen(kR, Prompt::Retry), ScriptSays(kScriptFileFailure, kCannotOpenEio, kU)},
       // Held by another process: the retry prompt, and "y" gets it; the
       // script mode tries again by itself. A lock the file system cannot
       // give: on without it.
       {"DBList: lock", kEacces, Screen(kR, Prompt::Retry), Script(kR)},
       {"DBList: lock", kEagain, Screen(kR, Prompt::Retry), Script(kR)},
-      {"DBList: lock", kEnolck, Screen(kR), Script(kR)},
-      {"DBList: lock", kEio, Screen(kR), Script(kR)},
-      {"DBList: header read", kEio, ScreenFatal(100, 0, kU), ScriptFatal(100, 0, kU)},
-      {"DBList: header read", kShort, ScreenFatal(100, 0, kU), ScriptFatal(100, 0, kU)},
-      {"DBList: size", kEio, ScreenFatal(kDosGeneralFailure, 0, kU), ScriptFatal(kDosGeneralFailure, 0, kU)},
+      BothGoOn("DBList: lock", kEnolck, kR),
+      BothGoOn("DBList: lock", kEio, kR),
+      BothFatal("DBList: header read", kEio, 100, 0, kCannotRead, kU),
+      BothFatal("DBList: header read", kShort, 100, 0, kCannotRead, kU),
+      BothFatal("DBList: size", kEio, kDosGeneralFailure, 0, kCannotPosition, kU),
       // The records come in one block: a failed or short one is a failed
       // read of the first record not read whole.
-      {"records read", kEio, ScreenFatal(100, 1, kU), ScriptFatal(100, 1, kU)},
-      // A check whose own call fails counts as a change: nothing is written.
-      {"open file's identity before the removal", kEio, ScreenChanged(kU), ScriptChanged(kU)},
-      {"name's look-up before the removal", kEio, Screen(kR), Script(kR)},
-      {"name's identity before the removal", kEio, ScreenChanged(kU), ScriptChanged(kU)},
-      {"name's identity before the removal", kReplaced, ScreenChanged(List::AsChanged), ScriptChanged(List::AsChanged)},
-      {"header check before the removal", kEio, ScreenChanged(kU), ScriptChanged(kU)},
-      {"header check before the removal", kShort, ScreenChanged(kU), ScriptChanged(kU)},
-      {"header check before the removal", kHeaderChanged, ScreenChanged(List::AsChanged),
-       ScriptChanged(List::AsChanged)},
-      {"record check before the removal", kEio, ScreenChanged(kU), ScriptChanged(kU)},
-      {"record check before the removal", kRecordChanged, ScreenChanged(List::AsChanged),
-       ScriptChanged(List::AsChanged)},
-      {"record check before the removal", kShortened, ScreenChanged(List::AsChanged), ScriptChanged(List::AsChanged)},
+      BothFatal("records read", kEio, 100, 1, kCannotRead, kU),
+      BothFatal("open file's identity before the removal", kEio, 100, 0, kCannotRead, kU),
+      BothGoOn("name's look-up before the removal", kEio, kR),
+      BothFatal("name's identity before the removal", kEio, 100, 0, kCannotRead, kU),
+      BothChanged("name's identity before the removal", kReplaced, kC),
+      BothFatal("header check before the removal", kEio, 100, 0, kCannotRead, kU),
+      BothChanged("header check before the removal", kShort, kU),
+      BothChanged("header check before the removal", kHeaderChanged, kC),
+      BothFatal("record check before the removal", kEio, 100, chosen, kCannotRead, kU),
+      BothChanged("record check before the removal", kRecordChanged, kC),
+      BothChanged("record check before the removal", kShortened, kC),
   };
 }
 
-std::vector<Case> OpeningCases() {
+// The record's writes and the close: each write is made durable before the
+// next step, and a failed sync counts as a failed write of what it synced
+// (101 of the record; the DOS code and record 0 for the header).
+std::vector<Case> RecordAndCloseCases(int chosen, List removed) {
+  constexpr List kU = List::Unchanged;
+  constexpr List kR = List::Removed;
+  constexpr List kO = List::OthersKept;
+  return {
+      BothFatal("the record's status written", kEio, 101, chosen, kCannotWrite, kU),
+      BothFatal("the record's status written", kEnospc, 101, chosen, kCannotWrite, kU),
+      BothFatal("the record's status written", kShort, 101, chosen, kCannotWrite, kO),
+      BothFatal("the record's status synced", kEio, 101, chosen, kCannotSync, kO),
+      BothFatal("the rest of the record written", kEio, 101, chosen, kCannotWrite, kO),
+      BothFatal("the rest of the record written", kEnospc, 101, chosen, kCannotWrite, kO),
+      BothFatal("the rest of the record written", kShort, 101, chosen, kCannotWrite, kO),
+      BothFatal("the record synced", kEio, 101, chosen, kCannotSync, kR),
+      // The header on disk is checked again before it is written: a failed
+      // read stops the run; another program's header is not written over.
+      BothFatal("header check at the close", kEio, 100, 0, kCannotRead, kR),
+      BothGoOn("header check at the close", kHeaderChanged, removed == kR ? List::AsChanged : removed),
+      BothFatal("header written", kEio, 101, 0, kCannotWrite, kR),
+      BothFatal("header written", kEnospc, 101, 0, kCannotWrite, kR),
+      BothFatal("header written", kShort, 101, 0, kCannotWrite, kR),
+      BothFatal("header synced", kEio, kDosGeneralFailure, 0, kCannotSync, kR),
+  };
+}
+
+std::vector<Case> OpeningCases(int chosen) {
   std::vector<Case> cases = FrontEndOpeningCases();
-  const std::vector<Case> list = ListOpeningCases();
+  const std::vector<Case> list = ListOpeningCases(chosen);
   cases.insert(cases.end(), list.begin(), list.end());
   return cases;
 }
 
 std::vector<Case> ThreeEntryCases() {
-  constexpr List kR = List::Removed;
-  constexpr List kU = List::Unchanged;
-  std::vector<Case> cases = OpeningCases();
-  cases.insert(
-      cases.end(),
-      {
-          // Half of the three records' 45 bytes: record 1 whole, record 2 not.
-          {"records read", kShort, ScreenFatal(100, 2, kU), ScriptFatal(100, 2, kU)},
-          {"record marked deleted", kEio, ScreenFatal(101, 2, kU), ScriptFatal(101, 2, kU)},
-          {"record marked deleted", kEnospc, ScreenFatal(101, 2, kU), ScriptFatal(101, 2, kU)},
-          {"record marked deleted", kShort, ScreenFatal(101, 2, List::OthersKept),
-           ScriptFatal(101, 2, List::OthersKept)},
-          // A header the check cannot read, or another program's, is not
-          // written over; the close goes on, silently.
-          {"header check at the close", kEio, Screen(kR), Script(kR)},
-          {"header check at the close", kHeaderChanged, Screen(List::AsChanged), Script(List::AsChanged)},
-          {"header written", kEio, ScreenFatal(101, 0, kR), ScriptFatal(101, 0, kR)},
-          {"header written", kEnospc, ScreenFatal(101, 0, kR), ScriptFatal(101, 0, kR)},
-          {"header written", kShort, ScreenFatal(101, 0, kR), ScriptFatal(101, 0, kR)},
-          {"DBList closed", kEio, ScreenFatal(kDosGeneralFailure, 0, kR), ScriptFatal(kDosGeneralFailure, 0, kR)},
-      });
+  std::vector<Case> cases = OpeningCases(2);
+  const std::vector<Case> writes = RecordAndCloseCases(2, List::Removed);
+  cases.insert(cases.end(), writes.begin(), writes.end());
+  cases.insert(cases.end(), {
+                                // Half of the three records' 45 bytes: record 1 whole, record 2 not.
+                                BothFatal("records read", kShort, 100, 2, kCannotRead, List::Unchanged),
+                                BothFatal("DBList closed", kEio, kDosGeneralFailure, 0, kCannotClose, List::Removed),
+                            });
   return cases;
 }
 
 std::vector<Case> OneEntryCases() {
   constexpr List kR = List::Removed;
-  constexpr List kU = List::Unchanged;
   constexpr List kE = List::Erased;
   // With one entry every opening fault that lets the removal through erases the file.
-  std::vector<Case> cases = OpeningCases();
+  std::vector<Case> cases = OpeningCases(1);
   for (Case& c : cases) {
     if (c.screen && c.screen->list == kR) c.screen->list = kE;
     if (c.script && c.script->list == kR) c.script->list = kE;
   }
-  cases.insert(
-      cases.end(),
-      {
-          {"records read", kShort, ScreenFatal(100, 1, kU), ScriptFatal(100, 1, kU)},
-          {"record marked deleted", kEio, ScreenFatal(101, 1, kU), ScriptFatal(101, 1, kU)},
-          {"record marked deleted", kEnospc, ScreenFatal(101, 1, kU), ScriptFatal(101, 1, kU)},
-          {"record marked deleted", kShort, ScreenFatal(101, 1, List::OthersKept),
-           ScriptFatal(101, 1, List::OthersKept)},
-          // The header is left as it is, and the erase goes on: the file holds
-          // no entry in use.
-          {"header check at the close", kEio, Screen(kE), Script(kE)},
-          {"header check at the close", kHeaderChanged, Screen(kE), Script(kE)},
-          {"header written", kEio, ScreenFatal(101, 0, kR), ScriptFatal(101, 0, kR)},
-          {"header written", kEnospc, ScreenFatal(101, 0, kR), ScriptFatal(101, 0, kR)},
-          {"header written", kShort, ScreenFatal(101, 0, kR), ScriptFatal(101, 0, kR)},
-          // The file is read again before it is erased: a failure there is the
-          // fatal report, with nothing erased; an entry added since the load
-          // keeps the file.
-          {"size before the erase", kEio, ScreenFatal(kDosGeneralFailure, 0, kR),
-           ScriptFatal(kDosGeneralFailure, 0, kR)},
-          {"size before the erase", kEntryAdded, Screen(List::AsChanged), Script(List::AsChanged)},
-          {"records read again before the erase", kEio, ScreenFatal(100, 1, kR), ScriptFatal(100, 1, kR)},
-          {"records read again before the erase", kShort, ScreenFatal(100, 1, kR), ScriptFatal(100, 1, kR)},
-          // The name must still name the open file when it is deleted.
-          {"open file's identity before the delete", kEio, Screen(kR), Script(kR)},
-          {"open file's identity before the delete", kReplaced, Screen(List::AsChanged), Script(List::AsChanged)},
-          {"name's look-up before the delete", kEio, Screen(kE), Script(kE)},
-          {"name's identity before the delete", kEio, Screen(kR), Script(kR)},
-          {"the delete's look-up", kEio, Screen(kE), Script(kE)},
-          {"the delete's read-only check", kEio, Screen(kE), Script(kE)},
-          // The delete's outcome is not examined: the file stays, its entry removed.
-          {"DBList deleted", kEio, Screen(kR), Script(kR)},
-          {"DBList deleted", kEacces, Screen(kR), Script(kR)},
-          // The name is deleted before the close, so a close that fails comes
-          // after the file is gone.
-          {"DBList closed", kEio, ScreenFatal(kDosGeneralFailure, 0, kE), ScriptFatal(kDosGeneralFailure, 0, kE)},
-      });
+  const std::vector<Case> writes = RecordAndCloseCases(1, kE);
+  cases.insert(cases.end(), writes.begin(), writes.end());
+  cases.insert(cases.end(), {
+                                BothFatal("records read", kShort, 100, 1, kCannotRead, List::Unchanged),
+                                // The file is read again before it is erased: a failure there
+                                // is the fatal report, with nothing erased; an entry added
+                                // since the load keeps the file.
+                                BothFatal("size before the erase", kEio, kDosGeneralFailure, 0, kCannotPosition, kR),
+                                BothGoOn("size before the erase", kEntryAdded, List::AsChanged),
+                                BothFatal("records read again before the erase", kEio, 100, 1, kCannotRead, kR),
+                                BothFatal("records read again before the erase", kShort, 100, 1, kCannotRead, kR),
+                                // The name must still name the open file when it is deleted;
+                                // an I/O error in that check is a failed read.
+                                BothFatal("open file's identity before the delete", kEio, 100, 0, kCannotRead, kR),
+                                BothGoOn("open file's identity before the delete", kReplaced, List::AsChanged),
+                                BothGoOn("name's look-up before the delete", kEio, kE),
+                                BothFatal("name's identity before the delete", kEio, 100, 0, kCannotRead, kR),
+                                BothGoOn("the delete's look-up", kEio, kE),
+                                BothGoOn("the delete's read-only check", kEio, kE),
+                                // The delete's outcome is not examined: the file stays, its entry removed.
+                                BothGoOn("DBList deleted", kEio, kR),
+                                BothGoOn("DBList deleted", kEacces, kR),
+                                // The delete is made durable before the erase is reported.
+                                BothFatal("the directory synced", kEio, kDosGeneralFailure, 0, kCannotSync, kE),
+                                // The name is deleted before the close, so a close that fails
+                                // comes after the file is gone.
+                                BothFatal("DBList closed", kEio, kDosGeneralFailure, 0, kCannotClose, kE),
+                            });
   return cases;
 }
 
@@ -534,9 +571,12 @@ void RunInScript(const InScript& c, const Fault& fault, const Step& step, const 
   }
   EXPECT_TRUE(fired) << "the run did not make the call";
   EXPECT_EQ(status, c.status);
-  const std::string message =
-      c.report ? "DBList, record " + std::to_string(c.record) + ": " + ErrorLine(static_cast<std::uint16_t>(c.code))
-               : std::string(c.message);
+  std::string message(c.message);
+  if (c.report) {
+    message = "DBList, record " + std::to_string(c.record) + ": " + std::string(c.what);
+    if (fault.value > 0) message += std::string(": ") + std::strerror(fault.value);
+    message += " (" + std::to_string(c.code) + ")";
+  }
   EXPECT_EQ(said, message.empty() ? "" : "dbdel: " + message + "\n");
   if (c.report) {
     ExpectReportFile(c.code, c.record);
@@ -552,8 +592,9 @@ struct Runs {
   std::vector<Step> script;
 };
 
-Runs RunsOf(const std::vector<Step>& tail) {
-  return {Numbered({&kScreenOpening, &kListOpening, &tail}), Numbered({&kScriptOpening, &kListOpening, &tail})};
+Runs RunsOf(const std::vector<Step>& record, const std::vector<Step>& tail) {
+  return {Numbered({&kScreenOpening, &kListOpening, &record, &tail}),
+          Numbered({&kScriptOpening, &kListOpening, &record, &tail})};
 }
 
 void RunCases(const std::vector<Case>& cases, const Runs& runs, const Bytes& list, std::size_t chosen) {
@@ -602,8 +643,8 @@ TEST(RemovalFaults, TheFileCallsOfARemoval) {
        ListWith({"ALPHA", "BRAVO", "CHARLIE"}),
        {keys::kDown, keys::kEnter, keys::Char('y')},
        2,
-       RunsOf(kThreeEntriesTail)},
-      {"one entry", ListWith({"ALPHA"}), {keys::kEnter, keys::Char('y')}, 1, RunsOf(kOneEntryTail)},
+       RunsOf(kRecord2AndClose, kThreeEntriesTail)},
+      {"one entry", ListWith({"ALPHA"}), {keys::kEnter, keys::Char('y')}, 1, RunsOf(kRecord1AndClose, kOneEntryTail)},
   };
   for (const auto& run : runs) {
     SCOPED_TRACE(run.what);
@@ -626,14 +667,14 @@ TEST(RemovalFaults, TheFileCallsOfARemoval) {
 }
 
 TEST(RemovalFaults, EachCallOfARemovalFailingInTurn) {
-  const Runs runs = RunsOf(kThreeEntriesTail);
+  const Runs runs = RunsOf(kRecord2AndClose, kThreeEntriesTail);
   const std::vector<Case> cases = ThreeEntryCases();
   ExpectEveryStepCovered(runs, cases);
   RunCases(cases, runs, ListWith({"ALPHA", "BRAVO", "CHARLIE"}), 2);
 }
 
 TEST(RemovalFaults, EachCallOfAnEraseFailingInTurn) {
-  const Runs runs = RunsOf(kOneEntryTail);
+  const Runs runs = RunsOf(kRecord1AndClose, kOneEntryTail);
   const std::vector<Case> cases = OneEntryCases();
   ExpectEveryStepCovered(runs, cases);
   RunCases(cases, runs, ListWith({"ALPHA"}), 1);
