@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "dbdel_version.h"
 #include "hosts/posix_files/posix_file_system.h"
 #include "hosts/posix_files/standard_descriptors.h"
 #include "hosts/terminal/terminal_host.h"
@@ -25,8 +26,6 @@
 #include "text/printable_text.h"
 
 namespace {
-
-constexpr const char* kVersion = "dbdel 1.0.0";
 
 constexpr const char* kHelp =
     "Usage: dbdel [OPTION]... [DIR]\n"
@@ -88,6 +87,12 @@ constexpr const char* kHelp =
 
 constexpr const char* kTryHelp = "Try 'dbdel --help' for more information.\n";
 
+// --version's text after the version and copyright lines.
+constexpr const char* kLicenceText =
+    "License MIT: see the LICENSE file.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 // Writes text to standard output, as --help and --version do: 0, or 1 with
 // the reason on stderr when it could not be written (a full device).
 int WriteOut(const std::string& text) {
@@ -108,7 +113,8 @@ int main(int argc, char** argv) {
       dbdel::ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   switch (line.action) {
     case dbdel::CommandLine::Action::Help: return WriteOut(kHelp);
-    case dbdel::CommandLine::Action::Version: return WriteOut(std::string(kVersion) + "\n");
+    case dbdel::CommandLine::Action::Version:
+      return WriteOut("dbdel " + std::string(dbdel::kVersion) + "\n" + dbdel::kCopyright + "\n" + kLicenceText);
     case dbdel::CommandLine::Action::UsageError:
       if (!line.error.empty()) std::fprintf(stderr, "dbdel: %s\n", line.error.c_str());
       std::fputs(kTryHelp, stderr);
