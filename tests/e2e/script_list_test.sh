@@ -52,10 +52,16 @@ LC_ALL=C "$DBDEL" --list --json >.json || fail "--json: exit status"
 # A closed pipe ends the listing quietly.
 "$DBDEL" --list 2>.err | head -1 >/dev/null
 [ ! -s .err ] || fail "a closed pipe: $(cat .err)"
-# A failed write is a message and status 3.
+# A failed write is a message and status 3; --help and --version, as the
+# usual tools do, say so and end with 1.
 "$DBDEL" --list >/dev/full 2>.err
 [ $? = 3 ] || fail "/dev/full: status"
-grep -q '^dbdel: ' .err || fail "/dev/full: no message"
+[ "$(cat .err)" = "dbdel: write error: No space left on device" ] || fail "/dev/full: $(cat .err)"
+for option in --help --version; do
+  "$DBDEL" $option >/dev/full 2>.err
+  [ $? = 1 ] || fail "$option to /dev/full: status"
+  [ "$(cat .err)" = "dbdel: write error: No space left on device" ] || fail "$option to /dev/full: $(cat .err)"
+done
 
 # Read-only lists are listed.
 cp DBList .full
