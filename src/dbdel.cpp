@@ -82,8 +82,9 @@ constexpr const char* kHelp =
     "asks on the terminal; without a terminal it needs --yes.\n"
     "Exit status of the script mode: 0 done; 1 nothing removed (no match,\n"
     "nothing in use, the question answered no, or DIR cannot be used); 2 a\n"
-    "wrong command line; 3 DBList could not be read or written; 4 DBList is in\n"
-    "use by another program or was changed by one; 128+n ended by signal n.\n";
+    "wrong command line; 3 DBList could not be read or written, or standard\n"
+    "output failed; 4 DBList is in use by another program or was changed by\n"
+    "one; 128+n ended by signal n.\n";
 
 constexpr const char* kTryHelp = "Try 'dbdel --help' for more information.\n";
 
