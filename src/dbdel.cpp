@@ -18,6 +18,8 @@
 
 #include "cli/command_line.h"
 #include "dbdel_version.h"
+#include "hosts/posix_files/posix_file_system.h"
+#include "hosts/posix_files/standard_descriptors.h"
 #include "hosts/terminal/terminal_host.h"
 #include "main/run_dbdel.h"
 #include "script/script_mode.h"
@@ -80,8 +82,9 @@ constexpr const char* kHelp =
     "asks on the terminal; without a terminal it needs --yes.\n"
     "Exit status of the script mode: 0 done; 1 nothing removed (no match,\n"
     "nothing in use, the question answered no, or DIR cannot be used); 2 a\n"
-    "wrong command line; 3 DBList could not be read or written; 4 DBList is in\n"
-    "use by another program or was changed by one; 128+n ended by signal n.\n";
+    "wrong command line; 3 DBList could not be read or written, or standard\n"
+    "output failed; 4 DBList is in use by another program or was changed by\n"
+    "one; 128+n ended by signal n.\n";
 
 constexpr const char* kTryHelp = "Try 'dbdel --help' for more information.\n";
 
@@ -91,16 +94,28 @@ constexpr const char* kLicenceText =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
+// Writes text to standard output, as --help and --version do: 0, or 1 with
+// the reason on stderr when it could not be written (a full device).
+int WriteOut(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  const int error = errno;
+  std::fprintf(stderr, "dbdel: write error: %s\n", std::strerror(error));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all: no file of the program's may be opened on 0, 1 or 2.
+  dbdel::PosixFileSystem files;
+  if (dbdel::OpenClosedStandardDescriptors(files) != 0) return 70;
+
   const dbdel::CommandLine line =
       dbdel::ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   switch (line.action) {
-    case dbdel::CommandLine::Action::Help: std::fputs(kHelp, stdout); return 0;
+    case dbdel::CommandLine::Action::Help: return WriteOut(kHelp);
     case dbdel::CommandLine::Action::Version:
-      std::printf("dbdel %s\n%s\n%s", dbdel::kVersion, dbdel::kCopyright, kLicenceText);
-      return 0;
+      return WriteOut("dbdel " + std::string(dbdel::kVersion) + "\n" + dbdel::kCopyright + "\n" + kLicenceText);
     case dbdel::CommandLine::Action::UsageError:
       if (!line.error.empty()) std::fprintf(stderr, "dbdel: %s\n", line.error.c_str());
       std::fputs(kTryHelp, stderr);
@@ -110,8 +125,9 @@ int main(int argc, char** argv) {
     case dbdel::CommandLine::Action::Remove: break;
   }
   // The program works in DIR exactly as if it had been started there: its
-  // files keep their plain names, in the report as on disk.
-  if (!line.directory.empty() && chdir(line.directory.c_str()) != 0) {
+  // files keep their plain names, in the report as on disk. An empty DIR
+  // names no directory (chdir says so), never the current one.
+  if (line.directory_given && chdir(line.directory.c_str()) != 0) {
     const int error = errno;
     std::fprintf(stderr, "dbdel: cannot use directory '%s': %s\n", dbdel::PrintableText(line.directory).c_str(),
                  std::strerror(error));
@@ -123,7 +139,7 @@ int main(int argc, char** argv) {
   if (line.action != dbdel::CommandLine::Action::Run) {
     // The script mode never touches the terminal.
     try {
-      return dbdel::RunScriptMode(line, utf8);
+      return dbdel::RunScriptMode(line, utf8, files);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "dbdel: %s\n", e.what());
       return 70;
@@ -140,7 +156,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     try {
-      status = dbdel::RunDbdel(host);
+      status = dbdel::RunDbdel(host, files);
       // A signal that came after the last wait still ends the run as a signal.
       if (host.EndSignal() != 0) status = 128 + host.EndSignal();
     } catch (const std::exception& e) {

@@ -95,7 +95,6 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
   const int argc = static_cast<int>(words.size());
 
   CommandLine line;
-  bool have_directory = false;
   bool list = false;
   bool wait_given = false;
   std::vector<int> seen;
@@ -118,9 +117,9 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     }
     switch (code) {
       case 1:
-        if (have_directory) return usage("extra operand '" + PrintableText(optarg) + "'");
+        if (line.directory_given) return usage("extra operand '" + PrintableText(optarg) + "'");
         line.directory = optarg;
-        have_directory = true;
+        line.directory_given = true;
         break;
       case 'h': line.action = CommandLine::Action::Help; return line;
       case 'V': line.action = CommandLine::Action::Version; return line;
@@ -152,9 +151,9 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
   // After "--" every word is an operand.
   for (int i = optind; i < argc; ++i) {
     const char* word = argv[static_cast<std::size_t>(i)];
-    if (have_directory) return usage("extra operand '" + PrintableText(word) + "'");
+    if (line.directory_given) return usage("extra operand '" + PrintableText(word) + "'");
     line.directory = word;
-    have_directory = true;
+    line.directory_given = true;
   }
   if (std::string error = CombinationError(line, list, wait_given); !error.empty()) return usage(std::move(error));
   if (list) line.action = CommandLine::Action::List;

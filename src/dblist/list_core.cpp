@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -85,23 +86,51 @@ ListResult ScanEntries(DbList& list, std::int32_t last, const EntryVisitor& visi
   return {};
 }
 
-// Whether the name still names the file that is open; a failed call says no.
-bool NameNamesOpenFile(const DbList& list) {
-  FileIdentity open;
-  FileIdentity named;
-  return FileObjectIdentity(list.ListFile.File, open) == kDosOk &&
-         DosNameIdentity(list.ListFile.File.name, named) == kDosOk && open == named;
+// A check that DBList is still as read: it is (Done), it is not (Changed:
+// another program's change, and a short read is one), or the check's own
+// read failed with an I/O error (Failed: a failed read, 100 of the record
+// it was reading, 0 for the header and the file's identity).
+ListResult StillAsRead() { return {}; }
+ListResult Changed() { return {ListOutcome::Changed, {}}; }
+
+ListResult FailedRead(const DbList& list, std::int32_t record, int system_error) {
+  return {ListOutcome::Failed, {kRecordNotRead, record, list.ListFile.File.name, RecordStep::Read, system_error}};
 }
 
-// Whether record n on disk holds exactly bytes; a failed read says no.
-bool RecordHolds(DbList& list, std::int32_t n, std::span<const std::uint8_t> bytes) {
+// Whether the name still names the file that is open: a name that now
+// stands for another file or for none is a change.
+ListResult NameNamesOpenFile(const DbList& list) {
+  FileIdentity open;
+  if (FileObjectIdentity(list.ListFile.File, open) != kDosOk) return FailedRead(list, 0, DosExtendedError());
+  FileIdentity named;
+  if (DosNameIdentity(list.ListFile.File.name, named) != kDosOk) {
+    const int error = DosExtendedError();
+    return error == ENOENT ? Changed() : FailedRead(list, 0, error);
+  }
+  return open == named ? StillAsRead() : Changed();
+}
+
+// Whether record n on disk holds exactly bytes.
+ListResult RecordHolds(DbList& list, std::int32_t n, std::span<const std::uint8_t> bytes) {
   std::array<std::uint8_t, kMaxRecordSize> now{};
   const std::span<std::uint8_t> record = std::span(now).first(bytes.size());
-  return !GetRecord(list.ListFile, n, record) && std::equal(record.begin(), record.end(), bytes.begin());
+  if (const RecordFileResult failure = GetRecord(list.ListFile, n, record)) {
+    // A record not there whole is a change; an error in reading it is not.
+    return failure->system_error == 0 ? Changed() : ListResult{ListOutcome::Failed, *failure};
+  }
+  return std::equal(record.begin(), record.end(), bytes.begin()) ? StillAsRead() : Changed();
 }
 
-bool HeaderAsRead(DbList& list) {
+ListResult HeaderAsRead(DbList& list) {
   return RecordHolds(list, 0, std::span(list.ListFile.HeaderRecord).first(list.ListFile.File.record_size));
+}
+
+// The first of the checks that does not find DBList as read, or Done.
+template <typename... Checks>
+ListResult AllStillAsRead(Checks... checks) {
+  ListResult result;
+  ((result = checks(), result.outcome == ListOutcome::Done) && ...);
+  return result;
 }
 
 }  // namespace
@@ -125,9 +154,9 @@ ListResult ReadEntriesInUse(DbList& list, const EntryVisitor& visit) {
 }
 
 ListResult RemoveEntry(DbList& list, const EntryInUse& chosen) {
-  if (!NameNamesOpenFile(list) || !HeaderAsRead(list) || !RecordHolds(list, chosen.record, chosen.entry.bytes)) {
-    return {ListOutcome::Changed, {}};
-  }
+  const ListResult checked = AllStillAsRead([&] { return NameNamesOpenFile(list); }, [&] { return HeaderAsRead(list); },
+                                            [&] { return RecordHolds(list, chosen.record, chosen.entry.bytes); });
+  if (checked.outcome != ListOutcome::Done) return checked;
   // DeleteRecord links the record to the chain's head and grows the chain in
   // the handle it is given: this copy, dropped here, so the list keeps the
   // header as read and the close writes it back unchanged.
@@ -138,9 +167,12 @@ ListResult RemoveEntry(DbList& list, const EntryInUse& chosen) {
 
 ListResult CloseDbList(DbList& list, bool removed) {
   // Another program's header is left as it is: nothing of the user's choice
-  // is in it.
-  if (HeaderAsRead(list)) {
+  // is in it. The header written is made durable before anything else.
+  const ListResult header = HeaderAsRead(list);
+  if (header.outcome == ListOutcome::Failed) return header;
+  if (header.outcome == ListOutcome::Done) {
     if (RecordFileResult failure = WriteHeader(list.ListFile)) return From(failure);
+    if (RecordFileResult failure = CommitRecordFile(list.ListFile)) return From(failure);
   }
   // Entries past the twentieth count too, and so do entries added since the
   // load: the file goes only when nothing in it is left in use. The name is
@@ -151,10 +183,19 @@ ListResult CloseDbList(DbList& list, bool removed) {
     if (RecordFileResult failure = CountRecords(list.ListFile, records)) return From(failure);
     const ListResult again = ScanEntries(list, records - 1, [](const EntryInUse&) {});
     if (again.outcome != ListOutcome::Done) return again;
-    if (list.EntriesInUse == 0 && NameNamesOpenFile(list)) {
-      EraseFile(list.ListFile.File);
-      // A file that cannot be deleted stays; nothing is reported.
-      list.Erased = IoResult() == 0;
+    if (list.EntriesInUse == 0) {
+      const ListResult named = NameNamesOpenFile(list);
+      if (named.outcome == ListOutcome::Failed) return named;
+      if (named.outcome == ListOutcome::Done) {
+        EraseFile(list.ListFile.File);
+        // A file that cannot be deleted stays; nothing is reported.
+        list.Erased = IoResult() == 0;
+      }
+      // The name's deletion is made durable before the erase is reported.
+      if (const int code = list.Erased ? DosCommitDirectory() : kDosOk; code != kDosOk) {
+        return {ListOutcome::Failed,
+                {static_cast<std::uint16_t>(code), 0, list.ListFile.File.name, RecordStep::Sync, DosExtendedError()}};
+      }
     }
   }
   return From(CloseRecordFile(list.ListFile, HeaderAtClose::Leave));

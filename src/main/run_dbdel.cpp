@@ -76,8 +76,8 @@ void MainFlow() {
 
 }  // namespace
 
-int RunDbdel(Host& host, const MachineProfile& profile) {
-  MachineSession pc(host, profile);
+int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile) {
+  MachineSession pc(host, files, profile);
   int status = 0;
   try {
     StartUp();

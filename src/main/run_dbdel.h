@@ -1,13 +1,14 @@
-// The entry function: one whole run of the program on a host.
+// The entry function: one whole run of the program on a host and a file system.
 #pragma once
 
+#include "pc/file_system.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
 namespace dbdel {
 
-// Runs the program once, from start-up to its end, on the given host and
-// machine, and returns its exit status.
-int RunDbdel(Host& host, const MachineProfile& profile = VgaColourProfile());
+// Runs the program once, from start-up to its end, on the given host, file
+// system and machine, and returns its exit status.
+int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile = VgaColourProfile());
 
 }  // namespace dbdel
