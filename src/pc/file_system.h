@@ -48,6 +48,8 @@ enum class OpenMode {
   ReadWrite,  // an existing file, for both
   Create,     // for both; made with the given permission bits (less the umask), or emptied;
               // never through a symbolic link
+  Append,     // for writing at the end only (Append); made with the given permission bits
+              // (less the umask) when missing; never through a symbolic link
 };
 
 // Whether a status by name describes a symbolic link or what it leads to.
@@ -64,6 +66,9 @@ class FileSystem {
   virtual int ReadAt(int fd, std::span<std::uint8_t> buffer, std::uint64_t offset, std::size_t& done) = 0;
   // Writes data at offset; done gets the bytes written, which may be fewer.
   virtual int WriteAt(int fd, std::span<const std::uint8_t> data, std::uint64_t offset, std::size_t& done) = 0;
+  // Writes data at the end of a file opened with OpenMode::Append, in one
+  // write, wherever the end is by then; done gets the bytes written.
+  virtual int Append(int fd, std::span<const std::uint8_t> data, std::size_t& done) = 0;
   // The status of an open file: its kind, the owner's write bit, its size and identity.
   virtual int Status(int fd, FileStatus& status) = 0;
   // The status of the file a path names.
@@ -75,11 +80,21 @@ class FileSystem {
   // Takes an advisory write lock on the whole file, held until the
   // descriptor is closed: EAGAIN or EACCES while another holds one.
   virtual int Lock(int fd) = 0;
+  // The same lock, waiting for it while another holds it (EINTR when a
+  // signal ends the wait).
+  virtual int LockWaiting(int fd) = 0;
   // Hands the directory's names to visit, in the directory's order, until
   // visit returns false.
   virtual int ReadDirectory(const std::string& path, const std::function<bool(std::string_view)>& visit) = 0;
   // Deletes the name.
   virtual int Delete(const std::string& path) = 0;
+  // Makes a directory with the given permission bits (less the umask).
+  virtual int MakeDirectory(const std::string& path, std::uint32_t permissions) = 0;
+  // Gives the file `existing` names a second name, new_path: EEXIST when
+  // that name is already taken (nothing is replaced).
+  virtual int Link(const std::string& existing, const std::string& new_path) = 0;
+  // The directory's absolute path, with no symbolic link, "." or ".." in it.
+  virtual int RealPath(const std::string& path, std::string& resolved) = 0;
 };
 
 }  // namespace dbdel

@@ -221,15 +221,20 @@ const char* OpName(FileOp op) {
     case FileOp::Sync: return "sync";
     case FileOp::SyncDirectory: return "sync-directory";
     case FileOp::Lock: return "lock";
+    case FileOp::LockWaiting: return "lock-waiting";
     case FileOp::ReadDirectory: return "read-directory";
     case FileOp::Delete: return "delete";
+    case FileOp::Append: return "append";
+    case FileOp::MakeDirectory: return "make-directory";
+    case FileOp::Link: return "link";
+    case FileOp::RealPath: return "real-path";
   }
   return "?";
 }
 
 std::string Describe(const FileCallRecord& call) {
   std::string text = std::string(OpName(call.op)) + " " + call.path;
-  if (call.op == FileOp::Read || call.op == FileOp::Write) {
+  if (call.op == FileOp::Read || call.op == FileOp::Write || call.op == FileOp::Append) {
     text += " @" + std::to_string(call.position) + "+" + std::to_string(call.length);
   }
   return text;
@@ -321,9 +326,9 @@ int FileDouble::Open(const std::string& path, OpenMode mode, std::uint32_t permi
   // What the model must know before the call changes the disk.
   std::optional<FileId> emptied;
   bool made = false;
-  if (model_ && mode == OpenMode::Create) {
+  if (model_ && (mode == OpenMode::Create || mode == OpenMode::Append)) {
     if (const auto inode = InodeOf(path)) {
-      emptied = model_->Known(*inode, path);
+      if (mode == OpenMode::Create) emptied = model_->Known(*inode, path);
     } else {
       made = true;
     }
@@ -395,6 +400,24 @@ int FileDouble::WriteAt(int fd, std::span<const std::uint8_t> data, std::uint64_
   return End(result);
 }
 
+int FileDouble::Append(int fd, std::span<const std::uint8_t> data, std::size_t& done) {
+  done = 0;
+  FileCallRecord call{FileOp::Append, PathOf(fd)};
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) call.position = static_cast<std::uint64_t>(st.st_size);
+  call.length = data.size();
+  const int fault = Begin(call);
+  if (fault > 0) return End(fault);
+  const std::span<const std::uint8_t> given = fault == kShortTransfer ? data.first(data.size() / 2) : data;
+  const int result = real_.Append(fd, given, done);
+  if (result == 0 && model_ && done > 0) {
+    if (const auto it = model_->by_fd.find(fd); it != model_->by_fd.end()) {
+      model_->AddPieces(it->second, log_.back().position, given.first(done));
+    }
+  }
+  return End(result);
+}
+
 int FileDouble::Status(int fd, FileStatus& status) {
   if (const int fault = Begin({FileOp::Status, PathOf(fd)}); fault > 0) return End(fault);
   return End(real_.Status(fd, status));
@@ -444,6 +467,11 @@ int FileDouble::Lock(int fd) {
   return End(real_.Lock(fd));
 }
 
+int FileDouble::LockWaiting(int fd) {
+  if (const int fault = Begin({FileOp::LockWaiting, PathOf(fd)}); fault > 0) return End(fault);
+  return End(real_.LockWaiting(fd));
+}
+
 int FileDouble::ReadDirectory(const std::string& path, const std::function<bool(std::string_view)>& visit) {
   if (const int fault = Begin({FileOp::ReadDirectory, path}); fault > 0) return End(fault);
   return End(real_.ReadDirectory(path, visit));
@@ -459,6 +487,37 @@ int FileDouble::Delete(const std::string& path) {
     if (const auto place = model_->Place(path)) model_->dirs[place->first].pending.push_back({false, place->second, 0});
   }
   return End(result);
+}
+
+int FileDouble::MakeDirectory(const std::string& path, std::uint32_t permissions) {
+  if (const int fault = Begin({FileOp::MakeDirectory, path}); fault > 0) return End(fault);
+  const int result = real_.MakeDirectory(path, permissions);
+  if (result == 0 && model_) {
+    if (const auto place = model_->Place(path)) {
+      model_->dirs[place->first].pending.push_back({true, place->second, kDirectoryEntry});
+      model_->dirs[place->first.empty() ? place->second : place->first + "/" + place->second];
+    }
+  }
+  return End(result);
+}
+
+int FileDouble::Link(const std::string& existing, const std::string& new_path) {
+  if (const int fault = Begin({FileOp::Link, new_path}); fault > 0) return End(fault);
+  std::optional<FileId> id;
+  if (model_) {
+    if (const auto inode = InodeOf(existing)) id = model_->Known(*inode, existing);
+  }
+  const int result = real_.Link(existing, new_path);
+  if (result == 0 && id) {
+    if (const auto place = model_->Place(new_path))
+      model_->dirs[place->first].pending.push_back({true, place->second, *id});
+  }
+  return End(result);
+}
+
+int FileDouble::RealPath(const std::string& path, std::string& resolved) {
+  if (const int fault = Begin({FileOp::RealPath, path}); fault > 0) return End(fault);
+  return End(real_.RealPath(path, resolved));
 }
 
 }  // namespace dbdel::testing

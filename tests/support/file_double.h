@@ -12,9 +12,11 @@
 //   may be kept or lost, each 512-byte sector of it on its own (a write is
 //   torn at sector boundaries), in any combination; an emptying by Create is
 //   one more such change, of the whole file;
-// - a directory's names: a name made (Create of a new name) or deleted since
-//   the directory's last SyncDirectory may be lost; of one directory the
-//   newest are lost first, so what is kept is the oldest few.
+// - a directory's names: a name made (Create or Append of a new name,
+//   MakeDirectory, Link) or deleted since the directory's last SyncDirectory
+//   may be lost; of one directory the newest are lost first, so what is
+//   kept is the oldest few. A directory whose name is lost takes its files
+//   with it.
 // ImagesAfter(k) enumerates every disk a cut right after the log's first k
 // calls could leave: each image is the scratch directory's files, by path,
 // with their bytes. No test double knows POSIX better than POSIX: the model
@@ -51,8 +53,13 @@ enum class FileOp {
   Sync,           // of a file's data
   SyncDirectory,  // of a directory's names
   Lock,
+  LockWaiting,
   ReadDirectory,
   Delete,
+  Append,  // its position: the end of the file when it was written
+  MakeDirectory,
+  Link,  // its path: the new name
+  RealPath,
 };
 
 // The name of an operation as the logs write it ("read", "lstat", ...).
@@ -123,9 +130,14 @@ class FileDouble final : public FileSystem {
   int StatusByName(const std::string& path, LinkRule links, FileStatus& status) override;
   int Sync(int fd) override;
   int SyncDirectory(const std::string& path) override;
+  int Append(int fd, std::span<const std::uint8_t> data, std::size_t& done) override;
   int Lock(int fd) override;
+  int LockWaiting(int fd) override;
   int ReadDirectory(const std::string& path, const std::function<bool(std::string_view)>& visit) override;
   int Delete(const std::string& path) override;
+  int MakeDirectory(const std::string& path, std::uint32_t permissions) override;
+  int Link(const std::string& existing, const std::string& new_path) override;
+  int RealPath(const std::string& path, std::string& resolved) override;
 
   struct Model;  // what the disk holds for certain and what it may lose
 

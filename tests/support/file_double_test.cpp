@@ -156,5 +156,49 @@ TEST(FileDouble, CreateEmptiesAnOldFileOnlyAsAnUnsyncedChange) {
   files.Close(fd);
 }
 
+// A journal's calls: a directory made, a file appended to in it, a second
+// name linked; each name is lost at a cut until its directory is synced,
+// and a directory's files go with its name.
+TEST(FileDouble, NewDirectoriesAndLinksAreLostUntilTheirDirectoryIsSynced) {
+  TempDir dir;
+  FileDouble files;
+  files.MarkDurable();
+  EXPECT_EQ(files.MakeDirectory("state", 0700), 0);
+  int fd = -1;
+  ASSERT_EQ(files.Open("state/journal", OpenMode::Append, 0600, fd), 0);
+  std::size_t done = 0;
+  const DiskBytes line{'a', '\n'};
+  EXPECT_EQ(files.Append(fd, line, done), 0);
+  EXPECT_EQ(files.Sync(fd), 0);
+  EXPECT_EQ(files.Link("state/journal", "state/copy"), 0);
+  auto names = [&files] {
+    std::vector<std::vector<std::string>> all;
+    for (const DiskImage& image : files.ImagesAfter(files.log().size())) {
+      std::vector<std::string> here;
+      for (const auto& [name, bytes] : image.files)
+        here.push_back(name + "=" + std::string(bytes.begin(), bytes.end()));
+      all.push_back(here);
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  // The directory's name unsynced: nothing of it may be there.
+  EXPECT_EQ(names(), (std::vector<std::vector<std::string>>{
+                         {}, {"state/copy=a\n", "state/journal=a\n"}, {"state/journal=a\n"}}));
+  EXPECT_EQ(files.SyncDirectory("."), 0);
+  EXPECT_EQ(files.SyncDirectory("state"), 0);
+  EXPECT_EQ(names(), (std::vector<std::vector<std::string>>{{"state/copy=a\n", "state/journal=a\n"}}));
+  // A later append is at the end, and unsure until synced.
+  EXPECT_EQ(files.Append(fd, line, done), 0);
+  EXPECT_EQ(files.log().back().position, 2u);
+  EXPECT_EQ(names(), (std::vector<std::vector<std::string>>{{"state/copy=a\n", "state/journal=a\n"},
+                                                            {"state/copy=a\na\n", "state/journal=a\na\n"}}));
+  files.Close(fd);
+  EXPECT_EQ(files.DescribedLog(),
+            (std::vector<std::string>{"make-directory state", "open state/journal", "append state/journal @0+2",
+                                      "sync state/journal", "link state/copy", "sync-directory .",
+                                      "sync-directory state", "append state/journal @2+2", "close state/journal"}));
+}
+
 }  // namespace
 }  // namespace dbdel::testing

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <limits>
 
 namespace dbdel {
@@ -29,6 +30,7 @@ int OpenFlags(OpenMode mode) {
     case OpenMode::Write: return O_WRONLY;
     case OpenMode::ReadWrite: return O_RDWR;
     case OpenMode::Create: return O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW;
+    case OpenMode::Append: return O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW;
   }
   return O_RDONLY;
 }
@@ -74,6 +76,14 @@ int PosixFileSystem::WriteAt(int fd, std::span<const std::uint8_t> data, std::ui
   return 0;
 }
 
+int PosixFileSystem::Append(int fd, std::span<const std::uint8_t> data, std::size_t& done) {
+  done = 0;
+  const ssize_t n = RetryOnSignal([&] { return ::write(fd, data.data(), data.size()); });
+  if (n < 0) return errno;
+  done = static_cast<std::size_t>(n);
+  return 0;
+}
+
 int PosixFileSystem::Status(int fd, FileStatus& status) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return errno;
@@ -101,21 +111,34 @@ int PosixFileSystem::SyncDirectory(const std::string& path) {
   return error;
 }
 
-int PosixFileSystem::Lock(int fd) {
+namespace {
+
+// An advisory write lock on the whole file: the open-file form where the
+// kernel has it (it belongs to this descriptor alone: closing another
+// descriptor of the same file does not drop it), else the process form.
+// A wait that a signal interrupts ends with EINTR, as the signal asks.
+int WholeFileLock(int fd, bool wait) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
   lock.l_len = 0;  // to the end, however far the file grows
+  const auto set = [&](int command) {
+    return wait ? ::fcntl(fd, command, &lock) : RetryOnSignal([&] { return ::fcntl(fd, command, &lock); });
+  };
 #ifdef F_OFD_SETLK
-  // The open-file form belongs to this descriptor alone: closing another
-  // descriptor of the same file does not drop it.
-  if (RetryOnSignal([&] { return ::fcntl(fd, F_OFD_SETLK, &lock); }) == 0) return 0;
+  if (set(wait ? F_OFD_SETLKW : F_OFD_SETLK) == 0) return 0;
   if (errno != EINVAL) return errno;
     // A kernel without the open-file form rejects it; the process form remains.
 #endif
-  return RetryOnSignal([&] { return ::fcntl(fd, F_SETLK, &lock); }) == 0 ? 0 : errno;
+  return set(wait ? F_SETLKW : F_SETLK) == 0 ? 0 : errno;
 }
+
+}  // namespace
+
+int PosixFileSystem::Lock(int fd) { return WholeFileLock(fd, false); }
+
+int PosixFileSystem::LockWaiting(int fd) { return WholeFileLock(fd, true); }
 
 int PosixFileSystem::ReadDirectory(const std::string& path, const std::function<bool(std::string_view)>& visit) {
   DIR* dir = ::opendir(path.c_str());
@@ -135,5 +158,22 @@ int PosixFileSystem::ReadDirectory(const std::string& path, const std::function<
 }
 
 int PosixFileSystem::Delete(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
+int PosixFileSystem::MakeDirectory(const std::string& path, std::uint32_t permissions) {
+  return ::mkdir(path.c_str(), static_cast<mode_t>(permissions)) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::Link(const std::string& existing, const std::string& new_path) {
+  return ::link(existing.c_str(), new_path.c_str()) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::RealPath(const std::string& path, std::string& resolved) {
+  resolved.clear();
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return errno;
+  resolved = real;
+  std::free(real);
+  return 0;
+}
 
 }  // namespace dbdel
