@@ -25,6 +25,9 @@ enum LongOnly : int {
   kRemove,
   kRemoveRecord,
   kWait,
+  kHistory,
+  kAll,
+  kNoJournal,
 };
 
 // "-": operands in order, as code 1; no ":" in front, so that getopt_long
@@ -42,6 +45,9 @@ constexpr option kLongOptions[] = {
     {"dry-run", no_argument, nullptr, 'n'},
     {"verbose", no_argument, nullptr, 'v'},
     {"wait", required_argument, nullptr, kWait},
+    {"history", no_argument, nullptr, kHistory},
+    {"all", no_argument, nullptr, kAll},
+    {"no-journal", no_argument, nullptr, kNoJournal},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -63,20 +69,33 @@ std::optional<long long> WholeNumber(const char* text, long long low, long long 
   return value;
 }
 
+// What the whole line asks for, besides its options' values.
+struct Asked {
+  bool list = false;
+  bool history = false;
+  bool wait_given = false;
+};
+
 // The checks that need the whole line: which options go together.
-std::string CombinationError(const CommandLine& line, bool list, bool wait_given) {
+std::string CombinationError(const CommandLine& line, const Asked& asked) {
   const bool removal = line.remove_name || line.remove_record;
-  if (list && removal) {
-    return std::string("--list does not go with ") + (line.remove_name ? "--remove" : "--remove-record");
-  }
+  const char* removal_option = line.remove_name ? "--remove" : "--remove-record";
+  if (asked.list && removal) return std::string("--list does not go with ") + removal_option;
+  if (asked.history && asked.list) return "--history does not go with --list";
+  if (asked.history && removal) return std::string("--history does not go with ") + removal_option;
   if (line.json && line.records) return "--json does not go with --records";
-  if (line.json && !list) return "--json needs --list";
-  if (line.records && !list) return "--records needs --list";
+  if (line.json && !asked.list && !asked.history) return "--json needs --list or --history";
+  if (line.records && !asked.list) return "--records needs --list";
+  if (line.all && !asked.history) return "--all needs --history";
+  if (line.all && line.directory_given) return "--all does not go with DIR";
+  if (line.no_journal && (asked.list || asked.history)) {
+    return std::string("--no-journal does not go with ") + (asked.list ? "--list" : "--history");
+  }
   if (!removal) {
     if (line.yes) return "--yes needs --remove or --remove-record";
     if (line.dry_run) return "--dry-run needs --remove or --remove-record";
     if (line.verbose) return "--verbose needs --remove or --remove-record";
-    if (wait_given) return "--wait needs --remove or --remove-record";
+    if (asked.wait_given) return "--wait needs --remove or --remove-record";
   }
   return {};
 }
@@ -95,8 +114,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
   const int argc = static_cast<int>(words.size());
 
   CommandLine line;
-  bool list = false;
-  bool wait_given = false;
+  Asked asked;
   std::vector<int> seen;
   auto usage = [&](std::string message) {
     line.action = CommandLine::Action::UsageError;
@@ -123,7 +141,10 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
         break;
       case 'h': line.action = CommandLine::Action::Help; return line;
       case 'V': line.action = CommandLine::Action::Version; return line;
-      case kList: list = true; break;
+      case kList: asked.list = true; break;
+      case kHistory: asked.history = true; break;
+      case kAll: line.all = true; break;
+      case kNoJournal: line.no_journal = true; break;
       case kJson: line.json = true; break;
       case kRecords: line.records = true; break;
       case kRemove: line.remove_name = std::string(optarg); break;
@@ -140,7 +161,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
         const auto seconds = WholeNumber(optarg, 0, std::numeric_limits<int>::max() / 1000);
         if (!seconds) return usage("invalid number of seconds '" + PrintableText(optarg) + "'");
         line.wait_seconds = static_cast<int>(*seconds);
-        wait_given = true;
+        asked.wait_given = true;
         break;
       }
       default:  // '?': getopt_long has said what was wrong
@@ -155,8 +176,9 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     line.directory = word;
     line.directory_given = true;
   }
-  if (std::string error = CombinationError(line, list, wait_given); !error.empty()) return usage(std::move(error));
-  if (list) line.action = CommandLine::Action::List;
+  if (std::string error = CombinationError(line, asked); !error.empty()) return usage(std::move(error));
+  if (asked.list) line.action = CommandLine::Action::List;
+  if (asked.history) line.action = CommandLine::Action::History;
   if (line.remove_name || line.remove_record) line.action = CommandLine::Action::Remove;
   return line;
 }

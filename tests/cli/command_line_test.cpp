@@ -53,7 +53,7 @@ TEST(CommandLineTest, Table) {
       {{"--wait"}, Action::UsageError, "", "", "dbdel: option '--wait' requires an argument\n"},
       {{"--list", "--list"}, Action::UsageError, "", "option '--list' given twice", ""},
       {{"-y", "--yes", "--help"}, Action::UsageError, "", "option '--yes' given twice", ""},
-      {{"--json"}, Action::UsageError, "", "--json needs --list", ""},
+      {{"--json"}, Action::UsageError, "", "--json needs --list or --history", ""},
       {{"--records"}, Action::UsageError, "", "--records needs --list", ""},
       {{"--list", "--json", "--records"}, Action::UsageError, "", "--json does not go with --records", ""},
       {{"--list", "--remove", "X"}, Action::UsageError, "", "--list does not go with --remove", ""},
@@ -63,6 +63,27 @@ TEST(CommandLineTest, Table) {
       {{"-v"}, Action::UsageError, "", "--verbose needs --remove or --remove-record", ""},
       {{"--wait", "3"}, Action::UsageError, "", "--wait needs --remove or --remove-record", ""},
       {{"--json", "--help"}, Action::Help, "", "", ""},
+      {{"--history"}, Action::History, "", "", ""},
+      {{"--history", "--json", "A"}, Action::History, "A", "", ""},
+      {{"--all", "--history", "--json"}, Action::History, "", "", ""},
+      {{"--no-journal"}, Action::Run, "", "", ""},
+      {{"--no-journal", "A"}, Action::Run, "A", "", ""},
+      {{"--remove", "X", "--no-journal", "-n"}, Action::Remove, "", "", ""},
+      {{"--h"}, Action::UsageError, "", "", "dbdel: option '--h' is ambiguous; possibilities: '--help' '--history'\n"},
+      {{"--history", "--history"}, Action::UsageError, "", "option '--history' given twice", ""},
+      {{"--history", "--list"}, Action::UsageError, "", "--history does not go with --list", ""},
+      {{"--history", "--remove", "X"}, Action::UsageError, "", "--history does not go with --remove", ""},
+      {{"--remove-record", "2", "--history"}, Action::UsageError, "", "--history does not go with --remove-record", ""},
+      {{"--history", "--records"}, Action::UsageError, "", "--records needs --list", ""},
+      {{"--history", "-y"}, Action::UsageError, "", "--yes needs --remove or --remove-record", ""},
+      {{"--history", "-n"}, Action::UsageError, "", "--dry-run needs --remove or --remove-record", ""},
+      {{"--history", "--wait", "1"}, Action::UsageError, "", "--wait needs --remove or --remove-record", ""},
+      {{"--all"}, Action::UsageError, "", "--all needs --history", ""},
+      {{"--list", "--all"}, Action::UsageError, "", "--all needs --history", ""},
+      {{"--history", "--all", "A"}, Action::UsageError, "A", "--all does not go with DIR", ""},
+      {{"A", "--all", "--history"}, Action::UsageError, "A", "--all does not go with DIR", ""},
+      {{"--history", "--no-journal"}, Action::UsageError, "", "--no-journal does not go with --history", ""},
+      {{"--list", "--no-journal"}, Action::UsageError, "", "--no-journal does not go with --list", ""},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -75,6 +96,18 @@ TEST(CommandLineTest, Table) {
     EXPECT_EQ(line.directory, c.directory);
     EXPECT_EQ(line.error, c.error);
   }
+}
+
+TEST(CommandLineTest, JournalOptions) {
+  CommandLine line = ReadCommandLine({"--history", "--json", "--all"});
+  EXPECT_TRUE(line.json);
+  EXPECT_TRUE(line.all);
+  EXPECT_FALSE(line.no_journal);
+  EXPECT_FALSE(ReadCommandLine({"--history"}).all);
+  line = ReadCommandLine({"--remove-record", "3", "--yes", "--no-journal"});
+  EXPECT_TRUE(line.no_journal);
+  EXPECT_TRUE(ReadCommandLine({"--no-journal"}).no_journal);
+  EXPECT_FALSE(ReadCommandLine({"--remove", "X"}).no_journal);
 }
 
 TEST(CommandLineTest, RemovalArguments) {
