@@ -21,6 +21,8 @@
 #include "hosts/posix_files/posix_file_system.h"
 #include "hosts/posix_files/standard_descriptors.h"
 #include "hosts/terminal/terminal_host.h"
+#include "journal/journal_place.h"
+#include "journal/removal_journal.h"
 #include "main/run_dbdel.h"
 #include "script/script_mode.h"
 #include "text/printable_text.h"
@@ -94,6 +96,18 @@ constexpr const char* kLicenceText =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
+// The journal's place, from the environment and the directory the program
+// was started in.
+dbdel::JournalPlace FindJournalPlace(dbdel::FileSystem& files) {
+  const auto variable = [](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value != nullptr ? value : "");
+  };
+  std::string start;
+  if (files.RealPath(".", start) != 0) start.clear();
+  return dbdel::FindJournal({variable("DBDEL_JOURNAL"), variable("XDG_STATE_HOME"), variable("HOME")}, start);
+}
+
 // Writes text to standard output, as --help and --version do: 0, or 1 with
 // the reason on stderr when it could not be written (a full device).
 int WriteOut(const std::string& text) {
@@ -120,18 +134,15 @@ int main(int argc, char** argv) {
       if (!line.error.empty()) std::fprintf(stderr, "dbdel: %s\n", line.error.c_str());
       std::fputs(kTryHelp, stderr);
       return 2;
-    case dbdel::CommandLine::Action::History:
-      // Read by the command line; the journal's run follows in the next change.
-      std::fputs("dbdel: --history is not run by this build yet\n", stderr);
-      return 2;
     case dbdel::CommandLine::Action::Run:
     case dbdel::CommandLine::Action::List:
-    case dbdel::CommandLine::Action::Remove: break;
+    case dbdel::CommandLine::Action::Remove:
+    case dbdel::CommandLine::Action::History: break;
   }
-  if (line.no_journal) {
-    std::fputs("dbdel: --no-journal is not run by this build yet\n", stderr);
-    return 2;
-  }
+  // Where the journal of removals is: a relative DBDEL_JOURNAL is taken from
+  // the directory the program was started in, so it is found before DIR is
+  // entered.
+  const dbdel::JournalPlace journal = FindJournalPlace(files);
   // The program works in DIR exactly as if it had been started there: its
   // files keep their plain names, in the report as on disk. An empty DIR
   // names no directory (chdir says so), never the current one.
@@ -147,7 +158,7 @@ int main(int argc, char** argv) {
   if (line.action != dbdel::CommandLine::Action::Run) {
     // The script mode never touches the terminal.
     try {
-      return dbdel::RunScriptMode(line, utf8, files);
+      return dbdel::RunScriptMode(line, utf8, files, journal);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "dbdel: %s\n", e.what());
       return 70;
@@ -156,6 +167,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   std::string failure;
+  dbdel::RemovalJournal recorder(files, journal, dbdel::JournalNeed::GoOn);
   {
     dbdel::TerminalHost host(STDIN_FILENO, STDOUT_FILENO);
     std::string error;
@@ -164,7 +176,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     try {
-      status = dbdel::RunDbdel(host, files);
+      status = dbdel::RunDbdel(host, files, dbdel::VgaColourProfile(), line.no_journal ? nullptr : &recorder);
       // A signal that came after the last wait still ends the run as a signal.
       if (host.EndSignal() != 0) status = 128 + host.EndSignal();
     } catch (const std::exception& e) {
@@ -176,5 +188,13 @@ int main(int argc, char** argv) {
     }
   }  // the terminal is given back here, before anything more is printed
   if (!failure.empty()) std::fprintf(stderr, "dbdel: %s\n", failure.c_str());
+  if (!recorder.failure().empty()) {
+    std::fprintf(stderr, "dbdel: the removal could not be recorded, so it cannot be undone: %s\n",
+                 recorder.failure().c_str());
+  }
+  if (!recorder.outcome_failure().empty()) {
+    std::fprintf(stderr, "dbdel: the removal's outcome could not be recorded in the journal: %s\n",
+                 recorder.outcome_failure().c_str());
+  }
   return status;
 }

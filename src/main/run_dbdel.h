@@ -1,6 +1,7 @@
 // The entry function: one whole run of the program on a host and a file system.
 #pragma once
 
+#include "dblist/removal_recorder.h"
 #include "pc/file_system.h"
 #include "pc/host.h"
 #include "pc/machine.h"
@@ -8,7 +9,10 @@
 namespace dbdel {
 
 // Runs the program once, from start-up to its end, on the given host, file
-// system and machine, and returns its exit status.
-int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile = VgaColourProfile());
+// system and machine, and returns its exit status. A removal is told to the
+// recorder, where there is one (the journal of removals); what the recorder
+// answers does not change the screens.
+int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile = VgaColourProfile(),
+             RemovalRecorder* recorder = nullptr);
 
 }  // namespace dbdel
