@@ -65,7 +65,7 @@ ListCheck CheckListFile() {
 // file the full-screen run writes.
 int ReportFailure(const RecordFileFailure& failure) {
   WriteErrorReport(failure, kDetailText);
-  ScriptMessage(failure.name + ", record " + std::to_string(failure.record) + ": " + ErrorLine(failure.code));
+  ScriptMessage(FailureLine(failure));
   return kScriptFileFailure;
 }
 
