@@ -162,7 +162,8 @@ _dbdel_undo_records() {
 }
 
 _dbdel() {
-  local cur=${COMP_WORDS[COMP_CWORD]}
+  local cur=${COMP_WORDS[COMP_CWORD]} REPLY
+  local _dbdel_dir _dbdel_role _dbdel_for _dbdel_prefix _dbdel_open_quote _dbdel_before_quote
   local -a dir=()
   _dbdel_scan
   [[ -n $_dbdel_dir ]] && dir=("$_dbdel_dir")
