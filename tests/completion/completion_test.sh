@@ -157,6 +157,10 @@ if command -v fish >/dev/null; then
   got=$(fish_offers "dbdel $dir_q --remove-record 2" | tr '\t' ' ')
   [ "$got" = "2 TWO WORDS" ] || fail "fish, --remove-record: $got"
   [ -z "$(fish_offers 'dbdel --remove-record ')" ] || fail "fish, --remove-record without DBList"
+  if [ "$journal" = stand-in ]; then
+    got=$(fish_offers "dbdel $dir_q --undo-record " | cut -f1 | tr '\n' ' ')
+    [ "$got" = "3 5 7 " ] || fail "fish, --undo-record: $got"
+  fi
 else
   echo "completion: fish skipped (not installed)"
 fi
