@@ -22,10 +22,12 @@
 # entry in use under an empty name), its time and peak memory; the time from
 # SIGTERM to the exit while a removal's close reads a 4 GiB list again (one
 # entry in use, every other record deleted; warm and cold, SIGNAL_RUNS runs,
-# under REREAD_DIR, kept for later runs, default build-perf/reread); and one
+# under REREAD_DIR, kept for later runs, default build-perf/reread); one
 # --remove-record N --yes on this machine's disk with its syncs and, the
 # syncs made no-ops by an LD_PRELOAD shim, without (21 runs each, taking
-# turns, the medians).
+# turns, the medians); and --history of a journal of 10^5 removals on the
+# journal library, beside a read of the journal in 64 KiB blocks (Google
+# Benchmark, medians of five).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,7 +43,7 @@ dbdel_need $dbdel_test_items dialog whiptail time benchmark
 echo "building in $build" >&2
 cmake -S "$root" -B "$build" -G Ninja -DDBDEL_BENCH=ON -DDBDEL_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target dbdel pty_menu_bench bench_harness_check bench_list_files list_load_bench \
-  signal_response_bench reread_signal_bench no_sync_shim dbdel-files >/dev/null
+  signal_response_bench journal_history_bench reread_signal_bench no_sync_shim dbdel-files >/dev/null
 cmake -S "$root" -B "$build-shared" -G Ninja -DDBDEL_STATIC_RUNTIME=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build-shared" --target dbdel >/dev/null
 "$build/bench/bench_harness_check" >&2
@@ -126,6 +128,10 @@ cat "$list_dir/DBList" >/dev/null
 list_ms=$(best_ms "$build/dbdel" --list "$list_dir")
 json_ms=$(best_ms "$build/dbdel" --list --json "$list_dir")
 read_ms=$(best_ms dd if="$list_dir/DBList" of=/dev/null bs=64k)
+# The journal's history of 10^5 removals, on the journal library (medians of five).
+echo "journal history" >&2
+"$build/bench/journal_history_bench" --benchmark_format=csv --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true 2>/dev/null >"$work/journal.csv"
 echo "signal response" >&2
 "$build/bench/signal_response_bench" --runs "${SIGNAL_RUNS:-5}" -- "$build/dbdel" >"$work/signal.out"
 echo "a name shared by 10^7 records" >&2
@@ -300,3 +306,16 @@ $(figure "$work/reread.out" warm.removed_not_erased)" "143; yes" ""
 line "  a whole removal of that list, ms" "" "" "$(figure "$work/reread.out" whole_removal.ms)" "(for reference)" ""
 line "--remove-record N --yes, with syncs, ms" "" "" "$(fmt "$sync_with" 2)" "(this disk)" ""
 line "  the same, syncs made no-ops, ms" "" "" "$(fmt "$sync_without" 2)" "(before the syncs)" ""
+
+# The journal: its median times in ms.
+journal_ms() { awk -F, -v n="\"$1_median\"" '$1 == n { printf "%.1f\n", $3 }' "$work/journal.csv"; }
+history_ms=$(journal_ms BM_History/0)
+history_json_ms=$(journal_ms BM_History/1)
+journal_read_ms=$(journal_ms BM_ReadJournal)
+line "--history of 10^5 removals (library), ms" "" "" "$history_ms" "<= 200 (the whole --history)" \
+  "$(le "$history_ms" 200)"
+line "  --history --json, ms" "" "" "$history_json_ms" "<= 200" "$(le "$history_json_ms" 200)"
+line "  64 KiB read of its 43 MB, ms; library's share" "" "" \
+  "$journal_read_ms; $(awk -v h="$history_ms" -v r="$journal_read_ms" 'BEGIN { if (h > 0) printf "%.0f%%", 100 * (h - r) / h }')" \
+  "" ""
+line "  --undo's choice over it, ms" "" "" "$(journal_ms BM_UndoChoice)" "" ""

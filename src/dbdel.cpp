@@ -39,6 +39,10 @@ constexpr const char* kHelp =
     "Options:\n"
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n"
+    "  -r, --restore-screen\n"
+    "                 run on the terminal's alternate screen, so that the screen\n"
+    "                 from before comes back at the end (not with --list or\n"
+    "                 --remove)\n"
     "\n"
     "Keys:\n"
     "  Up, Down       move to the previous or next database\n"
@@ -46,6 +50,10 @@ constexpr const char* kHelp =
     "  N, Esc, Enter  (at the question) end without removing anything\n"
     "  Esc, F1        end without removing anything\n"
     "  Ctrl+C         quit at once\n"
+    "\n"
+    "Environment:\n"
+    "  ESCDELAY       how long a lone Esc waits for the rest of a key's sequence,\n"
+    "                 in milliseconds: a whole number from 1 to 10000 (else 25)\n"
     "\n"
     "At most 20 databases are shown, in the order of their records in DBList.\n"
     "Text typed over a name is not a search: Enter always takes the name as it\n"
@@ -148,15 +156,21 @@ int main(int argc, char** argv) {
 
   int status = 0;
   std::string failure;
+  std::string fatal_line;
   {
     dbdel::TerminalHost host(STDIN_FILENO, STDOUT_FILENO);
     std::string error;
-    if (!host.Start(std::getenv("TERM"), utf8, error)) {
+    dbdel::TerminalOptions options;
+    options.esc_delay_ms = dbdel::EscDelayMs(std::getenv("ESCDELAY"));
+    options.alternate_screen = line.restore_screen;
+    if (!host.Start(std::getenv("TERM"), utf8, error, options)) {
       std::fprintf(stderr, "dbdel: %s\n", error.c_str());
       return 1;
     }
     try {
-      status = dbdel::RunDbdel(host, files);
+      status = dbdel::RunDbdel(host, files, dbdel::VgaColourProfile(), &fatal_line);
+      // The fatal report's box goes with the alternate screen: its line stays.
+      if (!host.OnAlternateScreen()) fatal_line.clear();
       // A signal that came after the last wait still ends the run as a signal.
       if (host.EndSignal() != 0) status = 128 + host.EndSignal();
     } catch (const std::exception& e) {
@@ -167,6 +181,7 @@ int main(int argc, char** argv) {
       status = 70;
     }
   }  // the terminal is given back here, before anything more is printed
+  if (!fatal_line.empty()) std::fprintf(stderr, "dbdel: %s\n", fatal_line.c_str());
   if (!failure.empty()) std::fprintf(stderr, "dbdel: %s\n", failure.c_str());
   return status;
 }

@@ -29,7 +29,7 @@ enum LongOnly : int {
 
 // "-": operands in order, as code 1; no ":" in front, so that getopt_long
 // prints its own messages.
-constexpr const char* kShortOptions = "-hVynv";
+constexpr const char* kShortOptions = "-hVynvr";
 constexpr option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -42,6 +42,7 @@ constexpr option kLongOptions[] = {
     {"dry-run", no_argument, nullptr, 'n'},
     {"verbose", no_argument, nullptr, 'v'},
     {"wait", required_argument, nullptr, kWait},
+    {"restore-screen", no_argument, nullptr, 'r'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -68,6 +69,11 @@ std::string CombinationError(const CommandLine& line, bool list, bool wait_given
   const bool removal = line.remove_name || line.remove_record;
   if (list && removal) {
     return std::string("--list does not go with ") + (line.remove_name ? "--remove" : "--remove-record");
+  }
+  if (line.restore_screen && (list || removal)) {
+    return std::string("--restore-screen does not go with ") + (list               ? "--list"
+                                                                : line.remove_name ? "--remove"
+                                                                                   : "--remove-record");
   }
   if (line.json && line.records) return "--json does not go with --records";
   if (line.json && !list) return "--json needs --list";
@@ -136,6 +142,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
       case 'y': line.yes = true; break;
       case 'n': line.dry_run = true; break;
       case 'v': line.verbose = true; break;
+      case 'r': line.restore_screen = true; break;
       case kWait: {
         const auto seconds = WholeNumber(optarg, 0, std::numeric_limits<int>::max() / 1000);
         if (!seconds) return usage("invalid number of seconds '" + PrintableText(optarg) + "'");

@@ -3,7 +3,7 @@
 // Without options the program runs on the full screen. --list and --remove
 // (or --remove-record) ask for the script mode, which lists or removes
 // without a screen; the options that only make sense with one of them are
-// usage errors without it.
+// usage errors without it, as -r (the screen mode's) is with them.
 //
 // Reading the line has no effect but the messages getopt_long itself prints
 // on stderr for an unknown or ambiguous option or a missing option argument
@@ -39,6 +39,10 @@ struct CommandLine {
   // The usage error's message when it is ours, not getopt_long's (it has
   // then printed its own): e.g. "extra operand 'B'".
   std::string error;
+
+  // -r: the run on the terminal's alternate screen, the screen from before
+  // it given back at the end.
+  bool restore_screen = false;
 
   // --list
   bool json = false;     // --json: one JSON array

@@ -76,7 +76,7 @@ void MainFlow() {
 
 }  // namespace
 
-int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile) {
+int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile, std::string* fatal_line) {
   MachineSession pc(host, files, profile);
   int status = 0;
   try {
@@ -87,6 +87,7 @@ int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile) {
     status = end.status;
   }
   PresentScreen();
+  if (fatal_line != nullptr) *fatal_line = ReportedFailure() ? FailureLine(*ReportedFailure()) : std::string{};
   return status;
 }
 

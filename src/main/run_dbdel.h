@@ -1,6 +1,8 @@
 // The entry function: one whole run of the program on a host and a file system.
 #pragma once
 
+#include <string>
+
 #include "pc/file_system.h"
 #include "pc/host.h"
 #include "pc/machine.h"
@@ -8,7 +10,10 @@
 namespace dbdel {
 
 // Runs the program once, from start-up to its end, on the given host, file
-// system and machine, and returns its exit status.
-int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile = VgaColourProfile());
+// system and machine, and returns its exit status. A run that ended with
+// the fatal report puts its failure's line (FailureLine) in fatal_line,
+// where given; any other run leaves it empty.
+int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile = VgaColourProfile(),
+             std::string* fatal_line = nullptr);
 
 }  // namespace dbdel

@@ -62,6 +62,7 @@ void PutAt(int col, int row, std::string_view text) {
 struct HookState {
   FatalHook hook;
   bool active = false;
+  RecordFileResult reported;  // the failure of the report, once one began
 };
 
 HookState& Hook() { return SessionOwned<HookState>(); }
@@ -74,9 +75,17 @@ bool FatalReportActive() { return Hook().active; }
 
 std::string ErrorLine(std::uint16_t code) { return std::to_string(code) + std::string(kDetailText); }
 
+std::string FailureLine(const RecordFileFailure& failure) {
+  if (failure.name.empty()) return ErrorLine(failure.code);
+  return failure.name + ", record " + std::to_string(failure.record) + ": " + ErrorLine(failure.code);
+}
+
+const RecordFileResult& ReportedFailure() { return Hook().reported; }
+
 void FatalError(const RecordFileFailure& failure) {
   // A fatal error raised from within the hook ends the run without a second report.
   if (Hook().active) EndProgram(0);
+  Hook().reported = failure;
   ErrorBeep();
   const bool written = WriteErrorReport(failure, kDetailText);
   const std::string footer = written ? "See " + std::string(kErrorFileName) + " for more information"

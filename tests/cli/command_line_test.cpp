@@ -49,7 +49,8 @@ TEST(CommandLineTest, Table) {
        Action::UsageError,
        "",
        "",
-       "dbdel: option '--re' is ambiguous; possibilities: '--records' '--remove' '--remove-record'\n"},
+       "dbdel: option '--re' is ambiguous; possibilities: '--records' '--remove' '--remove-record' "
+       "'--restore-screen'\n"},
       {{"--wait"}, Action::UsageError, "", "", "dbdel: option '--wait' requires an argument\n"},
       {{"--list", "--list"}, Action::UsageError, "", "option '--list' given twice", ""},
       {{"-y", "--yes", "--help"}, Action::UsageError, "", "option '--yes' given twice", ""},
@@ -63,6 +64,13 @@ TEST(CommandLineTest, Table) {
       {{"-v"}, Action::UsageError, "", "--verbose needs --remove or --remove-record", ""},
       {{"--wait", "3"}, Action::UsageError, "", "--wait needs --remove or --remove-record", ""},
       {{"--json", "--help"}, Action::Help, "", "", ""},
+      {{"-r", "A"}, Action::Run, "A", "", ""},
+      {{"A", "--restore-screen"}, Action::Run, "A", "", ""},
+      {{"--rest"}, Action::Run, "", "", ""},
+      {{"-r", "--list"}, Action::UsageError, "", "--restore-screen does not go with --list", ""},
+      {{"--remove", "X", "-r"}, Action::UsageError, "", "--restore-screen does not go with --remove", ""},
+      {{"-r", "--remove-record", "2"}, Action::UsageError, "", "--restore-screen does not go with --remove-record", ""},
+      {{"-r", "-r"}, Action::UsageError, "", "option '--restore-screen' given twice", ""},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -74,6 +82,15 @@ TEST(CommandLineTest, Table) {
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.directory, c.directory);
     EXPECT_EQ(line.error, c.error);
+  }
+}
+
+TEST(CommandLineTest, RestoreScreen) {
+  EXPECT_FALSE(ReadCommandLine({}).restore_screen);
+  EXPECT_FALSE(ReadCommandLine({"A"}).restore_screen);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-r"}, {"--restore-screen", "A"}, {"A", "--rest"}}) {
+    EXPECT_TRUE(ReadCommandLine(arguments).restore_screen) << arguments[0];
   }
 }
 

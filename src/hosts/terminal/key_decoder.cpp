@@ -314,6 +314,17 @@ DecodedKey DecodeKey(const KeyTable& table, std::string_view bytes, bool timed_o
   return {DecodedKey::kKey, 1, 0x011B};
 }
 
+int EscDelayMs(const char* escdelay) {
+  if (escdelay == nullptr || *escdelay == '\0') return kDefaultEscDelayMs;
+  long value = 0;
+  for (const char* p = escdelay; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return kDefaultEscDelayMs;
+    value = value * 10 + (*p - '0');
+    if (value > kMaxEscDelayMs) return kDefaultEscDelayMs;
+  }
+  return value < kMinEscDelayMs ? kDefaultEscDelayMs : static_cast<int>(value);
+}
+
 void FeedKeyBytes(KeyDecoder& decoder, std::string_view bytes, long now_ms) {
   if (bytes.empty()) return;
   decoder.pending.append(bytes);
@@ -321,7 +332,7 @@ void FeedKeyBytes(KeyDecoder& decoder, std::string_view bytes, long now_ms) {
 }
 
 std::optional<std::uint16_t> NextKey(KeyDecoder& decoder, long now_ms) {
-  const bool timed_out = now_ms - decoder.pending_since_ms >= kEscDelayMs;
+  const bool timed_out = now_ms - decoder.pending_since_ms >= decoder.esc_delay_ms;
   while (!decoder.pending.empty()) {
     const DecodedKey key = DecodeKey(decoder.table, decoder.pending, timed_out);
     if (key.kind == DecodedKey::kNeedMore) return std::nullopt;
@@ -333,7 +344,7 @@ std::optional<std::uint16_t> NextKey(KeyDecoder& decoder, long now_ms) {
 
 long KeyDeadline(const KeyDecoder& decoder) {
   if (decoder.pending.empty()) return -1;
-  return decoder.pending_since_ms + kEscDelayMs;
+  return decoder.pending_since_ms + decoder.esc_delay_ms;
 }
 
 }  // namespace dbdel

@@ -76,7 +76,7 @@ extern "C" void OnCrashSignal(int sig) {
     ssize_t written = write(g_restore_fd, below.bytes, below.length);
     written = write(g_restore_fd, g_restore_bytes, g_restore_length);
     (void)written;
-    tcsetattr(g_restore_fd, TCSANOW, &g_restore_modes);
+    tcsetattr(g_restore_fd, TCSAFLUSH, &g_restore_modes);  // keys not read go with the program
   }
   raise(sig);  // the default action, put back on entry (SA_RESETHAND)
 }

@@ -127,6 +127,8 @@ bool ReadDescription(TerminalCaps& caps) {
   caps.smam = Str("smam");
   caps.rmam = Str("rmam");
   caps.bel = Str("bel");
+  caps.smcup = Str("smcup");
+  caps.rmcup = Str("rmcup");
   caps.cuu = Str("cuu");
   caps.cud = Str("cud");
   caps.cuf = Str("cuf");
@@ -179,6 +181,8 @@ TerminalCaps AnsiCaps(int colours, bool back_colour_erase, bool utf8) {
       {&TerminalCaps::smacs, "\x1b(0"},
       {&TerminalCaps::rmacs, "\x1b(B"},
       {&TerminalCaps::bel, "\a"},
+      {&TerminalCaps::smcup, "\x1b[?1049h"},
+      {&TerminalCaps::rmcup, "\x1b[?1049l"},
       {&TerminalCaps::cup, "\x1b[%i%p1%d;%p2%dH"},
       {&TerminalCaps::cuu, "\x1b[%p1%dA"},
       {&TerminalCaps::cud, "\x1b[%p1%dB"},
