@@ -129,7 +129,8 @@ ListResult HeaderAsRead(DbList& list) {
 template <typename... Checks>
 ListResult AllStillAsRead(Checks... checks) {
   ListResult result;
-  ((result = checks(), result.outcome == ListOutcome::Done) && ...);
+  // Each check runs only while those before it found DBList as read.
+  static_cast<void>(((result = checks(), result.outcome == ListOutcome::Done) && ...));
   return result;
 }
 
