@@ -14,8 +14,12 @@
 # CPU over 5 s of waiting at the first screen; for DBLists of 10^3 to 10^7
 # records the load per record (Google Benchmark, against a sequential read
 # of the same file in 64 KiB blocks, page cache warm) and the whole
-# program's peak memory (/usr/bin/time -v); and the time from SIGTERM to the
-# exit while a sparse 5 GB DBList loads (SIGNAL_RUNS=5 runs, the median).
+# program's peak memory (/usr/bin/time -v); the time from SIGTERM to the
+# exit while a sparse 5 GB DBList loads (SIGNAL_RUNS=5 runs, the median);
+# and the start-up: the CPU of dbdel's first screen and Esc, and of
+# dbdel --list, on the demo's six databases, each against a static program
+# that takes the terminal raw, writes 400 bytes and reads a key, in turns on
+# one pseudo-terminal (STARTUP_ROUNDS=21 rounds, the median ratio).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,7 +51,7 @@ fi
 echo "building in $build" >&2
 cmake -S "$root" -B "$build" -G Ninja -DDBDEL_BENCH=ON -DDBDEL_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target dbdel pty_menu_bench bench_harness_check bench_list_files list_load_bench \
-  signal_response_bench >/dev/null
+  signal_response_bench startup_floor startup_bench make_demo_data >/dev/null
 "$build/bench/bench_harness_check" >&2
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dbdel-bench-XXXXXX")
@@ -131,6 +135,10 @@ json_ms=$(best_ms "$build/dbdel" --list --json "$list_dir")
 read_ms=$(best_ms dd if="$list_dir/DBList" of=/dev/null bs=64k)
 echo "signal response" >&2
 "$build/bench/signal_response_bench" --runs "${SIGNAL_RUNS:-5}" -- "$build/dbdel" >"$work/signal.out"
+echo "start-up" >&2
+"$build/tools/make_demo_data" "$work/demo"
+"$build/bench/startup_bench" --floor "$build/bench/startup_floor" --dbdel "$build/dbdel" --dir "$work/demo" \
+  --rounds "${STARTUP_ROUNDS:-21}" >"$work/startup.out"
 
 # --- the table
 fmt() { awk -v v="$1" -v d="${2:-1}" 'BEGIN { if (v == "-" || v == "") print "-"; else printf "%.*f\n", d, v }'; }
@@ -253,3 +261,11 @@ line "--list of 10^6 records, ms" "" "" "$list_ms" "" ""
 line "  64 KiB sequential read of it, ms" "" "" "$read_ms" "" ""
 line "  --list / read" "" "" "$(ratio "$list_ms" "$read_ms")" "<= 3" "$(le "$(ratio "$list_ms" "$read_ms")" 3)"
 line "  --list --json / read" "" "" "$(ratio "$json_ms" "$read_ms")" "" ""
+startup_rounds=$(figure "$work/startup.out" startup.rounds)
+line "start-up, CPU ms: floor; first screen; --list" "" "" \
+  "$(fmt "$(figure "$work/startup.out" floor.cpu_ms)" 2); $(fmt "$(figure "$work/startup.out" dbdel.cpu_ms)" 2); \
+$(fmt "$(figure "$work/startup.out" list.cpu_ms)" 2)" "(for reference)" ""
+line "  first screen and Esc / floor, median of $startup_rounds" "" "" \
+  "$(fmt "$(figure "$work/startup.out" dbdel.ratio)" 2)" "<= 2.0" "$(le "$(figure "$work/startup.out" dbdel.ratio)" 2.0)"
+line "  --list / floor, median of $startup_rounds" "" "" "$(fmt "$(figure "$work/startup.out" list.ratio)" 2)" \
+  "<= 1.5" "$(le "$(figure "$work/startup.out" list.ratio)" 1.5)"
