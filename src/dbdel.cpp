@@ -19,6 +19,7 @@
 #include "cli/command_line.h"
 #include "hosts/terminal/terminal_host.h"
 #include "main/run_dbdel.h"
+#include "pc/program_end.h"
 #include "script/script_mode.h"
 #include "text/printable_text.h"
 
@@ -135,7 +136,7 @@ int main(int argc, char** argv) {
     try {
       status = dbdel::RunDbdel(host);
       // A signal that came after the last wait still ends the run as a signal.
-      if (host.EndSignal() != 0) status = 128 + host.EndSignal();
+      if (host.EndSignal() != 0) status = dbdel::SignalExitStatus(host.EndSignal());
     } catch (const std::exception& e) {
       failure = e.what();
       status = 70;
