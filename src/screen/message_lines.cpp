@@ -38,7 +38,6 @@ std::size_t LongestLine(const MessageLines& lines) {
 
 namespace {
 
-constexpr std::uint8_t kDoubleFrame = 3;
 constexpr std::size_t kNarrowestLine = 23;  // so that the message window's prompt fits its border
 constexpr int kLayoutColumns = 80;
 constexpr std::int16_t kTopRowLimit = 22;
@@ -57,7 +56,7 @@ void OpenLinesBox(std::int16_t row, std::string_view text, const LinesBoxStyle& 
   if (row + height > kBelowBottomRow) row = static_cast<std::int16_t>(kBelowBottomRow - height);
 
   OpenWindow(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(height),
-             static_cast<std::uint8_t>(width), style.attr, style.attr, kDoubleFrame);
+             static_cast<std::uint8_t>(width), style.attr, style.attr, kDoubleFrameStyle);
   // An odd width puts the extra column on the right of the centre.
   const auto centre = static_cast<std::uint8_t>(width / 2 + column);
   for (std::size_t k = 1; k <= lines.Count; ++k) {
