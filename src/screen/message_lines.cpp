@@ -5,6 +5,7 @@
 
 #include "screen/video.h"
 #include "screen/window_stack.h"
+#include "text/text_helpers.h"
 
 namespace dbdel {
 
@@ -51,7 +52,9 @@ void OpenLinesBox(std::int16_t row, std::string_view text, const LinesBoxStyle& 
   std::size_t longest = std::max(LongestLine(lines), kNarrowestLine);
   if (style.even_width && longest % 2 != 0) ++longest;
   const int width = static_cast<int>(longest) + 4;
-  const int column = (kLayoutColumns - width) / 2;
+  // The margin itself is the column: the box sits one column left of the
+  // centre (36 columns wide, it starts in column 22).
+  const int column = HalfSurplusDown(kLayoutColumns, width);
   const int height = static_cast<int>(lines.Count) + 2 + style.rows_below_lines;
   if (row + height > kBelowBottomRow) row = static_cast<std::int16_t>(kBelowBottomRow - height);
 

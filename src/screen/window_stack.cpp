@@ -15,6 +15,7 @@
 #include "pc/memory.h"
 #include "screen/video.h"
 #include "text/frame_sets.h"
+#include "text/text_helpers.h"
 
 namespace dbdel {
 
@@ -183,7 +184,7 @@ bool HeapHasRoom(std::uint16_t size) {
 void WindowErrorBox(std::uint8_t code) {
   const std::string_view message = ErrorText(code);
   const auto width = static_cast<std::uint8_t>(message.size() + 16);
-  const auto left = static_cast<std::uint8_t>((Video().ScreenColumns - width) / 2 + 1);
+  const auto left = static_cast<std::uint8_t>(1 + HalfSurplusDown(Video().ScreenColumns, width));
   std::array<std::uint8_t, kErrorBoxRows*(kLongestError + 16) * 2> under{};
   SaveBox(kErrorBoxRow, left, kErrorBoxRows, width, under);
   FillBox(kErrorBoxRow, left, kErrorBoxRows, width, kErrorBoxAttr, ' ');
