@@ -1,4 +1,4 @@
-// The line editor's working state, its editing-key table, and the deletion
+// The line editor's working state, its editing keys' actions, and the deletion
 // that moves character bytes left in video memory.
 //
 // Positions within the field are 1-based: position p is screen column
@@ -6,11 +6,10 @@
 #include "input/line_editor.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
-#include <optional>
 #include <span>
 
+#include "input/field_keys.h"
 #include "pc/bios.h"
 #include "pc/memory.h"
 
@@ -22,30 +21,6 @@ constexpr char kBlank = ' ';
 constexpr char kDash = '-';
 constexpr int kFirstDash = 3;
 constexpr int kSecondDash = 6;
-
-enum class EditAction { End, Left, Right, Restart, Backspace, Home };
-
-struct EditingKey {
-  KeyCode key;
-  EditAction action;
-};
-
-constexpr std::array<EditingKey, 6> kEditingKeys{{
-    {kKeyEnd, EditAction::End},
-    {kKeyLeft, EditAction::Left},
-    {kKeyRight, EditAction::Right},
-    {kKeyCtrlBackspace, EditAction::Restart},
-    {kKeyBackspace, EditAction::Backspace},
-    {kKeyHome, EditAction::Home},
-}};
-
-// The action of an editing key, or none for a key that ends the edit.
-std::optional<EditAction> FindEditingKey(KeyCode key) {
-  for (const EditingKey& entry : kEditingKeys) {
-    if (entry.key == key) return entry.action;
-  }
-  return std::nullopt;
-}
 
 bool IsPrintable(KeyCode key) { return key >= 32 && key <= 126; }
 
@@ -188,6 +163,7 @@ void DoEditingKey(Edit& edit, EditAction action) {
       }
       break;
     case EditAction::Home: edit.pos = 1; break;
+    case EditAction::None: break;
   }
 }
 
@@ -211,9 +187,9 @@ KeyCode InputLine(std::string_view allowed, std::string& text, std::int16_t attr
       if (TypeCharacter(edit, static_cast<char>(typed))) return kKeyEnter;
       continue;
     }
-    const std::optional<EditAction> action = FindEditingKey(typed);
-    if (!action) return typed;
-    DoEditingKey(edit, *action);
+    const EditAction action = FindFieldKey(typed).edit;
+    if (action == EditAction::None) return typed;
+    DoEditingKey(edit, action);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "main/selection_screen.h"
 
 #include "fields/field_grid.h"
+#include "input/field_keys.h"
 #include "pc/console.h"
 #include "screen/video.h"
 #include "text/text_helpers.h"
@@ -19,7 +20,7 @@ constexpr std::string_view kNameCharacters =
 constexpr std::string_view kDigitCharacters = "0123456789 _";
 
 // True for the keys that end the selection: Enter, Esc and F1.
-bool SelectionOver(KeyCode key) { return key == kKeyEsc || key == kKeyF1 || key == kKeyEnter; }
+bool SelectionOver(KeyCode key) { return FindFieldKey(key).ends_selection; }
 
 }  // namespace
 
