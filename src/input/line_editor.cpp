@@ -100,7 +100,7 @@ void StartEdit(Edit& edit) {
   edit.pos = 1;
   PlaceCursor(edit, edit.pos);
   BiosWriteCharAttr(kPage, static_cast<std::uint8_t>(kBlank), edit.attr, edit.blanks);
-  if (edit.Has(EditExisting) && !edit.text.empty()) {
+  if (edit.Has(InputOption::EditExisting) && !edit.text.empty()) {
     for (char ch : edit.text) {
       WriteAtCursor(ch);
       ++edit.pos;
@@ -115,13 +115,13 @@ void StartEdit(Edit& edit) {
 // Types one printable character over position pos; true when it filled the
 // field under AutoEnter, which ends the edit.
 bool TypeCharacter(Edit& edit, char ch) {
-  if (edit.Has(UpperCase) && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch & ~0x20);
+  if (edit.Has(InputOption::UpperCase) && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch & ~0x20);
   if (!edit.allowed.empty() && edit.allowed.find(ch) == std::string_view::npos) return false;
   if (edit.pos > edit.max_len) return false;
   StoreAt(edit.text, edit.pos, ch);
   WriteAtCursor(ch);
   ++edit.pos;
-  if (edit.Has(DashMask) && (edit.pos == kFirstDash || edit.pos == kSecondDash)) {
+  if (edit.Has(InputOption::DashMask) && (edit.pos == kFirstDash || edit.pos == kSecondDash)) {
     PlaceCursor(edit, edit.pos);
     WriteAtCursor(kDash);
     // The text holds the dash too, so that it reads as the field shows it;
@@ -129,11 +129,11 @@ bool TypeCharacter(Edit& edit, char ch) {
     if (edit.pos <= edit.max_len) StoreAt(edit.text, edit.pos, kDash);
     ++edit.pos;
   }
-  return edit.pos > edit.max_len && edit.Has(AutoEnter);
+  return edit.pos > edit.max_len && edit.Has(InputOption::AutoEnter);
 }
 
 void DoEditingKey(Edit& edit, EditAction action) {
-  const bool dashes = edit.Has(DashMask);
+  const bool dashes = edit.Has(InputOption::DashMask);
   switch (action) {
     case EditAction::End: edit.pos = edit.Length() + 1; break;
     case EditAction::Left:

@@ -68,7 +68,7 @@ GridFields BuildGrid(const LoadedList& loaded) {
       field.CharClass = 1;
       field.PromptNo = 2;
       field.AuxByte = 1;
-      field.InputOptions = Options({EditExisting});
+      field.InputOptions = Options({InputOption::EditExisting});
       SetFlagBit(kPickField, field.FieldFlags);
       ++k;
     }

@@ -150,19 +150,19 @@ int Utf8Length(std::uint8_t lead) {
 DecodedKey DecodeUtf8(std::string_view bytes, bool timed_out) {
   const auto lead = static_cast<std::uint8_t>(bytes[0]);
   const int length = Utf8Length(lead);
-  if (length == 0) return {DecodedKey::kDropped, 1, 0};
+  if (length == 0) return {DecodedKey::Kind::kDropped, 1, 0};
   char32_t ch = lead & (0x7F >> length);
   for (int i = 1; i < length; ++i) {
     if (static_cast<std::size_t>(i) >= bytes.size()) {
-      return timed_out ? DecodedKey{DecodedKey::kDropped, bytes.size(), 0} : DecodedKey{};
+      return timed_out ? DecodedKey{DecodedKey::Kind::kDropped, bytes.size(), 0} : DecodedKey{};
     }
     const auto next = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
-    if ((next & 0xC0) != 0x80) return {DecodedKey::kDropped, static_cast<std::size_t>(i), 0};
+    if ((next & 0xC0) != 0x80) return {DecodedKey::Kind::kDropped, static_cast<std::size_t>(i), 0};
     ch = (ch << 6) | (next & 0x3F);
   }
   const std::optional<std::uint8_t> code = Cp437FromUnicode(ch);
-  if (!code || *code < 0x80) return {DecodedKey::kDropped, static_cast<std::size_t>(length), 0};
-  return {DecodedKey::kKey, static_cast<std::size_t>(length), *code};
+  if (!code || *code < 0x80) return {DecodedKey::Kind::kDropped, static_cast<std::size_t>(length), 0};
+  return {DecodedKey::Kind::kKey, static_cast<std::size_t>(length), *code};
 }
 
 }  // namespace
@@ -186,7 +186,7 @@ KeyTable MakeKeyTable(std::uint8_t erase, const std::vector<KeySequence>& descri
 DecodedKey DecodeKey(const KeyTable& table, std::string_view bytes, bool timed_out) {
   const auto first = static_cast<std::uint8_t>(bytes[0]);
   if (first >= 0x80) return DecodeUtf8(bytes, timed_out);
-  if (first != 0x1B) return {DecodedKey::kKey, 1, KeyWordForByte(first, table.erase)};
+  if (first != 0x1B) return {DecodedKey::Kind::kKey, 1, KeyWordForByte(first, table.erase)};
 
   // A string of the table, the longest one that matches; or the start of one.
   std::size_t best = 0;
@@ -204,39 +204,39 @@ DecodedKey DecodeKey(const KeyTable& table, std::string_view bytes, bool timed_o
   }
   if (bytes.size() == 1) {
     if (!timed_out) return {};
-    return {DecodedKey::kKey, 1, keys::kEsc};
+    return {DecodedKey::Kind::kKey, 1, keys::kEsc};
   }
   const char second = bytes[1];
   // A mouse report is dropped whole, its three bytes with it, unless the
   // terminal's description names ESC [ M as one of its keys.
   if (bytes.starts_with(kMouseReport) && best < kMouseReport.size()) {
-    if (bytes.size() >= kMouseReportLength) return {DecodedKey::kDropped, kMouseReportLength, 0};
+    if (bytes.size() >= kMouseReportLength) return {DecodedKey::Kind::kDropped, kMouseReportLength, 0};
     if (!timed_out) return {};
-    return {DecodedKey::kDropped, bytes.size(), 0};
+    return {DecodedKey::Kind::kDropped, bytes.size(), 0};
   }
   if (second == '[' || second == 'O') {
     const std::size_t length = SequenceLength(bytes);
     if (length == 0 && !timed_out) return {};
     if (length != 0) {
-      if (best == length) return {DecodedKey::kKey, best, best_word};
+      if (best == length) return {DecodedKey::Kind::kKey, best, best_word};
       if (std::optional<std::uint16_t> word = GenericSequence(bytes.substr(0, length))) {
-        return {DecodedKey::kKey, length, *word};
+        return {DecodedKey::Kind::kKey, length, *word};
       }
-      return {DecodedKey::kDropped, length, 0};
+      return {DecodedKey::Kind::kDropped, length, 0};
     }
     // Timed out inside a sequence: what came was Alt+[ or Alt+O, then keys.
-    return {DecodedKey::kKey, 2, *AltWord(second, table.erase)};
+    return {DecodedKey::Kind::kKey, 2, *AltWord(second, table.erase)};
   }
-  if (best > 0 && !longer_possible) return {DecodedKey::kKey, best, best_word};
+  if (best > 0 && !longer_possible) return {DecodedKey::Kind::kKey, best, best_word};
   if (longer_possible && !timed_out) return {};
-  if (best > 0) return {DecodedKey::kKey, best, best_word};
+  if (best > 0) return {DecodedKey::Kind::kKey, best, best_word};
   // ESC and a printable byte, CR or DEL: the terminal's Alt (Meta) form,
   // never an Esc (which would leave the program) followed by the key.
   if (TakesAlt(second, table.erase)) {
-    if (std::optional<std::uint16_t> word = AltWord(second, table.erase)) return {DecodedKey::kKey, 2, *word};
-    return {DecodedKey::kDropped, 2, 0};
+    if (std::optional<std::uint16_t> word = AltWord(second, table.erase)) return {DecodedKey::Kind::kKey, 2, *word};
+    return {DecodedKey::Kind::kDropped, 2, 0};
   }
-  return {DecodedKey::kKey, 1, keys::kEsc};
+  return {DecodedKey::Kind::kKey, 1, keys::kEsc};
 }
 
 void FeedKeyBytes(KeyDecoder& decoder, std::string_view bytes, long now_ms) {
@@ -249,9 +249,9 @@ std::optional<std::uint16_t> NextKey(KeyDecoder& decoder, long now_ms) {
   const bool timed_out = now_ms - decoder.pending_since_ms >= kEscDelayMs;
   while (!decoder.pending.empty()) {
     const DecodedKey key = DecodeKey(decoder.table, decoder.pending, timed_out);
-    if (key.kind == DecodedKey::kNeedMore) return std::nullopt;
+    if (key.kind == DecodedKey::Kind::kNeedMore) return std::nullopt;
     decoder.pending.erase(0, key.length);
-    if (key.kind == DecodedKey::kKey) return key.word;
+    if (key.kind == DecodedKey::Kind::kKey) return key.word;
   }
   return std::nullopt;
 }
