@@ -31,8 +31,8 @@ struct Edit {
   std::uint8_t attr;
   int row;               // 1-based screen row
   int col;               // 1-based screen column of position 1
-  int max_len;           // low byte of MaxLen: the comparisons' limit
-  std::uint16_t blanks;  // MaxLen as given: the cells blanked at the start
+  int max_len;           // the low byte of InputLine's max_len: the comparisons' limit
+  std::uint16_t blanks;  // max_len as given: the cells blanked at the start
   OptionSet options;
   int pos = 1;
 

@@ -28,12 +28,11 @@ void StartUp() {
   // the printer device is opened (where there is one) and never written to.
   OpenPrinter();
   if (const RecordFileResult failure = InitRecordFiles()) FatalError(*failure);
-  // The fault trap records no locations here: the report's address stays 0000:0000.
   InitVideo();
 }
 
 void MainFlow() {
-  ControlRecord control_data = kStartControlRecord;  // ControlData
+  ControlRecord control_data = kStartControlRecord;
   ReadControlFile(control_data);
   const std::uint16_t video_segment = ApplyScreenSettings(control_data);
   InitWindows(control_data.NormalAttr, true);

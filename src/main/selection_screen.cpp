@@ -53,7 +53,7 @@ std::string BuildAllowedChars(std::int16_t char_class) {
 
 Selection SelectDatabase(const ScreenSettings& settings, const GridFields& grid, const LoadedList& loaded) {
   Selection selection;
-  std::int16_t current_field = 1;  // CurrentField: the field being edited
+  std::int16_t current_field = 1;  // the field being edited
   do {
     std::string status = "<Esc> to exit";
     SpreadItems(status);

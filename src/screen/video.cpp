@@ -66,8 +66,9 @@ void SwitchOnCursorEmulation() {
   VideoInterrupt(r);
 }
 
-// Steps 5 and 6 of the detection: the display combination service, then the
-// EGA information call.
+// The EGA- and VGA-class adapters, asked about when neither the convertible's
+// display nor a display configuration table has settled the snow check: the
+// display combination service first, then the EGA information call.
 void DetectEgaOrVga(VideoState& state) {
   Registers r;
   r.ax = 0x1A00;
@@ -172,7 +173,7 @@ void SetBoxAttribute(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std:
 
 namespace {
 
-// Walks the rectangle row by row beside its place in a CellBuffer: calls
+// Walks the rectangle row by row beside its place in a buffer of its cells: calls
 // copy(screen bytes, buffer offset, count) for what lies inside both.
 template <typename Copy>
 void WalkBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols, std::size_t buffer_size,

@@ -1,9 +1,10 @@
-// The window stack, its frame styles and its error box.
+// The window stack and its error box.
 //
 // The stack is an array of 31 records that the running session keeps; the
-// top one (entry count) is the current window. Each open window owns its saved cells as a heap block, so
-// the heap budget sees them and "no room" can happen. The error box keeps the
-// cells under it in a buffer of its own and touches neither stack nor heap.
+// top one (entry count) is the current window. Each open window owns its
+// saved cells as a heap block, so the heap budget sees them and "no room" can
+// happen. The error box keeps the cells under it in a buffer of its own and
+// touches neither stack nor heap.
 #include "screen/window_stack.h"
 
 #include <string>
