@@ -68,12 +68,6 @@ void AppendFromField(std::string& out, std::size_t room, std::string_view name_b
 
 }  // namespace
 
-std::string HexBytes(std::string_view bytes) {
-  std::string out(bytes.size() * 2, '\0');
-  WriteHex(out.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-  return out;
-}
-
 char* WriteListLine(char* at, std::int32_t record, const std::uint8_t* field, std::size_t length, bool utf8,
                     bool records) {
   length = std::min(length, kNameFieldBytes);

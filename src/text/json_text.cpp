@@ -17,6 +17,12 @@ char* WriteHex(char* at, const std::uint8_t* bytes, std::size_t count) {
   return at;
 }
 
+std::string HexBytes(std::string_view bytes) {
+  std::string out(bytes.size() * 2, '\0');
+  WriteHex(out.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  return out;
+}
+
 std::string JsonString(std::string_view utf8_text) {
   std::string out = "\"";
   for (const char c : utf8_text) {
