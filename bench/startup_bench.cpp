@@ -134,16 +134,17 @@ struct Measured {
   int status = 0;
 };
 
-Measured RunOnce(const Terminal& t, const Options& o, Run run, const std::vector<std::string>& env) {
-  std::vector<std::string> argv = {run == Run::kFloor ? o.floor : o.dbdel};
-  if (run == Run::kList) argv.push_back("--list");
+// Starts argv with the terminal as its controlling terminal and its standard
+// streams, in dir; returns its pid.
+pid_t Start(const Terminal& t, const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const std::string& dir) {
+  // Everything the child needs is made before the fork.
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::vector<char*> envp;
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
-
   ::tcsetattr(t.slave, TCSANOW, &t.modes);
   Drain(t);
   const pid_t pid = ::fork();
@@ -157,26 +158,33 @@ Measured RunOnce(const Terminal& t, const Options& o, Run run, const std::vector
     for (int fd = 0; fd < 3; ++fd) ::dup2(t.slave, fd);
     ::close(t.master);
     if (t.slave > 2) ::close(t.slave);
-    if (::chdir(o.dir.c_str()) != 0) ::_exit(126);
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
     ::execve(args[0], args.data(), envp.data());
     ::_exit(127);
   }
+  return pid;
+}
 
-  if (run != Run::kList) {
-    const double start = NowMs();
-    std::size_t got = 0;
-    // dbdel's first screen is done after 30 ms without output.
-    while (NowMs() - start < 5000) {
-      if (!WaitForOutput(t, 30)) {
-        if (got > 0 && run == Run::kScreen) break;
-        continue;
-      }
-      got += Drain(t);
-      if (run == Run::kFloor && got >= 400) break;
+// Reads the first screen (the floor's 400 bytes, or dbdel's output up to
+// 30 ms without more), then types Esc.
+void AnswerFirstScreen(const Terminal& t, Run run) {
+  const double start = NowMs();
+  std::size_t got = 0;
+  while (NowMs() - start < 5000) {
+    if (!WaitForOutput(t, 30)) {
+      if (got > 0 && run == Run::kScreen) break;
+      continue;
     }
-    const char esc = '\x1b';
-    if (::write(t.master, &esc, 1) != 1) std::perror("startup_bench: write");
+    got += Drain(t);
+    if (run == Run::kFloor && got >= 400) break;
   }
+  const char esc = '\x1b';
+  if (::write(t.master, &esc, 1) != 1) std::perror("startup_bench: write");
+}
+
+// Reads the program's output until it ends (killing it after 10 s); its
+// status and CPU.
+Measured WaitForExit(const Terminal& t, pid_t pid) {
   Measured m;
   rusage usage{};
   const double deadline = NowMs() + 10000;
@@ -194,6 +202,14 @@ Measured RunOnce(const Terminal& t, const Options& o, Run run, const std::vector
   Drain(t);
   m.cpu_ms = UsageCpuMs(usage);
   return m;
+}
+
+Measured RunOnce(const Terminal& t, const Options& o, Run run, const std::vector<std::string>& env) {
+  std::vector<std::string> argv = {run == Run::kFloor ? o.floor : o.dbdel};
+  if (run == Run::kList) argv.emplace_back("--list");
+  const pid_t pid = Start(t, argv, env, o.dir);
+  if (run != Run::kList) AnswerFirstScreen(t, run);
+  return WaitForExit(t, pid);
 }
 
 double Median(std::vector<double> v) {
