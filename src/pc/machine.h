@@ -59,7 +59,7 @@ MachineProfile ConvertibleProfile();
 // does at exit, and resumes the session it was started inside, if any.
 class MachineSession {
  public:
-  MachineSession(Host& host, const MachineProfile& profile = VgaColourProfile());
+  explicit MachineSession(Host& host, const MachineProfile& profile = VgaColourProfile());
   ~MachineSession();
   MachineSession(const MachineSession&) = delete;
   MachineSession& operator=(const MachineSession&) = delete;

@@ -33,7 +33,7 @@ class ScriptOutput {
   int error() const { return error_; }
 
  private:
-  static constexpr std::size_t kBlockBytes = 64 * 1024;
+  static constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
   char* MakeRoom(std::size_t count);
   bool WriteOut();
   int fd_;

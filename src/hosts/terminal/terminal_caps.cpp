@@ -31,7 +31,8 @@ std::string WithoutPadding(const char* s) {
 
 std::string Str(const char* capname) {
   char* s = tigetstr(capname);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  // tigetstr's answer for a name that is not a string capability is (char*)-1.
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};  // NOLINT(performance-no-int-to-ptr): that answer
   return WithoutPadding(s);
 }
 
