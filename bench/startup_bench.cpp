@@ -2,7 +2,8 @@
 // and then Esc, and dbdel --list, run in turns on one pseudo-terminal of
 // 25 x 80, each round in another order. Each run's CPU time (user and
 // system, from wait4) is divided by the floor's of the same round; the
-// medians of those ratios are the figures.
+// medians of those ratios are the figures, beside each program's median CPU
+// and page faults.
 //
 //   startup_bench --floor PROGRAM --dbdel PROGRAM --dir DIR [--rounds N]
 //
@@ -131,6 +132,7 @@ enum class Run { kFloor, kScreen, kList };
 
 struct Measured {
   double cpu_ms = 0;
+  long page_faults = 0;
   int status = 0;
 };
 
@@ -201,6 +203,7 @@ Measured WaitForExit(const Terminal& t, pid_t pid) {
   }
   Drain(t);
   m.cpu_ms = UsageCpuMs(usage);
+  m.page_faults = usage.ru_minflt + usage.ru_majflt;
   return m;
 }
 
@@ -230,6 +233,7 @@ int Bench(const Options& o) {
   constexpr std::array<Run, 3> kRuns = {Run::kFloor, Run::kScreen, Run::kList};
   constexpr std::array<const char*, 3> kNames = {"floor", "dbdel", "list"};
   std::array<std::vector<double>, 3> cpu;
+  std::array<std::vector<double>, 3> faults;
   std::vector<double> screen_ratio;
   std::vector<double> list_ratio;
   bool failed = false;
@@ -244,13 +248,17 @@ int Bench(const Options& o) {
       }
       round[i] = m.cpu_ms;
       cpu[i].push_back(m.cpu_ms);
+      faults[i].push_back(static_cast<double>(m.page_faults));
     }
     screen_ratio.push_back(round[1] / round[0]);
     list_ratio.push_back(round[2] / round[0]);
     if (o.runs) std::printf("round.%d %.3f %.3f %.3f\n", r + 1, round[0], round[1], round[2]);
   }
   std::printf("startup.rounds %d\n", o.rounds);
-  for (std::size_t i = 0; i < kRuns.size(); ++i) std::printf("%s.cpu_ms %.3f\n", kNames[i], Median(cpu[i]));
+  for (std::size_t i = 0; i < kRuns.size(); ++i) {
+    std::printf("%s.cpu_ms %.3f\n", kNames[i], Median(cpu[i]));
+    std::printf("%s.page_faults %.0f\n", kNames[i], Median(faults[i]));
+  }
   std::printf("dbdel.ratio %.3f\n", Median(screen_ratio));
   std::printf("list.ratio %.3f\n", Median(list_ratio));
   return failed ? 1 : 0;
