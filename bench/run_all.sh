@@ -11,7 +11,9 @@
 # a menu of 20 names, keys Down x5, Up x2, Esc, each key's bytes counted
 # until the output settles and held against the fewest bytes that make the
 # same change on the screen; Esc's delay; CPU from start to exit (wait4);
-# CPU over 5 s of waiting at the first screen; for DBLists of 10^3 to 10^7
+# CPU over 5 s of waiting at the first screen; the same CPU from start to
+# exit of dbdel built against the shared C++ runtime (DBDEL_STATIC_RUNTIME
+# OFF, as distributions build it; in BUILD-shared); for DBLists of 10^3 to 10^7
 # records the load per record (Google Benchmark, against a sequential read
 # of the same file in 64 KiB blocks, page cache warm) and the whole
 # program's peak memory (/usr/bin/time -v); the time from SIGTERM to the
@@ -19,7 +21,8 @@
 # and the start-up: the CPU of dbdel's first screen and Esc, and of
 # dbdel --list, on the demo's six databases, each against a static program
 # that takes the terminal raw, writes 400 bytes and reads a key, in turns on
-# one pseudo-terminal (STARTUP_ROUNDS=21 rounds, the median ratio).
+# one pseudo-terminal (STARTUP_ROUNDS=21 rounds, the median ratio), and
+# the same of the shared C++ runtime's build for reference.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,31 +30,17 @@ build=${BUILD:-$root/build-perf}
 rounds=${ROUNDS:-5}
 idle_seconds=5
 
-# --- packages
-need_packages="dialog whiptail time libbenchmark-dev"
-if [ -f "$root/scripts/deps.sh" ]; then
-  . "$root/scripts/deps.sh"
-  dbdel_install_deps
-fi
-missing=""
-for p in $need_packages; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "missing packages; install them with: sudo apt-get install -y$missing" >&2
-    exit 1
-  fi
-  echo "installing:$missing" >&2
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing >/dev/null ||
-    { apt-get update -q >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing >/dev/null; }
-fi
+# --- tools
+. "$root/scripts/deps.sh"
+dbdel_need $dbdel_test_items dialog whiptail time benchmark
 
 # --- build
 echo "building in $build" >&2
 cmake -S "$root" -B "$build" -G Ninja -DDBDEL_BENCH=ON -DDBDEL_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target dbdel pty_menu_bench bench_harness_check bench_list_files list_load_bench \
   signal_response_bench startup_floor startup_bench make_demo_data >/dev/null
+cmake -S "$root" -B "$build-shared" -G Ninja -DDBDEL_STATIC_RUNTIME=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build-shared" --target dbdel >/dev/null
 "$build/bench/bench_harness_check" >&2
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dbdel-bench-XXXXXX")
@@ -73,6 +62,7 @@ run_menu() {
     dialog) "$harness" "$@" -- /usr/bin/dialog --menu "$title" 25 80 20 "${items[@]}" >"$out" 2>/dev/null ;;
     whiptail) "$harness" "$@" -- /usr/bin/whiptail --menu "$title" 25 80 20 "${items[@]}" >"$out" 2>/dev/null ;;
     dbdel) "$harness" --dir "$work/menu" "$@" -- "$build/dbdel" >"$out" 2>/dev/null ;;
+    dbdel-shared) "$harness" --dir "$work/menu" "$@" -- "$build-shared/dbdel" >"$out" 2>/dev/null ;;
   esac
 }
 
@@ -91,7 +81,7 @@ median() {
 echo "menu runs: $rounds rounds" >&2
 programs="dialog whiptail dbdel"
 for r in $(seq "$rounds"); do
-  for p in $programs; do run_menu "$p" "$work/$p.$r.out"; done
+  for p in $programs dbdel-shared; do run_menu "$p" "$work/$p.$r.out"; done
 done
 run_menu dbdel "$work/dbdel.normal.out" --cursor-keys normal
 run_menu dbdel "$work/dbdel.application.out" --cursor-keys application
@@ -139,6 +129,8 @@ echo "start-up" >&2
 "$build/tools/make_demo_data" "$work/demo"
 "$build/bench/startup_bench" --floor "$build/bench/startup_floor" --dbdel "$build/dbdel" --dir "$work/demo" \
   --rounds "${STARTUP_ROUNDS:-21}" >"$work/startup.out"
+"$build/bench/startup_bench" --floor "$build/bench/startup_floor" --dbdel "$build-shared/dbdel" --dir "$work/demo" \
+  --rounds "${STARTUP_ROUNDS:-21}" >"$work/startup-shared.out"
 
 # --- the table
 fmt() { awk -v v="$1" -v d="${2:-1}" 'BEGIN { if (v == "-" || v == "") print "-"; else printf "%.*f\n", d, v }'; }
@@ -162,6 +154,7 @@ for p in $programs; do
   declare "cpu_$p=$(median $(runs "$p") cpu_ms)"
   declare "idle_$p=$(figure "$work/$p.idle.out" idle.cpu_ms)"
 done
+cpu_shared=$(median $(runs dbdel-shared) cpu_ms)
 idle_dbdel=$(median "$work/dbdel.idle.out" "$work/dbdel.idle2.out" "$work/dbdel.idle3.out" idle.cpu_ms)
 
 # Both forms of the cursor keys must move the highlight the same way as the
@@ -201,6 +194,8 @@ line "CPU start to exit, ms (median of $rounds)" "$(fmt "$cpu_dialog" 2)" "$(fmt
   "$(fmt "$cpu_dbdel" 2)" "<= whiptail's" "$(le "$cpu_dbdel" "$cpu_whiptail")"
 line "  CPU / whiptail's" "$(ratio "$cpu_dialog" "$cpu_whiptail")" "1.00" "$(ratio "$cpu_dbdel" "$cpu_whiptail")" \
   "<= 1.00" ""
+line "  shared C++ runtime (OFF), ms" "" "" "$(fmt "$cpu_shared" 2)" "(for reference)" ""
+line "  shared / static (ON)" "" "" "$(ratio "$cpu_shared" "$cpu_dbdel")" "" ""
 line "idle CPU over ${idle_seconds} s, ms" "$(fmt "$idle_dialog" 2)" "$(fmt "$idle_whiptail" 2)" \
   "$(fmt "$idle_dbdel" 2)" "<= 10" "$(le "$idle_dbdel" 10)"
 
@@ -269,3 +264,5 @@ line "  first screen and Esc / floor, median of $startup_rounds" "" "" \
   "$(fmt "$(figure "$work/startup.out" dbdel.ratio)" 2)" "<= 2.0" "$(le "$(figure "$work/startup.out" dbdel.ratio)" 2.0)"
 line "  --list / floor, median of $startup_rounds" "" "" "$(fmt "$(figure "$work/startup.out" list.ratio)" 2)" \
   "<= 1.5" "$(le "$(figure "$work/startup.out" list.ratio)" 1.5)"
+line "  shared C++ runtime: first screen; --list" "" "" "$(fmt "$(figure "$work/startup-shared.out" dbdel.ratio)" 2); \
+$(fmt "$(figure "$work/startup-shared.out" list.ratio)" 2)" "(for reference)" ""

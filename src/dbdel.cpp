@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "dbdel_version.h"
 #include "hosts/terminal/terminal_host.h"
 #include "main/run_dbdel.h"
 #include "pc/program_end.h"
@@ -24,8 +25,6 @@
 #include "text/printable_text.h"
 
 namespace {
-
-constexpr const char* kVersion = "dbdel 1.0.0";
 
 constexpr const char* kHelp =
     "Usage: dbdel [OPTION]... [DIR]\n"
@@ -87,6 +86,12 @@ constexpr const char* kHelp =
 
 constexpr const char* kTryHelp = "Try 'dbdel --help' for more information.\n";
 
+// --version's text after the version and copyright lines.
+constexpr const char* kLicenceText =
+    "License MIT: see the LICENSE file.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,7 +99,9 @@ int main(int argc, char** argv) {
       dbdel::ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   switch (line.action) {
     case dbdel::CommandLine::Action::Help: std::fputs(kHelp, stdout); return 0;
-    case dbdel::CommandLine::Action::Version: std::printf("%s\n", kVersion); return 0;
+    case dbdel::CommandLine::Action::Version:
+      std::printf("dbdel %s\n%s\n%s", dbdel::kVersion, dbdel::kCopyright, kLicenceText);
+      return 0;
     case dbdel::CommandLine::Action::UsageError:
       if (!line.error.empty()) std::fprintf(stderr, "dbdel: %s\n", line.error.c_str());
       std::fputs(kTryHelp, stderr);

@@ -23,6 +23,6 @@ cmp -s DBList .before || fail "DBList changed"
 [ ! -e REDAZAV.ERR ] || fail "a report was written"
 
 "$DBDEL" --help >.help && grep -q '^Usage: dbdel' .help || fail "--help"
-[ "$("$DBDEL" --version)" = "dbdel 1.0.0" ] || fail "--version"
+"$DBDEL" --version | head -1 | grep -Eqx 'dbdel [0-9]+\.[0-9]+\.[0-9]+' || fail "--version"
 "$DBDEL" --version --help >/dev/null || fail "--version exit status"
 pass
