@@ -40,9 +40,9 @@ std::uint8_t CellByte(int x, int y, int which) {
 // Blanks row y of the window from column from_x on, in one run of cells.
 void BlankRow(int y, int from_x) {
   const detail::ConsoleState& console = Console();
-  if (from_x > console.right) return;
-  const CellRun run =
-      VideoCells(DisplayedSegment(), ScreenColumns(), y, from_x, static_cast<std::size_t>(console.right - from_x + 1));
+  const int cells = console.right - from_x + 1;
+  if (cells <= 0) return;
+  const CellRun run = VideoCells(DisplayedSegment(), ScreenColumns(), y, from_x, static_cast<std::size_t>(cells));
   for (std::size_t at = 0; at < run.bytes.size(); at += kCellBytes) {
     run.bytes[at] = ' ';
     run.bytes[at + 1] = console.attr;

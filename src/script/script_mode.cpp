@@ -280,7 +280,7 @@ int Remove(const CommandLine& line, bool utf8) {
 
 ListResult WriteListing(DbList& list, ListFormat format, bool utf8, ScriptOutput& out) {
   bool first = true;
-  const ListResult result = ReadEntriesInUse(list, [&](const EntryInUse& in_use) {
+  ListResult result = ReadEntriesInUse(list, [&](const EntryInUse& in_use) {
     if (format == ListFormat::Json) {
       out.Append(first ? "[\n  " : ",\n  ");
       char* at = out.Room(kJsonEntryRoom);
