@@ -92,6 +92,34 @@ constexpr const char* kLicenceText =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
+// The full-screen run on the terminal of standard input and output; its exit
+// status. Without a usable terminal nothing is touched: one line on stderr, 1.
+int RunOnTerminal(bool utf8) {
+  int status = 0;
+  std::string failure;
+  {
+    dbdel::TerminalHost host(STDIN_FILENO, STDOUT_FILENO);
+    std::string error;
+    if (!host.Start(std::getenv("TERM"), utf8, error)) {
+      std::fprintf(stderr, "dbdel: %s\n", error.c_str());
+      return 1;
+    }
+    try {
+      status = dbdel::RunDbdel(host);
+      // A signal that came after the last wait still ends the run as a signal.
+      if (host.EndSignal() != 0) status = dbdel::SignalExitStatus(host.EndSignal());
+    } catch (const std::exception& e) {
+      failure = e.what();
+      status = 70;
+    } catch (...) {
+      failure = "unexpected failure";
+      status = 70;
+    }
+  }  // the terminal is given back here, before anything more is printed
+  if (!failure.empty()) std::fprintf(stderr, "dbdel: %s\n", failure.c_str());
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,27 +159,5 @@ int main(int argc, char** argv) {
     }
   }
 
-  int status = 0;
-  std::string failure;
-  {
-    dbdel::TerminalHost host(STDIN_FILENO, STDOUT_FILENO);
-    std::string error;
-    if (!host.Start(std::getenv("TERM"), utf8, error)) {
-      std::fprintf(stderr, "dbdel: %s\n", error.c_str());
-      return 1;
-    }
-    try {
-      status = dbdel::RunDbdel(host);
-      // A signal that came after the last wait still ends the run as a signal.
-      if (host.EndSignal() != 0) status = dbdel::SignalExitStatus(host.EndSignal());
-    } catch (const std::exception& e) {
-      failure = e.what();
-      status = 70;
-    } catch (...) {
-      failure = "unexpected failure";
-      status = 70;
-    }
-  }  // the terminal is given back here, before anything more is printed
-  if (!failure.empty()) std::fprintf(stderr, "dbdel: %s\n", failure.c_str());
-  return status;
+  return RunOnTerminal(utf8);
 }
