@@ -265,6 +265,26 @@ void SetScrollRegion(Screen& s, const std::vector<int>& p) {
   }
 }
 
+// The cursor motions (ESC [ A to H, a, d, e, f, `); false for any other final.
+bool MoveCursor(Screen& s, char final, const std::vector<int>& p, int n) {
+  switch (final) {
+    case 'A': MoveWithin(s, s.row - n, s.col, s.row >= s.top ? s.top : 0, s.rows - 1); return true;
+    case 'B':
+    case 'e': MoveWithin(s, s.row + n, s.col, 0, s.row <= s.bottom ? s.bottom : s.rows - 1); return true;
+    case 'C':
+    case 'a': MoveTo(s, s.row, s.col + n); return true;
+    case 'D': MoveTo(s, s.row, s.col - n); return true;
+    case 'E': MoveTo(s, s.row + n, 0); return true;
+    case 'F': MoveTo(s, s.row - n, 0); return true;
+    case 'G':
+    case '`': MoveTo(s, s.row, n - 1); return true;
+    case 'd': MoveTo(s, n - 1, s.col); return true;
+    case 'H':
+    case 'f': MoveTo(s, Arg(p, 0, 1) - 1, Arg(p, 1, 1) - 1); return true;
+    default: return false;
+  }
+}
+
 void Csi(Screen& s, std::string_view body, char final) {
   const bool priv = !body.empty() && (body[0] == '?' || body[0] == '>' || body[0] == '=');
   const std::string unknown = std::string("unexpected CSI ") + (priv ? std::string(1, body[0]) + " " : "") + final;
@@ -275,20 +295,8 @@ void Csi(Screen& s, std::string_view body, char final) {
   }
   const std::vector<int> p = Params(priv ? body.substr(1) : body);
   const int n = Arg(p, 0, 1);
+  if (MoveCursor(s, final, p, n)) return;
   switch (final) {
-    case 'A': MoveWithin(s, s.row - n, s.col, s.row >= s.top ? s.top : 0, s.rows - 1); break;
-    case 'B':
-    case 'e': MoveWithin(s, s.row + n, s.col, 0, s.row <= s.bottom ? s.bottom : s.rows - 1); break;
-    case 'C':
-    case 'a': MoveTo(s, s.row, s.col + n); break;
-    case 'D': MoveTo(s, s.row, s.col - n); break;
-    case 'E': MoveTo(s, s.row + n, 0); break;
-    case 'F': MoveTo(s, s.row - n, 0); break;
-    case 'G':
-    case '`': MoveTo(s, s.row, n - 1); break;
-    case 'd': MoveTo(s, n - 1, s.col); break;
-    case 'H':
-    case 'f': MoveTo(s, Arg(p, 0, 1) - 1, Arg(p, 1, 1) - 1); break;
     case 'J':
       if (priv || Arg0(p, 0) > 3)
         Note(s, unknown);
