@@ -18,6 +18,8 @@
 # of the same file in 64 KiB blocks, page cache warm) and the whole
 # program's peak memory (/usr/bin/time -v); the time from SIGTERM to the
 # exit while a sparse 5 GB DBList loads (SIGNAL_RUNS=5 runs, the median);
+# --history of a journal of 10^5 removals on the journal library, beside a
+# read of the journal in 64 KiB blocks (Google Benchmark, medians of five);
 # and the start-up: the CPU of dbdel's first screen and Esc, and of
 # dbdel --list, on the demo's six databases, each against a static program
 # that takes the terminal raw, writes 400 bytes and reads a key, in turns on
@@ -38,7 +40,7 @@ dbdel_need $dbdel_test_items dialog whiptail time benchmark
 echo "building in $build" >&2
 cmake -S "$root" -B "$build" -G Ninja -DDBDEL_BENCH=ON -DDBDEL_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target dbdel pty_menu_bench bench_harness_check bench_list_files list_load_bench \
-  signal_response_bench startup_floor startup_bench make_demo_data >/dev/null
+  signal_response_bench journal_history_bench startup_floor startup_bench make_demo_data >/dev/null
 cmake -S "$root" -B "$build-shared" -G Ninja -DDBDEL_STATIC_RUNTIME=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build-shared" --target dbdel >/dev/null
 "$build/bench/bench_harness_check" >&2
@@ -123,6 +125,10 @@ cat "$list_dir/DBList" >/dev/null
 list_ms=$(best_ms "$build/dbdel" --list "$list_dir")
 json_ms=$(best_ms "$build/dbdel" --list --json "$list_dir")
 read_ms=$(best_ms dd if="$list_dir/DBList" of=/dev/null bs=64k)
+# The journal's history of 10^5 removals, on the journal library (medians of five).
+echo "journal history" >&2
+"$build/bench/journal_history_bench" --benchmark_format=csv --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true 2>/dev/null >"$work/journal.csv"
 echo "signal response" >&2
 "$build/bench/signal_response_bench" --runs "${SIGNAL_RUNS:-5}" -- "$build/dbdel" >"$work/signal.out"
 echo "start-up" >&2
@@ -256,6 +262,19 @@ line "--list of 10^6 records, ms" "" "" "$list_ms" "" ""
 line "  64 KiB sequential read of it, ms" "" "" "$read_ms" "" ""
 line "  --list / read" "" "" "$(ratio "$list_ms" "$read_ms")" "<= 3" "$(le "$(ratio "$list_ms" "$read_ms")" 3)"
 line "  --list --json / read" "" "" "$(ratio "$json_ms" "$read_ms")" "" ""
+
+# The journal: its median times in ms.
+journal_ms() { awk -F, -v n="\"$1_median\"" '$1 == n { printf "%.1f\n", $3 }' "$work/journal.csv"; }
+history_ms=$(journal_ms BM_History/0)
+history_json_ms=$(journal_ms BM_History/1)
+journal_read_ms=$(journal_ms BM_ReadJournal)
+line "--history of 10^5 removals (library), ms" "" "" "$history_ms" "<= 200 (the whole --history)" \
+  "$(le "$history_ms" 200)"
+line "  --history --json, ms" "" "" "$history_json_ms" "<= 200" "$(le "$history_json_ms" 200)"
+line "  64 KiB read of its 43 MB, ms; library's share" "" "" \
+  "$journal_read_ms; $(awk -v h="$history_ms" -v r="$journal_read_ms" 'BEGIN { if (h > 0) printf "%.0f%%", 100 * (h - r) / h }')" \
+  "" ""
+line "  --undo's choice over it, ms" "" "" "$(journal_ms BM_UndoChoice)" "" ""
 startup_rounds=$(figure "$work/startup.out" startup.rounds)
 line "start-up, CPU ms: floor; first screen; --list" "" "" \
   "$(fmt "$(figure "$work/startup.out" floor.cpu_ms)" 2); $(fmt "$(figure "$work/startup.out" dbdel.cpu_ms)" 2); \

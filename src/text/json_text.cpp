@@ -1,13 +1,100 @@
-// JSON and hex text; see json_text.h.
+// JSON, hex and base64 text; see json_text.h.
 #include "text/json_text.h"
+
+#include <array>
 
 namespace dbdel {
 
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Each character's base64 value, or -1 outside the alphabet.
+constexpr std::array<std::int8_t, 256> kBase64Values = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  for (std::int8_t i = 0; i < 64; ++i) values[static_cast<std::uint8_t>(kBase64[i])] = i;
+  return values;
+}();
+
+// Each hex digit's value, or -1 for anything but 0-9 and a-f.
+constexpr std::array<std::int8_t, 256> kHexValues = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  for (std::int8_t i = 0; i < 16; ++i) values[static_cast<std::uint8_t>(kHex[i])] = i;
+  return values;
+}();
+
+void AppendEscape(std::string& out, std::uint32_t code) {
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(code >> shift) & 0xF]);
+}
 
 }  // namespace
+
+std::size_t Utf8CharLength(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const std::uint8_t lead = byte(at);
+  if (lead < 0x80) return 1;
+  const std::size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  if (length == 0 || text.size() - at < length) return 0;
+  std::uint32_t code = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(at + i) & 0x3F);
+  }
+  constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+void AppendJsonString(std::string& out, std::string_view bytes) {
+  out.push_back('"');
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto byte = static_cast<std::uint8_t>(bytes[at]);
+    if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
+      // A run of printable ASCII goes in one append.
+      std::size_t end = at + 1;
+      while (end < bytes.size()) {
+        const auto next = static_cast<std::uint8_t>(bytes[end]);
+        if (next < 0x20 || next >= 0x7F || next == '"' || next == '\\') break;
+        ++end;
+      }
+      out.append(bytes.substr(at, end - at));
+      at = end;
+    } else if (byte == '"' || byte == '\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(byte));
+      ++at;
+    } else if (byte < 0x80) {
+      AppendEscape(out, byte);  // C0 and DEL
+      ++at;
+    } else if (const std::size_t length = Utf8CharLength(bytes, at); length == 0) {
+      AppendEscape(out, kByteEscapeBase + byte);
+      ++at;
+    } else if (byte == 0xC2 && static_cast<std::uint8_t>(bytes[at + 1]) < 0xA0) {
+      AppendEscape(out, static_cast<std::uint8_t>(bytes[at + 1]));  // C1: U+0080 to U+009F
+      at += length;
+    } else {
+      out.append(bytes.substr(at, length));
+      at += length;
+    }
+  }
+  out.push_back('"');
+}
+
+std::string JsonString(std::string_view bytes) {
+  std::string out;
+  AppendJsonString(out, bytes);
+  return out;
+}
+
+std::string HexBytes(std::string_view bytes) {
+  std::string out(bytes.size() * 2, '\0');
+  WriteHex(out.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  return out;
+}
 
 char* WriteHex(char* at, const std::uint8_t* bytes, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
@@ -17,28 +104,58 @@ char* WriteHex(char* at, const std::uint8_t* bytes, std::size_t count) {
   return at;
 }
 
-std::string HexBytes(std::string_view bytes) {
-  std::string out(bytes.size() * 2, '\0');
-  WriteHex(out.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-  return out;
+bool ReadHex(std::string_view hex, std::span<std::uint8_t> out) {
+  if (hex.size() != out.size() * 2) return false;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::int8_t high = kHexValues[static_cast<std::uint8_t>(hex[2 * i])];
+    const std::int8_t low = kHexValues[static_cast<std::uint8_t>(hex[2 * i + 1])];
+    if (high < 0 || low < 0) return false;
+    out[i] = static_cast<std::uint8_t>(high << 4 | low);
+  }
+  return true;
 }
 
-std::string JsonString(std::string_view utf8_text) {
-  std::string out = "\"";
-  for (const char c : utf8_text) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (c == '"' || c == '\\') {
-      out.push_back('\\');
-      out.push_back(c);
-    } else if (byte < 0x20) {
-      out += "\\u00";
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 0xF]);
-    } else {
-      out.push_back(c);
-    }
+void AppendBase64(std::string& out, std::string_view bytes) {
+  out.reserve(out.size() + (bytes.size() + 2) / 3 * 4);
+  const auto byte = [&](std::size_t i) -> std::uint32_t { return static_cast<std::uint8_t>(bytes[i]); };
+  std::size_t at = 0;
+  for (; at + 3 <= bytes.size(); at += 3) {
+    const std::uint32_t group = byte(at) << 16 | byte(at + 1) << 8 | byte(at + 2);
+    for (int shift = 18; shift >= 0; shift -= 6) out.push_back(kBase64[(group >> shift) & 0x3F]);
   }
-  out.push_back('"');
+  const std::size_t left = bytes.size() - at;
+  if (left == 0) return;
+  const std::uint32_t group = byte(at) << 16 | (left == 2 ? byte(at + 1) << 8 : 0);
+  out.push_back(kBase64[group >> 18]);
+  out.push_back(kBase64[(group >> 12) & 0x3F]);
+  out.push_back(left == 2 ? kBase64[(group >> 6) & 0x3F] : '=');
+  out.push_back('=');
+}
+
+std::optional<std::string> ReadBase64(std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  std::size_t padding = 0;
+  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+  std::string out;
+  out.reserve(text.size() / 4 * 3);
+  for (std::size_t at = 0; at < text.size(); at += 4) {
+    const bool last = at + 4 == text.size();
+    const std::size_t digits = last ? 4 - padding : 4;
+    std::uint32_t group = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      std::int8_t value = 0;
+      if (i < digits) {
+        value = kBase64Values[static_cast<std::uint8_t>(text[at + i])];
+        if (value < 0) return std::nullopt;
+      }
+      group = group << 6 | static_cast<std::uint32_t>(value);
+    }
+    // The bits that padding leaves over must be 0, so each text has one form.
+    if ((digits == 3 && (group & 0xFF) != 0) || (digits == 2 && (group & 0xFFFF) != 0)) return std::nullopt;
+    out.push_back(static_cast<char>(group >> 16));
+    if (digits > 2) out.push_back(static_cast<char>(group >> 8 & 0xFF));
+    if (digits > 3) out.push_back(static_cast<char>(group & 0xFF));
+  }
   return out;
 }
 

@@ -6,10 +6,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace dbdel {
 
 // The text as it may go to a terminal: control characters become '?'.
 std::string PrintableText(const std::string& text);
+// Appends PrintableText(text) to out.
+void AppendPrintableText(std::string& out, std::string_view text);
 
 }  // namespace dbdel

@@ -8,6 +8,8 @@ layout changes; the files it writes are committed.
 The DBList and CONTROL images inside the inputs come from dbdel-files
 (build-test/tools/dbdel-files of this tree, which scripts/test builds, when
 no path is given)."""
+import base64
+import json
 import os
 import struct
 import subprocess
@@ -149,3 +151,44 @@ text_seeds = {
 }
 for name, data in text_seeds.items():
     write("message_text", name, data)
+
+
+# Journals of removals: JSON Lines as the journal's writer lays them out.
+# Bytes that are not UTF-8 are lone surrogates U+DC80-U+DCFF, which json
+# writes as the journal's byte escapes.
+def journal_line(**members):
+    return "{" + ", ".join('"%s": %s' % (key, json.dumps(value)) for key, value in members.items()) + "}\n"
+
+
+def removal(rid, d, record, only_entry=False, lst=None, name=b"ALPHA", user="alice"):
+    before = bytes(4) + bytes([len(name)]) + name.ljust(10, b"\0")
+    header = bytes([0xFF] * 4 + [3, 0, 0, 0, 0, 0, 0, 0, 15, 0, 0x5A])
+    return journal_line(event="removal", id=rid, time="2026-12-25T05:12:00Z", user=user, dir=d, dev=2049,
+                        ino=131077, mode="0644", record=record, before=before.hex(), after=header.hex(),
+                        header=header.hex(), only_entry=only_entry, list=lst)
+
+
+def b64(data):
+    return base64.b64encode(data).decode()
+
+
+def done(rid, erased=False): return journal_line(event="done", id=rid, erased=erased)
+def failed(rid): return journal_line(event="failed", id=rid, reason="Input/output error")
+def undo(rid): return journal_line(event="undo", id=rid, time="2026-12-25T06:00:00Z", user="bob")
+
+
+small_list = bytes([0xFF] * 4 + [0, 0, 0, 0, 0, 0, 0, 0, 15, 0, 0]) + bytes(4) + bytes([5]) + b"ALPHA".ljust(10, b"\0")
+journal_seeds = {
+    "every_outcome": removal("r1", "/data/a", 2) + done("r1") + removal("r2", "/data/b", 1, True, b64(small_list)) +
+                     done("r2", True) + removal("r3", "/data/a", 3) + failed("r3") + removal("r4", "/data/a", 4) +
+                     done("r4") + undo("r4") + removal("r5", "/data/a", 2),
+    "damaged_lines": "not json\n\n" + removal("r1", "/data/a", 2) + '{"event": "removal", "id": 1}\n' +
+                     removal("r2", "/data/a", 0) + '{"event": "removal", "id": "r3", "dir": "/data/b", "tim',
+    "cut_short_here": removal("r1", "/data/a", 2, name=b"BR\x01VO") + done("r1") +
+                      '{"event": "removal", "id": "r2", "time": "2026-12-25T05:13:00Z", "user": "a", "dir": "/data/a", "re',
+    "erased_list": removal("r1", "/data/a", 1, True, b64(small_list)) + done("r1", True),
+    "byte_escapes": removal("r1", "/data/caf\udce9\u00e9", 2, user="\x1b[2J\U0001F600") +
+                    removal("r2", "/data/a", 2, user="\udcff") + undo("r2"),
+}
+for name, data in journal_seeds.items():
+    write("journal", name, data.encode("utf-8"))

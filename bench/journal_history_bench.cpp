@@ -1,0 +1,158 @@
+// --history of a journal of 10^5 removals, each with its done line, all in
+// one directory (so that every one is shown), on the journal library: the
+// file read in 64 KiB blocks into HistoryReader and the output written, as
+// lines (local times from localtime_r, as the program gives them) and as
+// JSON, beside the same read and nothing else; and the undo's choice over
+// the same journal. The file is read once, untimed, before it is timed, so
+// all run on a warm page cache. The library's share is what the history
+// costs beyond the read.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "journal/journal_event.h"
+#include "journal/journal_history.h"
+#include "journal/undo_choice.h"
+
+namespace dbdel::bench {
+namespace {
+
+constexpr int kRemovals = 100'000;
+const std::string kDir = "/srv/app/sales data";
+std::filesystem::path g_journal;
+
+// A journal as the program writes it: removals a second apart by three
+// users, records 1 to 500 in turn, a few names outside ASCII.
+bool WriteJournal(const std::filesystem::path& path) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  const char* users[] = {"alice", "bob", "root"};
+  for (int i = 0; i < kRemovals; ++i) {
+    RemovalEvent e;
+    e.id = MakeEventId(1798175520 + i, 123456789, 40000 + i % 97, static_cast<std::uint64_t>(i % 5));
+    e.time = 1798175520 + i;
+    e.user = users[i % 3];
+    e.dir = kDir;
+    e.dev = 2049;
+    e.ino = 131077;
+    e.mode = 0644;
+    e.record = 1 + i % 500;
+    e.header = {0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0, 0, 0, 0, 0, 15, 0, 0};
+    const std::string name = (i % 10 == 0 ? "V\x8E" : "DB") + std::to_string(i % 100000);
+    e.before[4] = static_cast<std::uint8_t>(name.size());
+    for (std::size_t k = 0; k < name.size() && k < 10; ++k) e.before[5 + k] = static_cast<std::uint8_t>(name[k]);
+    e.after = e.header;
+    const std::string lines = JournalLine(e) + JournalLine(DoneEvent{e.id, false});
+    if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size()) return false;
+  }
+  return std::fclose(out) == 0;
+}
+
+// Hands each 64 KiB block of the file to take; the bytes read.
+template <typename Take>
+std::uint64_t ReadBlocks(int fd, Take&& take) {
+  static std::array<char, 64 * 1024> buffer;
+  std::uint64_t total = 0;
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+    if (n <= 0) break;
+    take(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    at += n;
+    total += static_cast<std::uint64_t>(n);
+  }
+  return total;
+}
+
+CivilTime LocalTime(std::int64_t seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  if (::localtime_r(&t, &tm) == nullptr) return UtcCivilTime(seconds);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+void SetFigures(benchmark::State& state, std::uint64_t bytes) {
+  state.counters["journal_bytes"] = static_cast<double>(bytes);
+  state.counters["per_removal"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRemovals,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The read in 64 KiB blocks, and nothing else.
+void BM_ReadJournal(benchmark::State& state) {
+  const int fd = ::open(g_journal.c_str(), O_RDONLY | O_CLOEXEC);
+  std::uint64_t bytes = 0;
+  for (auto _ : state) {
+    bytes = ReadBlocks(fd, [](std::string_view block) { benchmark::DoNotOptimize(block.data()); });
+  }
+  ::close(fd);
+  SetFigures(state, bytes);
+}
+
+// The read, the history and its output: range(0) 0 lines, 1 JSON.
+void BM_History(benchmark::State& state) {
+  const int fd = ::open(g_journal.c_str(), O_RDONLY | O_CLOEXEC);
+  HistoryFormat format;
+  format.json = state.range(0) == 1;
+  format.local_time = LocalTime;
+  std::uint64_t bytes = 0;
+  std::size_t shown = 0;
+  for (auto _ : state) {
+    HistoryReader reader(kDir, false);
+    bytes = ReadBlocks(fd, [&](std::string_view block) { reader.Feed(block); });
+    const History history = reader.Finish();
+    const std::string output = HistoryOutput(history, format);
+    benchmark::DoNotOptimize(output.data());
+    shown = history.entries.size();
+  }
+  ::close(fd);
+  if (shown != kRemovals) state.SkipWithError("not every removal was shown");
+  SetFigures(state, bytes);
+}
+
+// The read and the undo's choice of the newest removal over the same journal.
+void BM_UndoChoice(benchmark::State& state) {
+  const int fd = ::open(g_journal.c_str(), O_RDONLY | O_CLOEXEC);
+  std::uint64_t bytes = 0;
+  bool chosen = false;
+  for (auto _ : state) {
+    UndoChooser chooser(kDir, std::nullopt);
+    bytes = ReadBlocks(fd, [&](std::string_view block) { chooser.Feed(block); });
+    chosen = chooser.Finish().kind == UndoChoiceKind::Chosen;
+  }
+  ::close(fd);
+  if (!chosen) state.SkipWithError("no removal was chosen");
+  SetFigures(state, bytes);
+}
+
+BENCHMARK(BM_ReadJournal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_History)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoChoice)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace dbdel::bench
+
+int main(int argc, char** argv) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "dbdel-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  dbdel::bench::g_journal = std::filesystem::path(pattern) / "journal";
+  if (!dbdel::bench::WriteJournal(dbdel::bench::g_journal)) {
+    std::perror("the journal");
+    return 1;
+  }
+  dbdel::bench::ReadBlocks(::open(dbdel::bench::g_journal.c_str(), O_RDONLY | O_CLOEXEC), [](std::string_view) {});
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(pattern);
+  return 0;
+}

@@ -1,0 +1,354 @@
+// The journal's events and lines; see journal_event.h.
+#include "journal/journal_event.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+
+#include "text/json_text.h"
+
+namespace dbdel {
+
+namespace {
+
+constexpr std::size_t kNameCapacity = 10;
+
+constexpr std::string_view kRemoval = "removal";
+constexpr std::string_view kDone = "done";
+constexpr std::string_view kFailed = "failed";
+constexpr std::string_view kUndo = "undo";
+
+// Appends `, "key": ` (without the comma for the first member).
+void Key(std::string& out, std::string_view key) {
+  out += out.size() == 1 ? "\"" : ", \"";
+  out += key;
+  out += "\": ";
+}
+
+void StringMember(std::string& out, std::string_view key, std::string_view bytes) {
+  Key(out, key);
+  AppendJsonString(out, bytes);
+}
+
+void NumberMember(std::string& out, std::string_view key, std::uint64_t value) {
+  Key(out, key);
+  out += std::to_string(value);
+}
+
+void HexMember(std::string& out, std::string_view key, const RecordBytes& bytes) {
+  Key(out, key);
+  out.push_back('"');
+  const std::size_t at = out.size();
+  out.resize(at + bytes.size() * 2);
+  WriteHex(out.data() + at, bytes.data(), bytes.size());
+  out.push_back('"');
+}
+
+void BoolMember(std::string& out, std::string_view key, bool value) {
+  Key(out, key);
+  out += value ? "true" : "false";
+}
+
+std::string ModeText(std::uint32_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// The line's start: its event and id.
+std::string Start(std::string_view event, std::string_view id) {
+  std::string out = "{";
+  StringMember(out, "event", event);
+  StringMember(out, "id", id);
+  return out;
+}
+
+std::string Line(const RemovalEvent& e) {
+  std::string out = Start(kRemoval, e.id);
+  StringMember(out, "time", UtcTimeText(e.time));
+  StringMember(out, "user", e.user);
+  StringMember(out, "dir", e.dir);
+  NumberMember(out, "dev", e.dev);
+  NumberMember(out, "ino", e.ino);
+  StringMember(out, "mode", ModeText(e.mode));
+  NumberMember(out, "record", static_cast<std::uint64_t>(std::max<std::int32_t>(e.record, 0)));
+  HexMember(out, "before", e.before);
+  HexMember(out, "after", e.after);
+  HexMember(out, "header", e.header);
+  BoolMember(out, "only_entry", e.only_entry);
+  Key(out, "list");
+  if (e.list) {
+    out.push_back('"');
+    AppendBase64(out, *e.list);
+    out.push_back('"');
+  } else {
+    out += "null";
+  }
+  return out;
+}
+
+std::string Line(const DoneEvent& e) {
+  std::string out = Start(kDone, e.id);
+  BoolMember(out, "erased", e.erased);
+  return out;
+}
+
+std::string Line(const FailedEvent& e) {
+  std::string out = Start(kFailed, e.id);
+  StringMember(out, "reason", e.reason);
+  return out;
+}
+
+std::string Line(const UndoEvent& e) {
+  std::string out = Start(kUndo, e.id);
+  StringMember(out, "time", UtcTimeText(e.time));
+  StringMember(out, "user", e.user);
+  return out;
+}
+
+// The members of one line by name, each typed as the format wants it; any
+// field that is missing or not so turns the line damaged.
+class Fields {
+ public:
+  explicit Fields(const std::vector<JsonMember>& members) : members_(members) {}
+  bool ok() const { return ok_; }
+
+  std::string_view Text(std::string_view key) {
+    const JsonMember* m = Get(key, JsonKind::String);
+    return m != nullptr ? m->text : std::string_view();
+  }
+  std::uint64_t Number(std::string_view key, std::uint64_t least, std::uint64_t most) {
+    const JsonMember* m = Get(key, JsonKind::Integer);
+    if (m == nullptr) return 0;
+    if ((m->negative && m->magnitude != 0) || m->magnitude < least || m->magnitude > most) ok_ = false;
+    return m->magnitude;
+  }
+  bool Bool(std::string_view key) {
+    const JsonMember* m = Get(key, JsonKind::Boolean);
+    return m != nullptr && m->boolean;
+  }
+  std::int64_t Time(std::string_view key) {
+    const std::optional<std::int64_t> seconds = ReadUtcTime(Text(key));
+    if (!seconds) ok_ = false;
+    return seconds.value_or(0);
+  }
+  void Hex(std::string_view key, RecordBytes& bytes) {
+    if (!ReadHex(Text(key), bytes)) ok_ = false;
+  }
+  std::uint32_t Mode(std::string_view key) {
+    const std::string_view text = Text(key);
+    std::uint32_t mode = 0;
+    if (text.size() != 4) ok_ = false;
+    for (const char c : text) {
+      if (c < '0' || c > '7') ok_ = false;
+      mode = mode << 3 | static_cast<std::uint32_t>(c - '0');
+    }
+    return mode & 07777;
+  }
+  // A base64 string or null.
+  std::optional<std::string> List(std::string_view key) {
+    const JsonMember* m = Find(key);
+    if (m == nullptr) {
+      ok_ = false;
+      return std::nullopt;
+    }
+    if (m->kind == JsonKind::Null) return std::nullopt;
+    if (m->kind != JsonKind::String || m->text.size() > (kMaxKeptListBytes + 2) / 3 * 4) {
+      ok_ = false;
+      return std::nullopt;
+    }
+    std::optional<std::string> bytes = ReadBase64(m->text);
+    if (!bytes || bytes->size() < kListRecordBytes || bytes->size() > kMaxKeptListBytes) ok_ = false;
+    return bytes;
+  }
+
+ private:
+  // The fields are asked for in the order the writer writes them, so the
+  // search starts after the member found last.
+  const JsonMember* Find(std::string_view key) {
+    const std::size_t count = members_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t at = (next_ + i) % count;
+      if (members_[at].key == key) {
+        next_ = at + 1;
+        return &members_[at];
+      }
+    }
+    return nullptr;
+  }
+  const JsonMember* Get(std::string_view key, JsonKind kind) {
+    const JsonMember* m = Find(key);
+    if (m == nullptr || m->kind != kind) {
+      ok_ = false;
+      return nullptr;
+    }
+    return m;
+  }
+
+  const std::vector<JsonMember>& members_;
+  std::size_t next_ = 0;
+  bool ok_ = true;
+};
+
+std::optional<JournalEvent> Decode(const std::vector<JsonMember>& members) {
+  Fields f(members);
+  const std::string_view event = f.Text("event");
+  if (!f.ok()) return std::nullopt;
+  if (event == kRemoval) {
+    RemovalEvent e;
+    e.id = f.Text("id");
+    e.time = f.Time("time");
+    e.user = f.Text("user");
+    e.dir = f.Text("dir");
+    e.dev = f.Number("dev", 0, UINT64_MAX);
+    e.ino = f.Number("ino", 0, UINT64_MAX);
+    e.mode = f.Mode("mode");
+    e.record = static_cast<std::int32_t>(f.Number("record", 1, kMaxJournalRecord));
+    f.Hex("before", e.before);
+    f.Hex("after", e.after);
+    f.Hex("header", e.header);
+    e.only_entry = f.Bool("only_entry");
+    e.list = f.List("list");
+    if (!f.ok() || (e.list && !e.only_entry)) return std::nullopt;
+    return e;
+  }
+  if (event == kDone) {
+    DoneEvent e{std::string(f.Text("id")), f.Bool("erased")};
+    if (!f.ok()) return std::nullopt;
+    return e;
+  }
+  if (event == kFailed) {
+    FailedEvent e{std::string(f.Text("id")), std::string(f.Text("reason"))};
+    if (!f.ok()) return std::nullopt;
+    return e;
+  }
+  if (event == kUndo) {
+    UndoEvent e{std::string(f.Text("id")), f.Time("time"), std::string(f.Text("user"))};
+    if (!f.ok()) return std::nullopt;
+    return e;
+  }
+  return std::nullopt;
+}
+
+// The value of `digits` decimal digits at text[at], or -1.
+int Digits(std::string_view text, std::size_t at, std::size_t digits) {
+  int value = 0;
+  for (std::size_t i = at; i < at + digits; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string JournalLine(const JournalEvent& event) {
+  std::string line = std::visit([](const auto& e) { return Line(e); }, event);
+  line += "}\n";
+  return line;
+}
+
+const std::string& EventId(const JournalEvent& event) {
+  return std::visit([](const auto& e) -> const std::string& { return e.id; }, event);
+}
+
+std::string RemovedName(const RecordBytes& before) {
+  const std::size_t length = std::min<std::size_t>(before[4], kNameCapacity);
+  return std::string(reinterpret_cast<const char*>(before.data()) + 5, length);
+}
+
+std::optional<JournalEvent> JournalLineReader::Read(std::string_view line) {
+  line_ = line;
+  if (!json_.Read(line)) return std::nullopt;
+  return Decode(json_.members());
+}
+
+DamagedLineClue JournalLineReader::Clue() const {
+  DamagedLineClue clue;
+  clue.blank = line_.find_first_not_of(" \t\r") == std::string_view::npos;
+  for (const JsonMember& m : json_.members()) {
+    if (m.key == "event" && m.kind == JsonKind::String) clue.event = m.text;
+    if (m.key == "dir" && m.kind == JsonKind::String) clue.dir = m.text;
+    if (m.key == "record" && m.kind == JsonKind::Integer && m.magnitude <= INT64_MAX) {
+      clue.record = m.negative ? -static_cast<std::int64_t>(m.magnitude) : static_cast<std::int64_t>(m.magnitude);
+    }
+  }
+  return clue;
+}
+
+CivilTime UtcCivilTime(std::int64_t unix_seconds) {
+  using namespace std::chrono;
+  const sys_seconds moment{seconds(unix_seconds)};
+  const sys_days day = floor<days>(moment);
+  const year_month_day date(day);
+  const hh_mm_ss<seconds> time(moment - day);
+  return {static_cast<int>(date.year()),
+          static_cast<int>(static_cast<unsigned>(date.month())),
+          static_cast<int>(static_cast<unsigned>(date.day())),
+          static_cast<int>(time.hours().count()),
+          static_cast<int>(time.minutes().count()),
+          static_cast<int>(time.seconds().count())};
+}
+
+void AppendCivilTime(std::string& out, const CivilTime& time, char separator) {
+  // Each part in its width; a year outside 0 to 9999 in as many digits as it takes.
+  const auto put = [&out](int value, int width) {
+    char digits[16];
+    char* end = digits + width;
+    if (value < 0 || value >= (width == 4 ? 10000 : 100)) {
+      end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    } else {
+      for (char* at = end; at != digits; value /= 10) *--at = static_cast<char>('0' + value % 10);
+    }
+    out.append(digits, static_cast<std::size_t>(end - digits));
+  };
+  put(time.year, 4);
+  out.push_back('-');
+  put(time.month, 2);
+  out.push_back('-');
+  put(time.day, 2);
+  out.push_back(separator);
+  put(time.hour, 2);
+  out.push_back(':');
+  put(time.minute, 2);
+  out.push_back(':');
+  put(time.second, 2);
+}
+
+void AppendUtcTime(std::string& out, std::int64_t unix_seconds) {
+  AppendCivilTime(out, UtcCivilTime(unix_seconds), 'T');
+  out.push_back('Z');
+}
+
+std::string UtcTimeText(std::int64_t unix_seconds) {
+  std::string text;
+  AppendUtcTime(text, unix_seconds);
+  return text;
+}
+
+std::optional<std::int64_t> ReadUtcTime(std::string_view text) {
+  using namespace std::chrono;
+  constexpr std::string_view kForm = "0000-00-00T00:00:00Z";
+  if (text.size() != kForm.size()) return std::nullopt;
+  for (std::size_t i = 0; i < kForm.size(); ++i) {
+    if (kForm[i] != '0' && text[i] != kForm[i]) return std::nullopt;
+  }
+  const int y = Digits(text, 0, 4), mo = Digits(text, 5, 2), d = Digits(text, 8, 2);
+  const int h = Digits(text, 11, 2), mi = Digits(text, 14, 2), s = Digits(text, 17, 2);
+  if (y < 0 || mo < 0 || d < 0 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return std::nullopt;
+  const year_month_day date{year(y), month(static_cast<unsigned>(mo)), day(static_cast<unsigned>(d))};
+  if (!date.ok()) return std::nullopt;
+  const sys_seconds moment = sys_days(date) + hours(h) + minutes(mi) + seconds(s);
+  return moment.time_since_epoch().count();
+}
+
+std::string MakeEventId(std::int64_t unix_seconds, std::uint32_t nanoseconds, std::int64_t process_id,
+                        std::uint64_t counter) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%lld.%09u-%lld-%llu", static_cast<long long>(unix_seconds), nanoseconds,
+                static_cast<long long>(process_id), static_cast<unsigned long long>(counter));
+  return text;
+}
+
+}  // namespace dbdel

@@ -1,0 +1,70 @@
+// The undo's decision; see undo_plan.h.
+#include "journal/undo_plan.h"
+
+#include <algorithm>
+
+namespace dbdel {
+
+namespace {
+
+constexpr std::size_t kStatusBytes = 4;            // bytes 0-3 of a record: its status
+constexpr std::size_t kHeaderByteAfterClose = 14;  // the header byte the close writes as 0
+
+UndoRefusal CannotUndo(std::string why, int status = kUndoChanged) { return {"cannot undo: " + why, status}; }
+
+std::string Bytes(const RecordBytes& bytes, std::size_t from, std::size_t to) {
+  return std::string(reinterpret_cast<const char*>(bytes.data()) + from, to - from);
+}
+
+}  // namespace
+
+UndoDecision DecideUndo(const RemovalEvent& removal, RemovalOutcome outcome, const ListOnDisk& disk) {
+  UndoPlan plan;
+  plan.record = removal.record;
+  plan.name = RemovedName(removal.before);
+  if (!disk.exists) {
+    // Only an erase can have taken the file; a removal cut off may have
+    // erased it when its entry was the only one in use.
+    const bool may_have_erased =
+        removal.only_entry && (outcome == RemovalOutcome::Erased || outcome == RemovalOutcome::CutOff);
+    if (!may_have_erased) return CannotUndo("DBList is gone");
+    if (!removal.list) return CannotUndo("the erased list was larger than 1 MiB and was not kept", kUndoNothing);
+    plan.make_again = true;
+    plan.list = *removal.list;
+    plan.mode = removal.mode & 0777;
+    return plan;
+  }
+  if (outcome == RemovalOutcome::Erased) return CannotUndo("a new DBList is there since the removal");
+  if (disk.dev != removal.dev || disk.ino != removal.ino) return CannotUndo("DBList was replaced since the removal");
+  const std::string changed = "record " + std::to_string(removal.record) + " was changed since the removal";
+  if (!disk.record || !disk.header) return CannotUndo(changed);
+
+  const std::int64_t at = static_cast<std::int64_t>(removal.record) * static_cast<std::int64_t>(kListRecordBytes);
+  RecordBytes half = removal.after;  // the removal's status, the old bytes 4-14
+  std::copy(removal.before.begin() + kStatusBytes, removal.before.end(), half.begin() + kStatusBytes);
+  if (*disk.record == removal.after) {
+    plan.writes.push_back(
+        {at + static_cast<std::int64_t>(kStatusBytes), Bytes(removal.before, kStatusBytes, kListRecordBytes)});
+    plan.writes.push_back({at, Bytes(removal.before, 0, kStatusBytes)});
+  } else if (*disk.record == half) {
+    plan.writes.push_back({at, Bytes(removal.before, 0, kStatusBytes)});
+  } else if (*disk.record != removal.before) {
+    return CannotUndo(changed);
+  }
+
+  RecordBytes closed = removal.header;  // what the removal's close wrote
+  closed[kHeaderByteAfterClose] = 0;
+  if (*disk.header == closed && closed != removal.header) {
+    plan.writes.push_back({0, Bytes(removal.header, 0, kListRecordBytes)});
+  }
+  return plan;
+}
+
+UndoRefusal ChoiceRefusal(const UndoChoice& choice, std::string_view dir) {
+  if (choice.kind == UndoChoiceKind::Damaged) {
+    return CannotUndo("the journal's record of it is damaged", kUndoFileFailure);
+  }
+  return {"nothing to undo in " + std::string(dir), kUndoNothing};
+}
+
+}  // namespace dbdel

@@ -1,0 +1,194 @@
+// The journal's reader on any journal bytes. The input is the journal.
+// - --history --json (one directory, and all) is one valid JSON array (RFC
+//   8259) of one object a removal shown, UTF-8 without a control character;
+//   the lines hold no control character but their tabs and ends.
+// - The history holds exactly the whole removal lines and counts exactly the
+//   damaged lines, each line read alone; the same from blocks of any size.
+// - The undo's choice is a whole removal line of its directory (and record),
+//   or a damaged line when it refuses; its plan writes only where the file
+//   matches the removal, and only the removal's own bytes.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/json_check.h"
+#include "journal/journal_history.h"
+#include "journal/undo_choice.h"
+#include "journal/undo_plan.h"
+
+namespace dbdel::fuzzing {
+namespace {
+
+constexpr std::size_t kMaxJournalBytes = 1 << 16;
+const std::string kDir = "/data/a";
+
+[[noreturn]] void Fail(const char* what, std::string_view detail) {
+  std::fprintf(stderr, "journal check failed: %s\n--- detail:\n%.*s\n", what, static_cast<int>(detail.size()),
+               detail.data());
+  std::abort();
+}
+
+// Each line read alone, as the history should see it.
+struct LineByLine {
+  std::vector<std::optional<JournalEvent>> events;  // by line number - 1; nothing: damaged
+  std::vector<std::int64_t> damaged;
+  std::size_t removals_here = 0;
+  std::size_t removals = 0;
+};
+
+LineByLine ReadEachLine(std::string_view journal) {
+  LineByLine seen;
+  JournalLineReader reader;
+  while (!journal.empty()) {
+    const std::size_t end = journal.find('\n');
+    const std::string_view text = journal.substr(0, end);
+    journal.remove_prefix(end == std::string_view::npos ? journal.size() : end + 1);
+    std::optional<JournalEvent> event = text.size() > kMaxJournalLineBytes ? std::nullopt : reader.Read(text);
+    if (!event) seen.damaged.push_back(static_cast<std::int64_t>(seen.events.size() + 1));
+    if (event && std::holds_alternative<RemovalEvent>(*event)) {
+      ++seen.removals;
+      if (std::get<RemovalEvent>(*event).dir == kDir) ++seen.removals_here;
+    }
+    seen.events.push_back(std::move(event));
+  }
+  return seen;
+}
+
+template <typename Reader>
+void FeedInBlocks(Reader& reader, std::string_view journal, std::size_t block) {
+  for (std::size_t at = 0; at < journal.size(); at += block) reader.Feed(journal.substr(at, block));
+}
+
+void CheckHistory(std::string_view journal, const LineByLine& seen, std::size_t block) {
+  for (const bool all : {false, true}) {
+    HistoryReader reader(kDir, all);
+    FeedInBlocks(reader, journal, block);
+    const History history = reader.Finish();
+    if (history.damaged_lines != seen.damaged) Fail("damaged lines miscounted", journal);
+    if (history.entries.size() != (all ? seen.removals : seen.removals_here)) Fail("removals miscounted", journal);
+
+    HistoryFormat format;
+    format.all = all;
+    format.json = true;
+    const std::string json = HistoryOutput(history, format);
+    std::size_t objects = 0;
+    std::size_t lines = 0;
+    const char* fault = "";
+    if (!ValidJsonArray(json, objects)) Fail("--json is not one JSON array", json);
+    if (objects != history.entries.size()) Fail("--json has not one object a removal", json);
+    if (!CheckUtf8Lines(json, false, lines, fault)) Fail(fault, json);
+    for (const bool utf8 : {true, false}) {
+      format.json = false;
+      format.utf8 = utf8;
+      const std::string text = HistoryOutput(history, format);
+      std::size_t line_ends = 0;
+      std::size_t tabs = 0;
+      for (const char c : text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (c == '\n') ++line_ends;
+        if (c == '\t') ++tabs;
+        if ((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F) Fail("a control character in a line", text);
+      }
+      if (line_ends != history.entries.size() || tabs != line_ends * (all ? 5 : 4)) Fail("not a line an entry", text);
+    }
+  }
+}
+
+// The plan writes only where DBList is the removal's file and its record is
+// one of the states an undo starts from, and only the removal's bytes.
+void CheckPlan(const RemovalEvent& removal, const ListOnDisk& disk, const UndoDecision& decision) {
+  const auto* plan = std::get_if<UndoPlan>(&decision);
+  if (plan == nullptr) return;
+  const std::string line = JournalLine(removal);
+  if (plan->make_again) {
+    if (disk.exists || !removal.list || plan->list != *removal.list || !removal.only_entry) {
+      Fail("made again where it may not be", line);
+    }
+    return;
+  }
+  if (!disk.exists || disk.dev != removal.dev || disk.ino != removal.ino || !disk.record || !disk.header) {
+    Fail("written in place where the file is not the removal's", line);
+  }
+  RecordBytes half = removal.after;
+  std::copy(removal.before.begin() + 4, removal.before.end(), half.begin() + 4);
+  if (*disk.record != removal.after && *disk.record != half && *disk.record != removal.before) {
+    Fail("written over a record that changed", line);
+  }
+  const std::int64_t at = static_cast<std::int64_t>(removal.record) * 15;
+  const std::string before(removal.before.begin(), removal.before.end());
+  const std::string header(removal.header.begin(), removal.header.end());
+  for (const ListWrite& write : plan->writes) {
+    const bool ok = (write.offset == at + 4 && write.bytes == before.substr(4)) ||
+                    (write.offset == at && write.bytes == before.substr(0, 4)) ||
+                    (write.offset == 0 && write.bytes == header);
+    if (!ok) Fail("a write of other bytes", line);
+  }
+}
+
+void CheckUndo(std::string_view journal, const LineByLine& seen, std::size_t block, std::uint8_t salt) {
+  for (const std::optional<std::int32_t> record : {std::optional<std::int32_t>(), std::optional<std::int32_t>(2)}) {
+    UndoChooser chooser(kDir, record);
+    FeedInBlocks(chooser, journal, block);
+    const UndoChoice choice = chooser.Finish();
+    if (choice.kind == UndoChoiceKind::Nothing) continue;
+    if (choice.line < 1 || static_cast<std::size_t>(choice.line) > seen.events.size()) Fail("no such line", journal);
+    const std::optional<JournalEvent>& event = seen.events[static_cast<std::size_t>(choice.line - 1)];
+    if (choice.kind == UndoChoiceKind::Damaged) {
+      if (event) Fail("a whole line taken for a damaged one", journal);
+      continue;
+    }
+    if (!event || !std::holds_alternative<RemovalEvent>(*event))
+      Fail("chose a line that is not a whole removal", journal);
+    const RemovalEvent& removal = std::get<RemovalEvent>(*event);
+    if (removal.dir != kDir || (record && removal.record != *record)) Fail("chose another directory's", journal);
+    if (JournalLine(removal) != JournalLine(choice.removal)) Fail("chose other bytes than its line's", journal);
+    if (choice.outcome == RemovalOutcome::Failed || choice.outcome == RemovalOutcome::Undone) {
+      Fail("chose a removal that failed or was undone", journal);
+    }
+
+    // The disk as the removal left it, and states of it drawn from the input.
+    ListOnDisk left;
+    left.exists = true;
+    left.dev = removal.dev;
+    left.ino = removal.ino;
+    left.record = removal.after;
+    left.header = removal.header;
+    std::vector<ListOnDisk> disks = {left, ListOnDisk{}};
+    ListOnDisk drawn = left;
+    drawn.exists = (salt & 1) != 0;
+    drawn.ino += (salt >> 1) & 1;
+    for (std::size_t i = 0; i < kListRecordBytes; ++i) {
+      const std::size_t from = (salt + i) % (journal.empty() ? 1 : journal.size());
+      if ((salt & 4) != 0 && !journal.empty()) (*drawn.record)[i] = static_cast<std::uint8_t>(journal[from]);
+    }
+    if ((salt & 8) != 0) drawn.record = removal.before;
+    if ((salt & 16) != 0) drawn.record.reset();
+    disks.push_back(drawn);
+    for (const ListOnDisk& disk : disks) {
+      for (const RemovalOutcome outcome : {choice.outcome, RemovalOutcome::Done, RemovalOutcome::Erased}) {
+        CheckPlan(removal, disk, DecideUndo(removal, outcome, disk));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dbdel::fuzzing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace dbdel;
+  using namespace dbdel::fuzzing;
+  if (size > kMaxJournalBytes) return 0;
+  const std::string_view journal(reinterpret_cast<const char*>(data), size);
+  const LineByLine seen = ReadEachLine(journal);
+  // The whole input as one block, and in blocks of a size the input picks.
+  const std::size_t block = 1 + (size == 0 ? 0 : data[size / 2] % 61);
+  for (const std::size_t blocks : {std::max<std::size_t>(size, 1), block}) {
+    CheckHistory(journal, seen, blocks);
+    CheckUndo(journal, seen, blocks, size == 0 ? 0 : data[0]);
+  }
+  return 0;
+}

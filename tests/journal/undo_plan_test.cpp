@@ -1,0 +1,165 @@
+// The undo's decision: the writes in place, the list made again, and every
+// refusal, from the removal's record and what is on disk.
+#include "journal/undo_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "journal/journal_samples.h"
+
+namespace dbdel {
+namespace {
+
+using testing::SampleRemoval;
+
+std::string Bytes(const RecordBytes& bytes, std::size_t from, std::size_t to) {
+  return std::string(reinterpret_cast<const char*>(bytes.data()) + from, to - from);
+}
+
+// DBList as the removal left it: its own file, record N as written, the
+// header as the close wrote it.
+ListOnDisk AsLeft(const RemovalEvent& e) {
+  ListOnDisk disk;
+  disk.exists = true;
+  disk.dev = e.dev;
+  disk.ino = e.ino;
+  disk.record = e.after;
+  disk.header = e.header;
+  (*disk.header)[14] = 0;
+  return disk;
+}
+
+TEST(UndoPlanTest, InPlaceWhatIsLeftToWrite) {
+  const RemovalEvent e = SampleRemoval("r1", "/a", 3);
+  const std::int64_t at = 3 * 15;
+  const ListWrite name{at + 4, Bytes(e.before, 4, 15)};
+  const ListWrite status{at, Bytes(e.before, 0, 4)};
+  const ListWrite header{0, Bytes(e.header, 0, 15)};
+  RecordBytes half = e.after;
+  std::copy(e.before.begin() + 4, e.before.end(), half.begin() + 4);
+  RecordBytes header_changed = e.header;
+  header_changed[4] = 9;
+
+  struct Case {
+    const char* what;
+    RecordBytes record;
+    RecordBytes header;
+    std::vector<ListWrite> writes;
+  };
+  RecordBytes closed = e.header;
+  closed[14] = 0;
+  const Case cases[] = {
+      {"as the removal left it", e.after, closed, {name, status, header}},
+      {"its header as read (no close)", e.after, e.header, {name, status}},
+      {"another program's header", e.after, header_changed, {name, status}},
+      {"cut short between the undo's writes", half, closed, {status, header}},
+      {"cut short after the record", e.before, closed, {header}},
+      {"cut short after the header", e.before, e.header, {}},
+  };
+  for (const Case& c : cases) {
+    ListOnDisk disk = AsLeft(e);
+    disk.record = c.record;
+    disk.header = c.header;
+    for (const RemovalOutcome outcome : {RemovalOutcome::Done, RemovalOutcome::CutOff}) {
+      const UndoDecision decision = DecideUndo(e, outcome, disk);
+      ASSERT_TRUE(std::holds_alternative<UndoPlan>(decision)) << c.what;
+      const UndoPlan& plan = std::get<UndoPlan>(decision);
+      EXPECT_EQ(plan.writes, c.writes) << c.what;
+      EXPECT_FALSE(plan.make_again) << c.what;
+      EXPECT_EQ(plan.record, 3);
+      EXPECT_EQ(plan.name, "NAME3");
+    }
+  }
+}
+
+TEST(UndoPlanTest, AnErasedListMadeAgain) {
+  RemovalEvent e = SampleRemoval("r1", "/a", 1);
+  e.only_entry = true;
+  e.list = std::string(30, 'L');
+  e.mode = 06755;
+  ListOnDisk gone;
+  for (const RemovalOutcome outcome : {RemovalOutcome::Erased, RemovalOutcome::CutOff}) {
+    const UndoDecision decision = DecideUndo(e, outcome, gone);
+    ASSERT_TRUE(std::holds_alternative<UndoPlan>(decision));
+    const UndoPlan& plan = std::get<UndoPlan>(decision);
+    EXPECT_TRUE(plan.make_again);
+    EXPECT_EQ(plan.list, *e.list);
+    EXPECT_EQ(plan.mode, 0755u);  // no set-ID or sticky bit from a journal line
+    EXPECT_TRUE(plan.writes.empty());
+  }
+  // Cut off with the file still there: it was not erased, so in place.
+  const UndoDecision in_place = DecideUndo(e, RemovalOutcome::CutOff, AsLeft(e));
+  ASSERT_TRUE(std::holds_alternative<UndoPlan>(in_place));
+  EXPECT_FALSE(std::get<UndoPlan>(in_place).make_again);
+}
+
+TEST(UndoPlanTest, EverythingElseIsRefused) {
+  RemovalEvent e = SampleRemoval("r1", "/a", 3);
+  RemovalEvent only = e;
+  only.only_entry = true;
+  only.list = std::string(60, 'L');
+  RemovalEvent only_large = e;
+  only_large.only_entry = true;
+
+  ListOnDisk replaced = AsLeft(e);
+  replaced.ino += 1;
+  ListOnDisk other_dev = AsLeft(e);
+  other_dev.dev += 1;
+  ListOnDisk changed = AsLeft(e);
+  (*changed.record)[7] ^= 1;
+  ListOnDisk in_use_again = AsLeft(e);
+  in_use_again.record = RecordBytes{};
+  ListOnDisk shorter = AsLeft(e);
+  shorter.record.reset();
+  ListOnDisk tiny = shorter;
+  tiny.header.reset();
+  const ListOnDisk gone;
+
+  struct Case {
+    const RemovalEvent& removal;
+    RemovalOutcome outcome;
+    ListOnDisk disk;
+    UndoRefusal refusal;
+  };
+  const UndoRefusal kReplaced{"cannot undo: DBList was replaced since the removal", 4};
+  const UndoRefusal kChanged{"cannot undo: record 3 was changed since the removal", 4};
+  const UndoRefusal kGone{"cannot undo: DBList is gone", 4};
+  const UndoRefusal kNew{"cannot undo: a new DBList is there since the removal", 4};
+  const Case cases[] = {
+      {e, RemovalOutcome::Done, replaced, kReplaced},
+      {e, RemovalOutcome::Done, other_dev, kReplaced},
+      {only, RemovalOutcome::CutOff, replaced, kReplaced},
+      {e, RemovalOutcome::Done, changed, kChanged},
+      {e, RemovalOutcome::Done, in_use_again, kChanged},
+      {e, RemovalOutcome::Done, shorter, kChanged},
+      {e, RemovalOutcome::CutOff, tiny, kChanged},
+      {e, RemovalOutcome::Done, gone, kGone},
+      {e, RemovalOutcome::CutOff, gone, kGone},
+      {only, RemovalOutcome::Done, gone, kGone},
+      {only, RemovalOutcome::Erased, AsLeft(only), kNew},  // even under the same inode number
+      {only, RemovalOutcome::Erased, replaced, kNew},
+      {only_large,
+       RemovalOutcome::Erased,
+       gone,
+       {"cannot undo: the erased list was larger than 1 MiB and was not kept", 1}},
+      {only_large,
+       RemovalOutcome::CutOff,
+       gone,
+       {"cannot undo: the erased list was larger than 1 MiB and was not kept", 1}},
+  };
+  for (const Case& c : cases) {
+    const UndoDecision decision = DecideUndo(c.removal, c.outcome, c.disk);
+    ASSERT_TRUE(std::holds_alternative<UndoRefusal>(decision)) << c.refusal.message;
+    EXPECT_EQ(std::get<UndoRefusal>(decision), c.refusal);
+  }
+  UndoChoice nothing;
+  EXPECT_EQ(ChoiceRefusal(nothing, "/srv/app"), (UndoRefusal{"nothing to undo in /srv/app", 1}));
+  UndoChoice damaged;
+  damaged.kind = UndoChoiceKind::Damaged;
+  EXPECT_EQ(ChoiceRefusal(damaged, "/srv/app"), (UndoRefusal{"cannot undo: the journal's record of it is damaged", 3}));
+}
+
+}  // namespace
+}  // namespace dbdel
