@@ -68,7 +68,7 @@ ListResult ScanEntries(DbList& list, std::int32_t last, const EntryVisitor& visi
       // group at a time, with one branch for the group.
       if (done - i >= kScanGroup && !AnyInUse(record)) {
         i += kScanGroup;
-        record += kScanGroup * kEntrySize;
+        record += static_cast<std::ptrdiff_t>(kScanGroup) * kEntrySize;
         continue;
       }
       for (const std::int32_t end = std::min(done, i + kScanGroup); i < end; ++i, record += kEntrySize) {
@@ -149,7 +149,7 @@ ListResult CloseDbList(DbList& list, bool removed) {
   if (removed && list.EntriesInUse == 1) {
     std::int32_t records = 0;
     if (RecordFileResult failure = CountRecords(list.ListFile, records)) return From(failure);
-    const ListResult again = ScanEntries(list, records - 1, [](const EntryInUse&) {});
+    ListResult again = ScanEntries(list, records - 1, [](const EntryInUse&) {});
     if (again.outcome != ListOutcome::Done) return again;
     if (list.EntriesInUse == 0 && NameNamesOpenFile(list)) {
       EraseFile(list.ListFile.File);

@@ -143,7 +143,7 @@ MachineSession::MachineSession(Host& host, const MachineProfile& profile)
   m.session = ++detail::g_sessions_started;
   m.host = &host;
   m.profile = profile;
-  m.memory.assign(detail::kMemoryBytes, 0);
+  m.memory = detail::MakeMemory();
   m.heap_free = profile.heap_bytes;
   detail::g_running = state_.get();
   WriteRomTables(profile);

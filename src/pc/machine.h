@@ -59,7 +59,7 @@ MachineProfile ConvertibleProfile();
 // does at exit, and resumes the session it was started inside, if any.
 class MachineSession {
  public:
-  MachineSession(Host& host, const MachineProfile& profile = VgaColourProfile());
+  explicit MachineSession(Host& host, const MachineProfile& profile = VgaColourProfile());
   ~MachineSession();
   MachineSession(const MachineSession&) = delete;
   MachineSession& operator=(const MachineSession&) = delete;
@@ -99,8 +99,8 @@ void PresentScreen();
 // The ending signal the host has been sent, or 0 (Host::EndSignal).
 int PendingEndSignal();
 
-// Counts a service call other than the keystroke check (the idle rule of
-// KeyWaitingIdle in bios.h).
+// Counts a service call other than the keystroke check, which idles only
+// when it is asked again with nothing done in between (bios.cpp).
 void NoteActivity();
 
 // Speaker, delays and the printer device.

@@ -22,6 +22,7 @@
 #include "hosts/screenless/script_host.h"
 #include "pc/dos_files.h"
 #include "pc/machine.h"
+#include "pc/program_end.h"
 #include "records/record_file.h"
 #include "report/fatal_report.h"
 #include "script/list_text.h"
@@ -109,7 +110,7 @@ int List(const CommandLine& line, bool utf8) {
   ScriptOutput out(STDOUT_FILENO);
   auto finish = [&]() {
     if (out.Flush()) return kScriptDone;
-    if (out.pipe_closed()) return 128 + SIGPIPE;  // the reader stopped: quietly
+    if (out.pipe_closed()) return SignalExitStatus(SIGPIPE);  // the reader stopped: quietly
     ScriptMessage(std::string("cannot write the list: ") + std::strerror(out.error()));
     return kScriptFileFailure;
   };
@@ -129,7 +130,7 @@ int List(const CommandLine& line, bool utf8) {
 
   const ListFormat format = line.json ? ListFormat::Json : line.records ? ListFormat::Records : ListFormat::Names;
   result = WriteListing(list, format, utf8, out);
-  if (result.outcome == ListOutcome::Stopped) return 128 + result.signal;
+  if (result.outcome == ListOutcome::Stopped) return SignalExitStatus(result.signal);
   if (result.outcome == ListOutcome::Failed) {
     out.Flush();
     return ReportFailure(result.failure);
@@ -219,7 +220,7 @@ int Remove(const CommandLine& line, bool utf8) {
       matches.push_back(in_use);
     }
   });
-  if (result.outcome == ListOutcome::Stopped) return 128 + result.signal;
+  if (result.outcome == ListOutcome::Stopped) return SignalExitStatus(result.signal);
   if (result.outcome == ListOutcome::Failed) return ReportFailure(result.failure);
   if (list.EntriesInUse == 0) {
     ScriptMessage("DBList has no entries in use");
@@ -259,7 +260,7 @@ int Remove(const CommandLine& line, bool utf8) {
     result = RemoveEntry(list, chosen);
     if (result.outcome == ListOutcome::Done) result = CloseDbList(list, true);
   }
-  if (result.outcome == ListOutcome::Stopped) return 128 + result.signal;
+  if (result.outcome == ListOutcome::Stopped) return SignalExitStatus(result.signal);
   if (result.outcome == ListOutcome::Changed) {
     ScriptMessage("DBList was changed by another program; nothing was removed");
     return kScriptBusy;
@@ -279,7 +280,7 @@ int Remove(const CommandLine& line, bool utf8) {
 
 ListResult WriteListing(DbList& list, ListFormat format, bool utf8, ScriptOutput& out) {
   bool first = true;
-  const ListResult result = ReadEntriesInUse(list, [&](const EntryInUse& in_use) {
+  ListResult result = ReadEntriesInUse(list, [&](const EntryInUse& in_use) {
     if (format == ListFormat::Json) {
       out.Append(first ? "[\n  " : ",\n  ");
       char* at = out.Room(kJsonEntryRoom);
