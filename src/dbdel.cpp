@@ -22,6 +22,7 @@
 #include "hosts/posix_files/standard_descriptors.h"
 #include "hosts/terminal/terminal_host.h"
 #include "main/run_dbdel.h"
+#include "pc/program_end.h"
 #include "script/script_mode.h"
 #include "text/printable_text.h"
 
@@ -111,6 +112,41 @@ int WriteOut(const std::string& text) {
   return 1;
 }
 
+// The full-screen run on the terminal of standard input and output; its exit
+// status. Without a usable terminal nothing is touched: one line on stderr, 1.
+int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, dbdel::FileSystem& files) {
+  int status = 0;
+  std::string failure;
+  std::string fatal_line;
+  {
+    dbdel::TerminalHost host(STDIN_FILENO, STDOUT_FILENO);
+    std::string error;
+    dbdel::TerminalOptions options;
+    options.esc_delay_ms = dbdel::EscDelayMs(std::getenv("ESCDELAY"));
+    options.alternate_screen = line.restore_screen;
+    if (!host.Start(std::getenv("TERM"), utf8, error, options)) {
+      std::fprintf(stderr, "dbdel: %s\n", error.c_str());
+      return 1;
+    }
+    try {
+      status = dbdel::RunDbdel(host, files, dbdel::VgaColourProfile(), &fatal_line);
+      // The fatal report's box goes with the alternate screen: its line stays.
+      if (!host.OnAlternateScreen()) fatal_line.clear();
+      // A signal that came after the last wait still ends the run as a signal.
+      if (host.EndSignal() != 0) status = dbdel::SignalExitStatus(host.EndSignal());
+    } catch (const std::exception& e) {
+      failure = e.what();
+      status = 70;
+    } catch (...) {
+      failure = "unexpected failure";
+      status = 70;
+    }
+  }  // the terminal is given back here, before anything more is printed
+  if (!fatal_line.empty()) std::fprintf(stderr, "dbdel: %s\n", fatal_line.c_str());
+  if (!failure.empty()) std::fprintf(stderr, "dbdel: %s\n", failure.c_str());
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,34 +190,5 @@ int main(int argc, char** argv) {
     }
   }
 
-  int status = 0;
-  std::string failure;
-  std::string fatal_line;
-  {
-    dbdel::TerminalHost host(STDIN_FILENO, STDOUT_FILENO);
-    std::string error;
-    dbdel::TerminalOptions options;
-    options.esc_delay_ms = dbdel::EscDelayMs(std::getenv("ESCDELAY"));
-    options.alternate_screen = line.restore_screen;
-    if (!host.Start(std::getenv("TERM"), utf8, error, options)) {
-      std::fprintf(stderr, "dbdel: %s\n", error.c_str());
-      return 1;
-    }
-    try {
-      status = dbdel::RunDbdel(host, files, dbdel::VgaColourProfile(), &fatal_line);
-      // The fatal report's box goes with the alternate screen: its line stays.
-      if (!host.OnAlternateScreen()) fatal_line.clear();
-      // A signal that came after the last wait still ends the run as a signal.
-      if (host.EndSignal() != 0) status = 128 + host.EndSignal();
-    } catch (const std::exception& e) {
-      failure = e.what();
-      status = 70;
-    } catch (...) {
-      failure = "unexpected failure";
-      status = 70;
-    }
-  }  // the terminal is given back here, before anything more is printed
-  if (!fatal_line.empty()) std::fprintf(stderr, "dbdel: %s\n", fatal_line.c_str());
-  if (!failure.empty()) std::fprintf(stderr, "dbdel: %s\n", failure.c_str());
-  return status;
+  return RunOnTerminal(line, utf8, files);
 }

@@ -24,7 +24,7 @@ inline constexpr int kDefaultWaitSeconds = 10;
 
 struct CommandLine {
   enum class Action {
-    Run,         // the full-screen program on Directory
+    Run,         // the full-screen program on the directory
     List,        // --list: every entry in use, without a screen
     Remove,      // --remove / --remove-record: one removal, without a screen
     Help,        // print the help text, exit 0

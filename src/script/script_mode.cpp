@@ -20,6 +20,7 @@
 #include "hosts/screenless/script_host.h"
 #include "pc/dos_files.h"
 #include "pc/machine.h"
+#include "pc/program_end.h"
 #include "records/record_file.h"
 #include "report/fatal_report.h"
 #include "script/list_text.h"
@@ -119,7 +120,7 @@ int CannotOpen(int error) {
 // Standard output that could not be written: a reader that stopped reading
 // ends the run quietly, anything else is told.
 int OutputFailed(const ScriptOutput& out) {
-  if (out.pipe_closed()) return 128 + SIGPIPE;
+  if (out.pipe_closed()) return SignalExitStatus(SIGPIPE);
   ScriptMessage(std::string("write error: ") + std::strerror(out.error()));
   return kScriptFileFailure;
 }
@@ -166,7 +167,7 @@ int List(const CommandLine& line, bool utf8) {
 
   const ListFormat format = line.json ? ListFormat::Json : line.records ? ListFormat::Records : ListFormat::Names;
   result = WriteListing(list, format, utf8, out);
-  if (result.outcome == ListOutcome::Stopped) return 128 + result.signal;
+  if (result.outcome == ListOutcome::Stopped) return SignalExitStatus(result.signal);
   if (result.outcome == ListOutcome::Failed) {
     out.Flush();
     return ReportFailure(result.failure, RunWrites::No);
@@ -270,7 +271,7 @@ std::optional<int> FindEntry(const CommandLine& line, bool utf8, RunWrites write
       ++matches.count;
     }
   });
-  if (result.outcome == ListOutcome::Stopped) return 128 + result.signal;
+  if (result.outcome == ListOutcome::Stopped) return SignalExitStatus(result.signal);
   if (result.outcome == ListOutcome::Failed) return ReportFailure(result.failure, writes);
   if (list.EntriesInUse == 0) {
     ScriptMessage("DBList has no entries in use");
@@ -327,7 +328,7 @@ int WriteRemoval(const CommandLine& line, bool utf8, DbList& list, const EntryIn
     result = RemoveEntry(list, chosen);
   }
   if (result.outcome == ListOutcome::Done) result = CloseDbList(list, true);
-  if (result.outcome == ListOutcome::Stopped) return 128 + result.signal;
+  if (result.outcome == ListOutcome::Stopped) return SignalExitStatus(result.signal);
   if (result.outcome == ListOutcome::Changed) {
     ScriptMessage("DBList was changed by another program; nothing was removed");
     return kScriptBusy;
@@ -339,7 +340,7 @@ int WriteRemoval(const CommandLine& line, bool utf8, DbList& list, const EntryIn
     ScriptOutput out(STDOUT_FILENO);
     out.Append(said);
     if (!out.Flush()) {
-      if (out.pipe_closed()) return 128 + SIGPIPE;
+      if (out.pipe_closed()) return SignalExitStatus(SIGPIPE);
       ScriptMessage("removed " + Named(chosen, utf8) + ", but standard output failed: " + std::strerror(out.error()));
       return kScriptFileFailure;
     }
@@ -365,7 +366,7 @@ int Remove(const CommandLine& line, bool utf8, RunWrites writes, ScriptHost& hos
 
 ListResult WriteListing(DbList& list, ListFormat format, bool utf8, ScriptOutput& out) {
   bool first = true;
-  const ListResult result = ReadEntriesInUse(list, [&](const EntryInUse& in_use) {
+  ListResult result = ReadEntriesInUse(list, [&](const EntryInUse& in_use) {
     const DatabaseEntry& entry = in_use.entry;
     if (format == ListFormat::Json) {
       out.Append(first ? "[\n  " : ",\n  ");

@@ -47,8 +47,8 @@ struct KeyTable {
 KeyTable MakeKeyTable(std::uint8_t erase, const std::vector<KeySequence>& described = {});
 
 struct DecodedKey {
-  enum Kind { kKey, kDropped, kNeedMore };
-  Kind kind = kNeedMore;
+  enum class Kind { kKey, kDropped, kNeedMore };
+  Kind kind = Kind::kNeedMore;
   std::size_t length = 0;  // bytes taken (kKey, kDropped)
   std::uint16_t word = 0;  // kKey
 };

@@ -36,8 +36,8 @@ DisplayedPage PageRows(const DisplayedPage& page, int first_row, int rows) {
   DisplayedPage part;
   part.rows = rows;
   part.cols = page.cols;
-  const auto begin = page.cells.begin() + static_cast<std::ptrdiff_t>(first_row * page.cols * 2);
-  part.cells.assign(begin, begin + static_cast<std::ptrdiff_t>(rows * page.cols * 2));
+  const auto begin = page.cells.begin() + static_cast<std::ptrdiff_t>(first_row) * page.cols * 2;
+  part.cells.assign(begin, begin + static_cast<std::ptrdiff_t>(rows) * page.cols * 2);
   part.cursor_row = page.cursor_row - first_row;
   part.cursor_col = page.cursor_col;
   part.cursor_visible = page.cursor_visible;

@@ -243,7 +243,7 @@ void TerminalHost::HandleEvents(bool may_end) {
     Redraw();
   }
   if (TakeTerminalSignal(TerminalSignal::kStop)) Suspend();
-  if (may_end && dbdel::EndSignal() != 0) throw ProgramEnd{128 + dbdel::EndSignal()};
+  if (may_end && dbdel::EndSignal() != 0) throw ProgramEnd{SignalExitStatus(dbdel::EndSignal())};
 }
 
 void TerminalHost::ReadInput() {

@@ -12,11 +12,11 @@ std::vector<std::uint16_t> DecodeAll(const KeyTable& table, std::string_view byt
   std::vector<std::uint16_t> keys;
   while (!bytes.empty()) {
     const DecodedKey key = DecodeKey(table, bytes, true);
-    if (key.kind == DecodedKey::kNeedMore || key.length == 0) {
+    if (key.kind == DecodedKey::Kind::kNeedMore || key.length == 0) {
       ADD_FAILURE() << "stuck";
       break;
     }
-    if (key.kind == DecodedKey::kKey) keys.push_back(key.word);
+    if (key.kind == DecodedKey::Kind::kKey) keys.push_back(key.word);
     bytes.remove_prefix(key.length);
   }
   return keys;
@@ -132,7 +132,7 @@ TEST(KeyDecoder, DescribedStringsAreKeys) {
 TEST(KeyDecoder, PartialSequencesWaitForMore) {
   const KeyTable table = MakeKeyTable(0x7F);
   for (std::string_view partial : {"\x1b", "\x1b[", "\x1bO", "\x1b[1;", "\x1b[1", "\xc3", "\x1b[M", "\x1b[M Y"}) {
-    EXPECT_EQ(DecodeKey(table, partial, false).kind, DecodedKey::kNeedMore)
+    EXPECT_EQ(DecodeKey(table, partial, false).kind, DecodedKey::Kind::kNeedMore)
         << testing::PrintToString(std::string(partial));
   }
 }
