@@ -9,6 +9,9 @@
 
 namespace {
 
+using namespace dbdel::bench;
+using namespace dbdel::terminal_model;
+
 int g_failed = 0;
 int g_passed = 0;
 
@@ -25,12 +28,8 @@ void CheckEq(long got, long want, const std::string& what) {
   Check(got == want, what + ": got " + std::to_string(got) + ", want " + std::to_string(want));
 }
 
-}  // namespace
-
-int main() {
-  using namespace dbdel::bench;
-  using namespace dbdel::terminal_model;
-
+// The terminal model shows what a terminal shows.
+void CheckTerminalModel() {
   {  // Cursor addressing, text, colours and an erase in the pen's background.
     Screen s = MakeScreen(25, 80);
     Feed(s, "\x1b[44m\x1b[2J\x1b[8;8H\x1b[1;37mALPHA\x1b[");
@@ -55,6 +54,10 @@ int main() {
     Feed(s, "\x1b[6n");
     Check(s.replies == "\x1b[2;2R", "cursor position report");
   }
+}
+
+// The costs of cursor moves and pen changes, worked out by hand.
+void CheckCosts() {
   {  // Move costs, by hand: ESC [ 8 ; 8 H, ESC [ 8 C, CR, ESC [ H, three backspaces.
     CheckEq(MoveCost(3, 3, 3, 3), 0, "no move");
     CheckEq(MoveCost(0, 0, 7, 7), 6, "absolute move");
@@ -81,6 +84,10 @@ int main() {
     white.fg = 7;
     CheckEq(PenChangeCost(blinking, white), 8, "blink off and a colour");
   }
+}
+
+// The fewest bytes of whole changes, worked out by hand.
+void CheckFewestBytes() {
   {  // Moving a highlight between two 10-character names on one row: at the
      // first name's start, its pen back (5), 10 characters, ESC [ 8 C (4),
      // the highlight (5), 10 characters, ESC [ 1 0 D (5): 39 bytes.
@@ -110,6 +117,14 @@ int main() {
     Feed(after, "\x1b[44m\x1b[2JX");
     CheckEq(FewestBytes(before, after), 5 + 4 + 1, "a cleared screen");
   }
+}
+
+}  // namespace
+
+int main() {
+  CheckTerminalModel();
+  CheckCosts();
+  CheckFewestBytes();
   std::printf("%d passed, %d failed\n", g_passed, g_failed);
   return g_failed == 0 ? 0 : 1;
 }

@@ -148,12 +148,58 @@ int PenChangeCost(const terminal_model::Pen& a, const terminal_model::Pen& b) {
 
 namespace {
 
+// Where the walk's cursor is (row -1: not known), and the pen in effect.
+struct WalkState {
+  int row = 0;
+  int col = 0;
+  terminal_model::Pen pen;
+};
+
+// Brings the cursor to (r, c) by a move, or by rewriting the cells between
+// where that is cheaper; returns the bytes it takes.
+int Reach(WalkState& at, const terminal_model::Screen& after, int r, int c) {
+  int move = MoveCost(at.row, at.col, r, c);
+  if (at.row == r && at.col < c) {
+    terminal_model::Pen rewrite_pen = at.pen;
+    int rewrite = 0;
+    for (int k = at.col; k < c && rewrite < move; ++k) {
+      rewrite += PenFor(rewrite_pen, after.At(r, k), rewrite_pen) + GlyphBytes(after.At(r, k));
+    }
+    if (rewrite < move) {
+      move = rewrite;
+      at.pen = rewrite_pen;
+    }
+  }
+  at.row = r;
+  at.col = c;
+  return move;
+}
+
+// Erases the run of `blanks` changed blanks from (r, c) when that is cheaper
+// than writing them (to the end of the line where nothing more changes, else
+// by count); returns its bytes, or -1 when writing is cheaper.
+int EraseRun(WalkState& at, const terminal_model::Screen& before, const terminal_model::Screen& after, int r, int c,
+             int blanks) {
+  terminal_model::Pen erase_pen = at.pen;
+  erase_pen.reverse = false;
+  erase_pen.bg = after.At(r, c).pen.bg;
+  bool rest_blank = true;  // erasing to the end of the line changes nothing more
+  for (int x = c + blanks; x < after.cols && rest_blank; ++x) {
+    rest_blank = LookOf(after.At(r, x)) == LookOf(after.At(r, c)) && LookOf(before.At(r, x)) == LookOf(after.At(r, x));
+  }
+  const int erase = PenChangeCost(at.pen, erase_pen) + (rest_blank ? 3 : CountedCost(blanks));
+  terminal_model::Pen write_pen = at.pen;
+  int write = 0;
+  for (int x = c; x < c + blanks; ++x) write += PenFor(write_pen, after.At(r, x), write_pen) + 1;
+  if (erase >= write) return -1;
+  at.pen = erase_pen;
+  return erase;  // the cursor stays where the erase began
+}
+
 // The walk itself, from before's cursor and pen.
 int Walk(const terminal_model::Screen& before, const terminal_model::Screen& after) {
   int cost = 0;
-  int row = before.row;
-  int col = before.col;
-  terminal_model::Pen pen = before.pen;
+  WalkState at{before.row, before.col, before.pen};
   for (int r = 0; r < after.rows; ++r) {
     std::vector<int> changed;
     for (int c = 0; c < after.cols; ++c) {
@@ -161,56 +207,27 @@ int Walk(const terminal_model::Screen& before, const terminal_model::Screen& aft
     }
     for (std::size_t i = 0; i < changed.size();) {
       const int c = changed[i];
-      // Get to the cell: move there, or rewrite the cells between.
-      int move = MoveCost(row, col, r, c);
-      if (row == r && col < c) {
-        terminal_model::Pen rewrite_pen = pen;
-        int rewrite = 0;
-        for (int k = col; k < c && rewrite < move; ++k) {
-          rewrite += PenFor(rewrite_pen, after.At(r, k), rewrite_pen) + GlyphBytes(after.At(r, k));
-        }
-        if (rewrite < move) {
-          move = rewrite;
-          pen = rewrite_pen;
-        }
-      }
-      cost += move;
-      row = r;
-      col = c;
+      cost += Reach(at, after, r, c);
       // A run of changed blanks of one background may be erased instead of written.
       std::size_t k = i;
       while (k < changed.size() && changed[k] == c + static_cast<int>(k - i) && IsPlainBlank(after.At(r, changed[k])) &&
              after.At(r, changed[k]).pen.bg == after.At(r, c).pen.bg) {
         ++k;
       }
-      const int blanks = static_cast<int>(k - i);
-      if (blanks > 0) {
-        terminal_model::Pen erase_pen = pen;
-        erase_pen.reverse = false;
-        erase_pen.bg = after.At(r, c).pen.bg;
-        bool rest_blank = true;  // erasing to the end of the line changes nothing more
-        for (int x = c + blanks; x < after.cols && rest_blank; ++x) {
-          rest_blank =
-              LookOf(after.At(r, x)) == LookOf(after.At(r, c)) && LookOf(before.At(r, x)) == LookOf(after.At(r, x));
-        }
-        const int erase = PenChangeCost(pen, erase_pen) + (rest_blank ? 3 : CountedCost(blanks));
-        terminal_model::Pen write_pen = pen;
-        int write = 0;
-        for (int x = c; x < c + blanks; ++x) write += PenFor(write_pen, after.At(r, x), write_pen) + 1;
-        if (erase < write) {
+      if (k > i) {
+        if (const int erase = EraseRun(at, before, after, r, c, static_cast<int>(k - i)); erase >= 0) {
           cost += erase;
-          pen = erase_pen;
           i = k;
-          continue;  // the cursor stays where the erase began
+          continue;
         }
       }
-      cost += PenFor(pen, after.At(r, c), pen) + GlyphBytes(after.At(r, c));
-      col = std::min(c + 1, after.cols - 1);
-      if (c + 1 == after.cols) row = -1;  // past the margin: only an absolute move is safe
+      cost += PenFor(at.pen, after.At(r, c), at.pen) + GlyphBytes(after.At(r, c));
+      at.col = std::min(c + 1, after.cols - 1);
+      if (c + 1 == after.cols) at.row = -1;  // past the margin: only an absolute move is safe
       ++i;
     }
   }
-  cost += MoveCost(row, col, after.row, after.col);
+  cost += MoveCost(at.row, at.col, after.row, after.col);
   if (before.cursor_visible != after.cursor_visible) cost += 6;  // ESC [ ? 2 5 h / l
   return cost;
 }

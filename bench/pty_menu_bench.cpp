@@ -194,96 +194,112 @@ void Print(const std::string& name, double value) {
   }
 }
 
-int Run(const Options& o) {
+// The program on its terminal, and what it has shown: the model of the
+// screen and the output since the last key.
+struct Session {
+  terminal_model::Screen screen;
+  std::string output;
+  PtyProgram program;
+
+  // Takes output as it is read: into the model, whose replies (cursor
+  // position reports) go back to the program.
+  OutputSink Sink() {
+    return [this](std::string_view bytes) {
+      output.append(bytes);
+      terminal_model::Feed(screen, bytes);
+      if (!screen.replies.empty()) {
+        WriteToPty(program, screen.replies);
+        screen.replies.clear();
+      }
+    };
+  }
+};
+
+// Starts the program and reads its first screen; prints its figures.
+void FirstScreen(const Options& o, Session& session, double start) {
   std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "TERM=" + o.term, "LANG=" + o.locale,
                                   "LC_ALL=" + o.locale};
   if (const char* home = std::getenv("HOME")) env.push_back(std::string("HOME=") + home);
-
-  terminal_model::Screen screen = terminal_model::MakeScreen(o.rows, o.cols);
-  std::string output;  // output since the last key
-  PtyProgram program;
-  auto sink = [&](std::string_view bytes) {
-    output.append(bytes);
-    terminal_model::Feed(screen, bytes);
-    if (!screen.replies.empty()) {
-      WriteToPty(program, screen.replies);
-      screen.replies.clear();
-    }
-  };
-
-  const double start = NowMs();
-  program = StartOnPty(o.argv, o.rows, o.cols, o.dir, env);
-  const double first_byte = ReadUntilQuiet(program, o.first_quiet_ms, 60000, sink);
+  session.program = StartOnPty(o.argv, o.rows, o.cols, o.dir, env);
+  const double first_byte = ReadUntilQuiet(session.program, o.first_quiet_ms, 60000, session.Sink());
   std::printf("program %s\n", o.argv[0].c_str());
-  Print("first_screen.bytes", static_cast<double>(output.size()));
-  Print("first_screen.fewest", FewestBytes(terminal_model::MakeScreen(o.rows, o.cols), screen));
+  Print("first_screen.bytes", static_cast<double>(session.output.size()));
+  Print("first_screen.fewest", FewestBytes(terminal_model::MakeScreen(o.rows, o.cols), session.screen));
   Print("first_screen.first_byte_ms", first_byte < 0 ? -1 : first_byte - start);
-  if (o.dump) std::fprintf(stderr, "--- first screen (%zu bytes)\n%s\n", output.size(), Escaped(output).c_str());
-  if (o.screen) DumpScreen(screen, "start");
-  Save(o, "start", output);
-
-  if (o.idle_s > 0 && !program.ended) {
-    output.clear();
-    const double cpu0 = ProcessCpuMs(program);
-    ReadUntilQuiet(program, static_cast<int>(o.idle_s * 1000), static_cast<int>(o.idle_s * 1000), sink);
-    const double cpu1 = ProcessCpuMs(program);
-    Print("idle.seconds", o.idle_s);
-    Print("idle.cpu_ms", cpu1 - cpu0);
-    Print("idle.bytes", static_cast<double>(output.size()));
+  if (o.dump) {
+    std::fprintf(stderr, "--- first screen (%zu bytes)\n%s\n", session.output.size(), Escaped(session.output).c_str());
   }
+  if (o.screen) DumpScreen(session.screen, "start");
+  Save(o, "start", session.output);
+}
 
-  std::map<std::string, std::vector<double>> bytes_by_key;
-  std::map<std::string, std::vector<double>> fewest_by_key;
+// The CPU the program uses while it waits o.idle_s at its first screen.
+void Idle(const Options& o, Session& session) {
+  session.output.clear();
+  const double cpu0 = ProcessCpuMs(session.program);
+  ReadUntilQuiet(session.program, static_cast<int>(o.idle_s * 1000), static_cast<int>(o.idle_s * 1000), session.Sink());
+  const double cpu1 = ProcessCpuMs(session.program);
+  Print("idle.seconds", o.idle_s);
+  Print("idle.cpu_ms", cpu1 - cpu0);
+  Print("idle.bytes", static_cast<double>(session.output.size()));
+}
+
+// The bytes of each kind of key, beside the fewest that make its change.
+struct KeyFigures {
+  std::map<std::string, std::vector<double>> bytes;
+  std::map<std::string, std::vector<double>> fewest;
   std::map<std::string, double> worst_ratio;
-  for (std::size_t k = 0; k < o.keys.size() && !program.ended; ++k) {
-    const std::string& key = o.keys[k];
-    const bool application =
-        o.cursor_keys == "application" || (o.cursor_keys == "auto" && screen.application_cursor_keys);
-    const terminal_model::Screen before = screen;
-    output.clear();
-    const bool last = k + 1 == o.keys.size();
-    const double sent = NowMs();
-    WriteToPty(program, KeyBytes(key, application));
-    double first_output = -1;
-    double hung_up = -1;
-    if (last) {
-      // The last key should end the program: read until it does.
-      hung_up = ReadUntilEnd(program, 10000, sink, first_output);
-    } else {
-      first_output = ReadUntilQuiet(program, o.quiet_ms, 10000, sink);
-    }
-    const int fewest = FewestBytes(before, screen);
-    const std::string p = "key." + std::to_string(k + 1);
-    std::printf("%s.name %s\n", p.c_str(), key.c_str());
-    Print(p + ".bytes", static_cast<double>(output.size()));
-    Print(p + ".fewest", fewest);
-    Print(p + ".response_ms", first_output < 0 ? -1 : first_output - sent);
-    std::printf("%s.cursor %d,%d\n", p.c_str(), screen.row + 1, screen.col + 1);
-    std::printf("%s.changed %s\n", p.c_str(), ChangedRuns(before, screen).c_str());
-    if (last) {
-      // Acted on: the first byte it caused, or the end of the program.
-      double acted = first_output;
-      if (acted < 0 || (hung_up >= 0 && hung_up < acted)) acted = hung_up;
-      Print(p + ".acted_ms", acted < 0 ? -1 : acted - sent);
-      Print(p + ".end_ms", hung_up < 0 ? -1 : hung_up - sent);
-      Print("last_key.acted_ms", acted < 0 ? -1 : acted - sent);
-    }
-    bytes_by_key[key].push_back(static_cast<double>(output.size()));
-    fewest_by_key[key].push_back(fewest);
-    if (fewest > 0) {
-      worst_ratio[key] = std::max(worst_ratio[key], static_cast<double>(output.size()) / fewest);
-    }
-    if (o.dump) std::fprintf(stderr, "--- %s (%zu bytes)\n%s\n", p.c_str(), output.size(), Escaped(output).c_str());
-    if (o.screen) DumpScreen(screen, p.c_str());
-    Save(o, "key" + std::to_string(k + 1), output);
+};
+
+// Types key k and reads what it causes (the last key: until the program
+// ends); prints its figures and adds them to figures.
+void TypeKey(const Options& o, Session& session, std::size_t k, KeyFigures& figures) {
+  const std::string& key = o.keys[k];
+  const bool application =
+      o.cursor_keys == "application" || (o.cursor_keys == "auto" && session.screen.application_cursor_keys);
+  const terminal_model::Screen before = session.screen;
+  session.output.clear();
+  const bool last = k + 1 == o.keys.size();
+  const double sent = NowMs();
+  WriteToPty(session.program, KeyBytes(key, application));
+  double first_output = -1;
+  double hung_up = -1;
+  if (last) {
+    // The last key should end the program: read until it does.
+    hung_up = ReadUntilEnd(session.program, 10000, session.Sink(), first_output);
+  } else {
+    first_output = ReadUntilQuiet(session.program, o.quiet_ms, 10000, session.Sink());
   }
-  if (!program.ended) {
-    double ignored = 0;
-    ReadUntilEnd(program, 10000, sink, ignored);
+  const int fewest = FewestBytes(before, session.screen);
+  const std::string p = "key." + std::to_string(k + 1);
+  const std::string& output = session.output;
+  std::printf("%s.name %s\n", p.c_str(), key.c_str());
+  Print(p + ".bytes", static_cast<double>(output.size()));
+  Print(p + ".fewest", fewest);
+  Print(p + ".response_ms", first_output < 0 ? -1 : first_output - sent);
+  std::printf("%s.cursor %d,%d\n", p.c_str(), session.screen.row + 1, session.screen.col + 1);
+  std::printf("%s.changed %s\n", p.c_str(), ChangedRuns(before, session.screen).c_str());
+  if (last) {
+    // Acted on: the first byte it caused, or the end of the program.
+    double acted = first_output;
+    if (acted < 0 || (hung_up >= 0 && hung_up < acted)) acted = hung_up;
+    Print(p + ".acted_ms", acted < 0 ? -1 : acted - sent);
+    Print(p + ".end_ms", hung_up < 0 ? -1 : hung_up - sent);
+    Print("last_key.acted_ms", acted < 0 ? -1 : acted - sent);
   }
-  WaitForEnd(program, 2000);
-  Print("elapsed_ms", NowMs() - start);
-  for (const auto& [key, v] : bytes_by_key) {
+  figures.bytes[key].push_back(static_cast<double>(output.size()));
+  figures.fewest[key].push_back(fewest);
+  if (fewest > 0) {
+    figures.worst_ratio[key] = std::max(figures.worst_ratio[key], static_cast<double>(output.size()) / fewest);
+  }
+  if (o.dump) std::fprintf(stderr, "--- %s (%zu bytes)\n%s\n", p.c_str(), output.size(), Escaped(output).c_str());
+  if (o.screen) DumpScreen(session.screen, p.c_str());
+  Save(o, "key" + std::to_string(k + 1), output);
+}
+
+// Each kind of key's mean and most bytes, its mean fewest and worst ratio.
+void PrintKeyFigures(KeyFigures& figures) {
+  for (const auto& [key, v] : figures.bytes) {
     double sum = 0;
     double most = 0;
     for (double b : v) {
@@ -291,13 +307,17 @@ int Run(const Options& o) {
       most = std::max(most, b);
     }
     double fewest_sum = 0;
-    for (double f : fewest_by_key[key]) fewest_sum += f;
+    for (double f : figures.fewest[key]) fewest_sum += f;
     Print(key + ".count", static_cast<double>(v.size()));
     Print(key + ".bytes_mean", sum / static_cast<double>(v.size()));
     Print(key + ".bytes_max", most);
     Print(key + ".fewest_mean", fewest_sum / static_cast<double>(v.size()));
-    Print(key + ".worst_ratio", worst_ratio[key]);
+    Print(key + ".worst_ratio", figures.worst_ratio[key]);
   }
+}
+
+// The program's CPU, peak memory and how it ended.
+void PrintEnd(const PtyProgram& program) {
   Print("cpu_ms", UsageCpuMs(program.usage));
   Print("user_ms", static_cast<double>(program.usage.ru_utime.tv_sec) * 1000 + program.usage.ru_utime.tv_usec / 1000.0);
   Print("system_ms",
@@ -307,6 +327,23 @@ int Run(const Options& o) {
     Print("exit", WEXITSTATUS(program.status));
   else if (WIFSIGNALED(program.status))
     Print("signal", WTERMSIG(program.status));
+}
+
+int Run(const Options& o) {
+  Session session{terminal_model::MakeScreen(o.rows, o.cols), {}, {}};
+  const double start = NowMs();
+  FirstScreen(o, session, start);
+  if (o.idle_s > 0 && !session.program.ended) Idle(o, session);
+  KeyFigures figures;
+  for (std::size_t k = 0; k < o.keys.size() && !session.program.ended; ++k) TypeKey(o, session, k, figures);
+  if (!session.program.ended) {
+    double ignored = 0;
+    ReadUntilEnd(session.program, 10000, session.Sink(), ignored);
+  }
+  WaitForEnd(session.program, 2000);
+  Print("elapsed_ms", NowMs() - start);
+  PrintKeyFigures(figures);
+  PrintEnd(session.program);
   return 0;
 }
 

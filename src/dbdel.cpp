@@ -24,6 +24,7 @@
 #include "journal/journal_place.h"
 #include "journal/removal_journal.h"
 #include "main/run_dbdel.h"
+#include "pc/program_end.h"
 #include "script/script_mode.h"
 #include "text/printable_text.h"
 
@@ -41,6 +42,10 @@ constexpr const char* kHelp =
     "Options:\n"
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n"
+    "  -r, --restore-screen\n"
+    "                 run on the terminal's alternate screen, so that the screen\n"
+    "                 from before comes back at the end (not with --list or\n"
+    "                 --remove)\n"
     "\n"
     "Keys:\n"
     "  Up, Down       move to the previous or next database\n"
@@ -48,6 +53,10 @@ constexpr const char* kHelp =
     "  N, Esc, Enter  (at the question) end without removing anything\n"
     "  Esc, F1        end without removing anything\n"
     "  Ctrl+C         quit at once\n"
+    "\n"
+    "Environment:\n"
+    "  ESCDELAY       how long a lone Esc waits for the rest of a key's sequence,\n"
+    "                 in milliseconds: a whole number from 1 to 10000 (else 25)\n"
     "\n"
     "At most 20 databases are shown, in the order of their records in DBList.\n"
     "Text typed over a name is not a search: Enter always takes the name as it\n"
@@ -117,6 +126,54 @@ int WriteOut(const std::string& text) {
   return 1;
 }
 
+// The full-screen run on the terminal of standard input and output; its exit
+// status. Without a usable terminal nothing is touched: one line on stderr, 1.
+// A removal is recorded in the journal (unless --no-journal); one that could
+// not be is told once the terminal is given back, the status unchanged.
+int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, dbdel::FileSystem& files,
+                  const dbdel::JournalPlace& journal) {
+  int status = 0;
+  std::string failure;
+  std::string fatal_line;
+  dbdel::RemovalJournal recorder(files, journal, dbdel::JournalNeed::GoOn);
+  {
+    dbdel::TerminalHost host(STDIN_FILENO, STDOUT_FILENO);
+    std::string error;
+    dbdel::TerminalOptions options;
+    options.esc_delay_ms = dbdel::EscDelayMs(std::getenv("ESCDELAY"));
+    options.alternate_screen = line.restore_screen;
+    if (!host.Start(std::getenv("TERM"), utf8, error, options)) {
+      std::fprintf(stderr, "dbdel: %s\n", error.c_str());
+      return 1;
+    }
+    try {
+      status =
+          dbdel::RunDbdel(host, files, dbdel::VgaColourProfile(), &fatal_line, line.no_journal ? nullptr : &recorder);
+      // The fatal report's box goes with the alternate screen: its line stays.
+      if (!host.OnAlternateScreen()) fatal_line.clear();
+      // A signal that came after the last wait still ends the run as a signal.
+      if (host.EndSignal() != 0) status = dbdel::SignalExitStatus(host.EndSignal());
+    } catch (const std::exception& e) {
+      failure = e.what();
+      status = 70;
+    } catch (...) {
+      failure = "unexpected failure";
+      status = 70;
+    }
+  }  // the terminal is given back here, before anything more is printed
+  if (!fatal_line.empty()) std::fprintf(stderr, "dbdel: %s\n", fatal_line.c_str());
+  if (!failure.empty()) std::fprintf(stderr, "dbdel: %s\n", failure.c_str());
+  if (!recorder.failure().empty()) {
+    std::fprintf(stderr, "dbdel: the removal could not be recorded, so it cannot be undone: %s\n",
+                 recorder.failure().c_str());
+  }
+  if (!recorder.outcome_failure().empty()) {
+    std::fprintf(stderr, "dbdel: the removal's outcome could not be recorded in the journal: %s\n",
+                 recorder.outcome_failure().c_str());
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,36 +222,5 @@ int main(int argc, char** argv) {
     }
   }
 
-  int status = 0;
-  std::string failure;
-  dbdel::RemovalJournal recorder(files, journal, dbdel::JournalNeed::GoOn);
-  {
-    dbdel::TerminalHost host(STDIN_FILENO, STDOUT_FILENO);
-    std::string error;
-    if (!host.Start(std::getenv("TERM"), utf8, error)) {
-      std::fprintf(stderr, "dbdel: %s\n", error.c_str());
-      return 1;
-    }
-    try {
-      status = dbdel::RunDbdel(host, files, dbdel::VgaColourProfile(), line.no_journal ? nullptr : &recorder);
-      // A signal that came after the last wait still ends the run as a signal.
-      if (host.EndSignal() != 0) status = 128 + host.EndSignal();
-    } catch (const std::exception& e) {
-      failure = e.what();
-      status = 70;
-    } catch (...) {
-      failure = "unexpected failure";
-      status = 70;
-    }
-  }  // the terminal is given back here, before anything more is printed
-  if (!failure.empty()) std::fprintf(stderr, "dbdel: %s\n", failure.c_str());
-  if (!recorder.failure().empty()) {
-    std::fprintf(stderr, "dbdel: the removal could not be recorded, so it cannot be undone: %s\n",
-                 recorder.failure().c_str());
-  }
-  if (!recorder.outcome_failure().empty()) {
-    std::fprintf(stderr, "dbdel: the removal's outcome could not be recorded in the journal: %s\n",
-                 recorder.outcome_failure().c_str());
-  }
-  return status;
+  return RunOnTerminal(line, utf8, files, journal);
 }

@@ -6,9 +6,11 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "text/printable_text.h"
 
@@ -17,22 +19,20 @@ namespace {
 
 constexpr const char* kProgramName = "dbdel";
 
-// Codes of the long options without a short form.
-enum LongOnly : int {
-  kList = 256,
-  kJson,
-  kRecords,
-  kRemove,
-  kRemoveRecord,
-  kWait,
-  kHistory,
-  kAll,
-  kNoJournal,
-};
+// Codes of the long options without a short form, above every character.
+constexpr int kList = 256;
+constexpr int kJson = 257;
+constexpr int kRecords = 258;
+constexpr int kRemove = 259;
+constexpr int kRemoveRecord = 260;
+constexpr int kWait = 261;
+constexpr int kHistory = 262;
+constexpr int kAll = 263;
+constexpr int kNoJournal = 264;
 
 // "-": operands in order, as code 1; no ":" in front, so that getopt_long
 // prints its own messages.
-constexpr const char* kShortOptions = "-hVynv";
+constexpr const char* kShortOptions = "-hVynvr";
 constexpr option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -45,6 +45,7 @@ constexpr option kLongOptions[] = {
     {"dry-run", no_argument, nullptr, 'n'},
     {"verbose", no_argument, nullptr, 'v'},
     {"wait", required_argument, nullptr, kWait},
+    {"restore-screen", no_argument, nullptr, 'r'},
     {"history", no_argument, nullptr, kHistory},
     {"all", no_argument, nullptr, kAll},
     {"no-journal", no_argument, nullptr, kNoJournal},
@@ -83,6 +84,11 @@ std::string CombinationError(const CommandLine& line, const Asked& asked) {
   if (asked.list && removal) return std::string("--list does not go with ") + removal_option;
   if (asked.history && asked.list) return "--history does not go with --list";
   if (asked.history && removal) return std::string("--history does not go with ") + removal_option;
+  if (line.restore_screen && (asked.list || asked.history || removal)) {
+    return std::string("--restore-screen does not go with ") + (asked.list      ? "--list"
+                                                                : asked.history ? "--history"
+                                                                                : removal_option);
+  }
   if (line.json && line.records) return "--json does not go with --records";
   if (line.json && !asked.list && !asked.history) return "--json needs --list or --history";
   if (line.records && !asked.list) return "--records needs --list";
@@ -100,85 +106,118 @@ std::string CombinationError(const CommandLine& line, const Asked& asked) {
   return {};
 }
 
+// The words getopt_long reads, as a mutable argv: the program's name (its
+// messages name argv[0]), then the arguments.
+class ArgumentVector {
+ public:
+  explicit ArgumentVector(const std::vector<std::string>& arguments) {
+    words_.reserve(arguments.size() + 1);
+    words_.emplace_back(kProgramName);
+    words_.insert(words_.end(), arguments.begin(), arguments.end());
+    for (std::string& word : words_) pointers_.push_back(word.data());
+    pointers_.push_back(nullptr);
+  }
+  ArgumentVector(const ArgumentVector&) = delete;
+  ArgumentVector& operator=(const ArgumentVector&) = delete;
+
+  int argc() const { return static_cast<int>(words_.size()); }
+  char** argv() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> words_;
+  std::vector<char*> pointers_;
+};
+
+// The line as read so far, with what only the reading needs.
+struct Reading {
+  CommandLine line;
+  Asked asked;
+  std::vector<int> seen;  // the options given, to refuse one given twice
+};
+
+// Ends the reading with a usage error of our own; false, for the caller to stop.
+bool Refuse(Reading& reading, std::string message) {
+  reading.line.action = CommandLine::Action::UsageError;
+  reading.line.error = std::move(message);
+  return false;
+}
+
+// Takes DIR; false when one was already given.
+bool TakeOperand(Reading& reading, const char* word) {
+  if (reading.line.directory_given) return Refuse(reading, "extra operand '" + PrintableText(word) + "'");
+  reading.line.directory = word;
+  reading.line.directory_given = true;
+  return true;
+}
+
+// Takes one option or operand as getopt_long hands it over (code 1: an
+// operand in its place); false when it decides the line: --help, --version
+// or a usage error.
+bool TakeOption(Reading& reading, int code, const char* argument) {
+  CommandLine& line = reading.line;
+  if (code != 1 && code != '?') {
+    if (std::find(reading.seen.begin(), reading.seen.end(), code) != reading.seen.end()) {
+      return Refuse(reading, "option '" + OptionName(code) + "' given twice");
+    }
+    reading.seen.push_back(code);
+  }
+  switch (code) {
+    case 1: return TakeOperand(reading, argument);
+    case 'h': line.action = CommandLine::Action::Help; return false;
+    case 'V': line.action = CommandLine::Action::Version; return false;
+    case kList: reading.asked.list = true; return true;
+    case kHistory: reading.asked.history = true; return true;
+    case kAll: line.all = true; return true;
+    case kNoJournal: line.no_journal = true; return true;
+    case kJson: line.json = true; return true;
+    case kRecords: line.records = true; return true;
+    case kRemove: line.remove_name = std::string(argument); return true;
+    case kRemoveRecord: {
+      const auto n = WholeNumber(argument, 1, std::numeric_limits<std::int32_t>::max());
+      if (!n) return Refuse(reading, "invalid record number '" + PrintableText(argument) + "'");
+      line.remove_record = static_cast<std::int32_t>(*n);
+      return true;
+    }
+    case 'y': line.yes = true; return true;
+    case 'n': line.dry_run = true; return true;
+    case 'v': line.verbose = true; return true;
+    case 'r': line.restore_screen = true; return true;
+    case kWait: {
+      const auto seconds = WholeNumber(argument, 0, std::numeric_limits<int>::max() / 1000);
+      if (!seconds) return Refuse(reading, "invalid number of seconds '" + PrintableText(argument) + "'");
+      line.wait_seconds = static_cast<int>(*seconds);
+      reading.asked.wait_given = true;
+      return true;
+    }
+    default:  // '?': getopt_long has said what was wrong
+      line.action = CommandLine::Action::UsageError;
+      return false;
+  }
+}
+
 }  // namespace
 
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
-  // getopt_long works on a mutable argv; its messages name argv[0].
-  std::vector<std::string> words;
-  words.reserve(arguments.size() + 1);
-  words.emplace_back(kProgramName);
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(words.size());
-
-  CommandLine line;
-  Asked asked;
-  std::vector<int> seen;
-  auto usage = [&](std::string message) {
-    line.action = CommandLine::Action::UsageError;
-    line.error = std::move(message);
-    return line;
-  };
-
+  ArgumentVector args(arguments);
+  Reading reading;
   optind = 0;  // a full reset: the line may be read more than once in a process
   opterr = 1;
   for (;;) {
-    const int code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+    const int code = getopt_long(args.argc(), args.argv(), kShortOptions, kLongOptions, nullptr);
     if (code == -1) break;
-    if (code != 1 && code != '?') {
-      for (const int earlier : seen) {
-        if (earlier == code) return usage("option '" + OptionName(code) + "' given twice");
-      }
-      seen.push_back(code);
-    }
-    switch (code) {
-      case 1:
-        if (line.directory_given) return usage("extra operand '" + PrintableText(optarg) + "'");
-        line.directory = optarg;
-        line.directory_given = true;
-        break;
-      case 'h': line.action = CommandLine::Action::Help; return line;
-      case 'V': line.action = CommandLine::Action::Version; return line;
-      case kList: asked.list = true; break;
-      case kHistory: asked.history = true; break;
-      case kAll: line.all = true; break;
-      case kNoJournal: line.no_journal = true; break;
-      case kJson: line.json = true; break;
-      case kRecords: line.records = true; break;
-      case kRemove: line.remove_name = std::string(optarg); break;
-      case kRemoveRecord: {
-        const auto n = WholeNumber(optarg, 1, std::numeric_limits<std::int32_t>::max());
-        if (!n) return usage("invalid record number '" + PrintableText(optarg) + "'");
-        line.remove_record = static_cast<std::int32_t>(*n);
-        break;
-      }
-      case 'y': line.yes = true; break;
-      case 'n': line.dry_run = true; break;
-      case 'v': line.verbose = true; break;
-      case kWait: {
-        const auto seconds = WholeNumber(optarg, 0, std::numeric_limits<int>::max() / 1000);
-        if (!seconds) return usage("invalid number of seconds '" + PrintableText(optarg) + "'");
-        line.wait_seconds = static_cast<int>(*seconds);
-        asked.wait_given = true;
-        break;
-      }
-      default:  // '?': getopt_long has said what was wrong
-        line.action = CommandLine::Action::UsageError;
-        return line;
-    }
+    if (!TakeOption(reading, code, optarg)) return reading.line;
   }
   // After "--" every word is an operand.
-  for (int i = optind; i < argc; ++i) {
-    const char* word = argv[static_cast<std::size_t>(i)];
-    if (line.directory_given) return usage("extra operand '" + PrintableText(word) + "'");
-    line.directory = word;
-    line.directory_given = true;
+  for (int i = optind; i < args.argc(); ++i) {
+    if (!TakeOperand(reading, args.argv()[i])) return reading.line;
   }
-  if (std::string error = CombinationError(line, asked); !error.empty()) return usage(std::move(error));
-  if (asked.list) line.action = CommandLine::Action::List;
-  if (asked.history) line.action = CommandLine::Action::History;
+  CommandLine& line = reading.line;
+  if (std::string error = CombinationError(line, reading.asked); !error.empty()) {
+    Refuse(reading, std::move(error));
+    return line;
+  }
+  if (reading.asked.list) line.action = CommandLine::Action::List;
+  if (reading.asked.history) line.action = CommandLine::Action::History;
   if (line.remove_name || line.remove_record) line.action = CommandLine::Action::Remove;
   return line;
 }

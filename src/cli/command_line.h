@@ -3,7 +3,8 @@
 // Without options the program runs on the full screen. --list and --remove
 // (or --remove-record) ask for the script mode, which lists or removes
 // without a screen; --history lists the journal of removals. The options
-// that only make sense with one of them are usage errors without it.
+// that only make sense with one of them are usage errors without it, as -r
+// (the screen mode's) is with them.
 //
 // Reading the line has no effect but the messages getopt_long itself prints
 // on stderr for an unknown or ambiguous option or a missing option argument
@@ -24,10 +25,10 @@ inline constexpr int kDefaultWaitSeconds = 10;
 
 struct CommandLine {
   enum class Action {
-    Run,         // the full-screen program on Directory
+    Run,         // the full-screen program on the directory
     List,        // --list: every entry in use, without a screen
     Remove,      // --remove / --remove-record: one removal, without a screen
-    History,     // --history: the journal's removals in Directory, or in all
+    History,     // --history: the journal's removals in the directory, or in all
     Help,        // print the help text, exit 0
     Version,     // print the version, exit 0
     UsageError,  // a wrong command line: exit 2
@@ -40,6 +41,10 @@ struct CommandLine {
   // The usage error's message when it is ours, not getopt_long's (it has
   // then printed its own): e.g. "extra operand 'B'".
   std::string error;
+
+  // -r: the run on the terminal's alternate screen, the screen from before
+  // it given back at the end.
+  bool restore_screen = false;
 
   // --list and --history
   bool json = false;     // --json: one JSON array

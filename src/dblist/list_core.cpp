@@ -61,7 +61,7 @@ ListResult ScanEntries(DbList& list, std::int32_t last, const EntryVisitor& visi
     if (const int signal = PendingEndSignal()) return {ListOutcome::Stopped, {}, signal};
     const std::int32_t count = std::min(kBlockRecords, last - first + 1);
     std::int32_t done = 0;
-    const RecordFileResult failure = GetRecords(list.ListFile, first, count, block, done);
+    const RecordFileResult failure = GetRecords(list.Records, first, count, block, done);
     // The records read whole before a failure are handed out first, as a
     // reading one record at a time would have.
     const std::uint8_t* record = block.data();
@@ -70,7 +70,7 @@ ListResult ScanEntries(DbList& list, std::int32_t last, const EntryVisitor& visi
       // group at a time, with one branch for the group.
       if (done - i >= kScanGroup && !AnyInUse(record)) {
         i += kScanGroup;
-        record += kScanGroup * kEntrySize;
+        record += static_cast<std::ptrdiff_t>(kScanGroup) * kEntrySize;
         continue;
       }
       for (const std::int32_t end = std::min(done, i + kScanGroup); i < end; ++i, record += kEntrySize) {
@@ -95,16 +95,16 @@ ListResult StillAsRead() { return {}; }
 ListResult Changed() { return {ListOutcome::Changed, {}}; }
 
 ListResult FailedRead(const DbList& list, std::int32_t record, int system_error) {
-  return {ListOutcome::Failed, {kRecordNotRead, record, list.ListFile.File.name, RecordStep::Read, system_error}};
+  return {ListOutcome::Failed, {kRecordNotRead, record, list.Records.File.name, RecordStep::Read, system_error}};
 }
 
 // Whether the name still names the file that is open: a name that now
 // stands for another file or for none is a change.
 ListResult NameNamesOpenFile(const DbList& list) {
   FileIdentity open;
-  if (FileObjectIdentity(list.ListFile.File, open) != kDosOk) return FailedRead(list, 0, DosExtendedError());
+  if (FileObjectIdentity(list.Records.File, open) != kDosOk) return FailedRead(list, 0, DosExtendedError());
   FileIdentity named;
-  if (DosNameIdentity(list.ListFile.File.name, named) != kDosOk) {
+  if (DosNameIdentity(list.Records.File.name, named) != kDosOk) {
     const int error = DosExtendedError();
     return error == ENOENT ? Changed() : FailedRead(list, 0, error);
   }
@@ -115,7 +115,7 @@ ListResult NameNamesOpenFile(const DbList& list) {
 ListResult RecordHolds(DbList& list, std::int32_t n, std::span<const std::uint8_t> bytes) {
   std::array<std::uint8_t, kMaxRecordSize> now{};
   const std::span<std::uint8_t> record = std::span(now).first(bytes.size());
-  if (const RecordFileResult failure = GetRecord(list.ListFile, n, record)) {
+  if (const RecordFileResult failure = GetRecord(list.Records, n, record)) {
     // A record not there whole is a change; an error in reading it is not.
     return failure->system_error == 0 ? Changed() : ListResult{ListOutcome::Failed, *failure};
   }
@@ -123,14 +123,15 @@ ListResult RecordHolds(DbList& list, std::int32_t n, std::span<const std::uint8_
 }
 
 ListResult HeaderAsRead(DbList& list) {
-  return RecordHolds(list, 0, std::span(list.ListFile.HeaderRecord).first(list.ListFile.File.record_size));
+  return RecordHolds(list, 0, std::span(list.Records.HeaderRecord).first(list.Records.File.record_size));
 }
 
 // The first of the checks that does not find DBList as read, or Done.
 template <typename... Checks>
 ListResult AllStillAsRead(Checks... checks) {
   ListResult result;
-  ((result = checks(), result.outcome == ListOutcome::Done) && ...);
+  // Each check runs only while those before it found DBList as read.
+  static_cast<void>(((result = checks(), result.outcome == ListOutcome::Done) && ...));
   return result;
 }
 
@@ -145,7 +146,7 @@ EntryBytes EntryBytesOf(const std::array<std::uint8_t, kMaxRecordSize>& record) 
 ListResult ReadWholeList(const DbList& list, std::uint64_t size, std::string& bytes) {
   bytes.assign(static_cast<std::size_t>(size), '\0');
   std::size_t done = 0;
-  const std::uint16_t handle = list.ListFile.File.handle;
+  const std::uint16_t handle = list.Records.File.handle;
   int code = DosSeek(handle, 0);
   if (code == kDosOk) {
     code = DosReadBlock(handle, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), done);
@@ -162,10 +163,10 @@ ListResult PlanRemoval(const DbList& list, const RecordFile& removal, const Entr
   planned.record = chosen.record;
   planned.before = chosen.entry.bytes;
   planned.after = EntryBytesOf(DeletedRecordBytes(removal));
-  planned.header = EntryBytesOf(list.ListFile.HeaderRecord);
+  planned.header = EntryBytesOf(list.Records.HeaderRecord);
   planned.only_entry = list.EntriesInUse == 1;
   FileStatus status;
-  if (FileObjectStatus(list.ListFile.File, status) != kDosOk) return FailedRead(list, 0, DosExtendedError());
+  if (FileObjectStatus(list.Records.File, status) != kDosOk) return FailedRead(list, 0, DosExtendedError());
   planned.identity = status.identity;
   planned.permissions = status.permissions;
   if (planned.only_entry && status.size <= recorder.KeptListLimit()) {
@@ -186,11 +187,11 @@ std::string SignalBeforeWrite(int signal) {
 ListResult CloseAfterRemoval(DbList& list, bool removed) {
   // Another program's header is left as it is: nothing of the user's choice
   // is in it. The header written is made durable before anything else.
-  const ListResult header = HeaderAsRead(list);
+  ListResult header = HeaderAsRead(list);
   if (header.outcome == ListOutcome::Failed) return header;
   if (header.outcome == ListOutcome::Done) {
-    if (RecordFileResult failure = WriteHeader(list.ListFile)) return From(failure);
-    if (RecordFileResult failure = CommitRecordFile(list.ListFile)) return From(failure);
+    if (RecordFileResult failure = WriteHeader(list.Records)) return From(failure);
+    if (RecordFileResult failure = CommitRecordFile(list.Records)) return From(failure);
   }
   // Entries past the twentieth count too, and so do entries added since the
   // load: the file goes only when nothing in it is left in use. The name is
@@ -198,25 +199,25 @@ ListResult CloseAfterRemoval(DbList& list, bool removed) {
   // delete are as close together as they can be.
   if (removed && list.EntriesInUse == 1) {
     std::int32_t records = 0;
-    if (RecordFileResult failure = CountRecords(list.ListFile, records)) return From(failure);
-    const ListResult again = ScanEntries(list, records - 1, [](const EntryInUse&) {});
+    if (RecordFileResult failure = CountRecords(list.Records, records)) return From(failure);
+    ListResult again = ScanEntries(list, records - 1, [](const EntryInUse&) {});
     if (again.outcome != ListOutcome::Done) return again;
     if (list.EntriesInUse == 0) {
-      const ListResult named = NameNamesOpenFile(list);
+      ListResult named = NameNamesOpenFile(list);
       if (named.outcome == ListOutcome::Failed) return named;
       if (named.outcome == ListOutcome::Done) {
-        EraseFile(list.ListFile.File);
+        EraseFile(list.Records.File);
         // A file that cannot be deleted stays; nothing is reported.
         list.Erased = IoResult() == 0;
       }
       // The name's deletion is made durable before the erase is reported.
       if (const int code = list.Erased ? DosCommitDirectory() : kDosOk; code != kDosOk) {
         return {ListOutcome::Failed,
-                {static_cast<std::uint16_t>(code), 0, list.ListFile.File.name, RecordStep::Sync, DosExtendedError()}};
+                {static_cast<std::uint16_t>(code), 0, list.Records.File.name, RecordStep::Sync, DosExtendedError()}};
       }
     }
   }
-  return From(CloseRecordFile(list.ListFile, HeaderAtClose::Leave));
+  return From(CloseRecordFile(list.Records, HeaderAtClose::Leave));
 }
 
 }  // namespace
@@ -226,7 +227,7 @@ ListResult OpenDbList(DbList& list, std::string_view name, DbListAccess access) 
   const bool writing = access == DbListAccess::ReadWrite;
   // Only a list that may be written is locked: a listing writes nothing.
   const OpenRecordFileResult open =
-      OpenRecordFile(list.ListFile, name, kEntrySize, writing ? kDosReadWrite : kDosReadOnly,
+      OpenRecordFile(list.Records, name, kEntrySize, writing ? kDosReadWrite : kDosReadOnly,
                      writing ? RecordFileLock::WholeFile : RecordFileLock::None);
   if (!open.RecordFileOK) {
     const bool locked = open.failure->code == kDosLockViolation;
@@ -236,17 +237,17 @@ ListResult OpenDbList(DbList& list, std::string_view name, DbListAccess access) 
 }
 
 ListResult ReadEntriesInUse(DbList& list, const EntryVisitor& visit) {
-  return ScanEntries(list, list.ListFile.RecordCount - 1, visit);
+  return ScanEntries(list, list.Records.RecordCount - 1, visit);
 }
 
 ListResult RemoveEntry(DbList& list, const EntryInUse& chosen, RemovalRecorder* recorder) {
-  const ListResult checked = AllStillAsRead([&] { return NameNamesOpenFile(list); }, [&] { return HeaderAsRead(list); },
-                                            [&] { return RecordHolds(list, chosen.record, chosen.entry.bytes); });
+  ListResult checked = AllStillAsRead([&] { return NameNamesOpenFile(list); }, [&] { return HeaderAsRead(list); },
+                                      [&] { return RecordHolds(list, chosen.record, chosen.entry.bytes); });
   if (checked.outcome != ListOutcome::Done) return checked;
   // DeleteRecord links the record to the chain's head and grows the chain in
   // the handle it is given: this copy, dropped here, so the list keeps the
   // header as read and the close writes it back unchanged.
-  RecordFile removal = list.ListFile;
+  RecordFile removal = list.Records;
   if (removal.FirstFree == 0) removal.FirstFree = kChainEnd;
   if (recorder != nullptr) {
     PlannedRemoval planned;

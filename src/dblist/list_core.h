@@ -88,7 +88,7 @@ inline constexpr std::int32_t kBlockRecords = 8192;
 
 // The list file while it is open, and what its last reading found.
 struct DbList {
-  RecordFile ListFile;            // record size 15; the header as read at the open
+  RecordFile Records;             // record size 15; the header as read at the open
   std::int32_t EntriesInUse = 0;  // counted by the last ReadEntriesInUse
   bool Erased = false;            // CloseDbList deleted the file
 };

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "input/field_keys.h"
 #include "input/key_code.h"
 #include "pc/memory.h"
 #include "screen/video.h"
@@ -60,14 +61,12 @@ void SetFlagBit(int n, std::uint8_t& flags) {
 bool TestFlagBit(int n, std::uint8_t flags) { return n >= 0 && n < kFlagBits && ((flags >> n) & 1u) != 0; }
 
 std::int16_t StepFieldIndex(KeyCode key, std::int16_t index, std::int16_t low, std::int16_t high) {
-  switch (key) {
-    case kKeyUp:
-    case kKeyLeft: --index; return index < low ? high : index;
-    case kKeyDown:
-    case kKeyEnter:
-    case kKeyRight: ++index; return index > high ? low : index;
-    default: return index;
+  switch (FindFieldKey(key).step) {
+    case FieldStep::Back: --index; return index < low ? high : index;
+    case FieldStep::Forward: ++index; return index > high ? low : index;
+    case FieldStep::Stay: return index;
   }
+  return index;
 }
 
 void SpreadItems(std::string& text) {

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "pc/bios_keys.h"
+
 namespace dbdel {
 
 using KeyCode = std::uint16_t;
@@ -15,24 +17,24 @@ using KeyCode = std::uint16_t;
 // Offset added to the scan code of a key that has no character code.
 inline constexpr KeyCode kExtendedKey = 256;
 
-inline constexpr KeyCode kKeyBackspace = 8;
-inline constexpr KeyCode kKeyEnter = 13;
-inline constexpr KeyCode kKeyEsc = 27;
-inline constexpr KeyCode kKeyCtrlBackspace = 127;
-inline constexpr KeyCode kKeyF1 = kExtendedKey + 0x3B;
-inline constexpr KeyCode kKeyHome = kExtendedKey + 0x47;
-inline constexpr KeyCode kKeyUp = kExtendedKey + 0x48;
-inline constexpr KeyCode kKeyLeft = kExtendedKey + 0x4B;
-inline constexpr KeyCode kKeyRight = kExtendedKey + 0x4D;
-inline constexpr KeyCode kKeyEnd = kExtendedKey + 0x4F;
-inline constexpr KeyCode kKeyDown = kExtendedKey + 0x50;
-
 // Turns a BIOS key word (scan code << 8 | character code) into its KeyCode.
 constexpr KeyCode KeyCodeFromBiosWord(std::uint16_t word) {
-  const auto character = static_cast<std::uint8_t>(word & 0xFF);
+  const std::uint8_t character = keys::CharacterOf(word);
   if (character != 0) return character;
-  return static_cast<KeyCode>(kExtendedKey + (word >> 8));
+  return static_cast<KeyCode>(kExtendedKey + keys::ScanOf(word));
 }
+
+inline constexpr KeyCode kKeyBackspace = KeyCodeFromBiosWord(keys::kBackspace);          // 8
+inline constexpr KeyCode kKeyEnter = KeyCodeFromBiosWord(keys::kEnter);                  // 13
+inline constexpr KeyCode kKeyEsc = KeyCodeFromBiosWord(keys::kEsc);                      // 27
+inline constexpr KeyCode kKeyCtrlBackspace = KeyCodeFromBiosWord(keys::kCtrlBackspace);  // 127
+inline constexpr KeyCode kKeyF1 = KeyCodeFromBiosWord(keys::kF1);                        // 256 + 3Bh
+inline constexpr KeyCode kKeyHome = KeyCodeFromBiosWord(keys::kHome);                    // 256 + 47h
+inline constexpr KeyCode kKeyUp = KeyCodeFromBiosWord(keys::kUp);                        // 256 + 48h
+inline constexpr KeyCode kKeyLeft = KeyCodeFromBiosWord(keys::kLeft);                    // 256 + 4Bh
+inline constexpr KeyCode kKeyRight = KeyCodeFromBiosWord(keys::kRight);                  // 256 + 4Dh
+inline constexpr KeyCode kKeyEnd = KeyCodeFromBiosWord(keys::kEnd);                      // 256 + 4Fh
+inline constexpr KeyCode kKeyDown = KeyCodeFromBiosWord(keys::kDown);                    // 256 + 50h
 
 // Waits for a key by polling the BIOS keystroke check, then takes it.
 KeyCode ReadKeyCode();

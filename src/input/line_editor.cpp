@@ -1,4 +1,4 @@
-// The line editor's working state, its editing-key table, and the deletion
+// The line editor's working state, its editing keys' actions, and the deletion
 // that moves character bytes left in video memory.
 //
 // Positions within the field are 1-based: position p is screen column
@@ -6,11 +6,10 @@
 #include "input/line_editor.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
-#include <optional>
 #include <span>
 
+#include "input/field_keys.h"
 #include "pc/bios.h"
 #include "pc/memory.h"
 
@@ -23,30 +22,6 @@ constexpr char kDash = '-';
 constexpr int kFirstDash = 3;
 constexpr int kSecondDash = 6;
 
-enum class EditAction { End, Left, Right, Restart, Backspace, Home };
-
-struct EditingKey {
-  KeyCode key;
-  EditAction action;
-};
-
-constexpr std::array<EditingKey, 6> kEditingKeys{{
-    {kKeyEnd, EditAction::End},
-    {kKeyLeft, EditAction::Left},
-    {kKeyRight, EditAction::Right},
-    {kKeyCtrlBackspace, EditAction::Restart},
-    {kKeyBackspace, EditAction::Backspace},
-    {kKeyHome, EditAction::Home},
-}};
-
-// The action of an editing key, or none for a key that ends the edit.
-std::optional<EditAction> FindEditingKey(KeyCode key) {
-  for (const EditingKey& entry : kEditingKeys) {
-    if (entry.key == key) return entry.action;
-  }
-  return std::nullopt;
-}
-
 bool IsPrintable(KeyCode key) { return key >= 32 && key <= 126; }
 
 // One call of InputLine.
@@ -56,8 +31,8 @@ struct Edit {
   std::uint8_t attr;
   int row;               // 1-based screen row
   int col;               // 1-based screen column of position 1
-  int max_len;           // low byte of MaxLen: the comparisons' limit
-  std::uint16_t blanks;  // MaxLen as given: the cells blanked at the start
+  int max_len;           // the low byte of InputLine's max_len: the comparisons' limit
+  std::uint16_t blanks;  // max_len as given: the cells blanked at the start
   OptionSet options;
   int pos = 1;
 
@@ -125,7 +100,7 @@ void StartEdit(Edit& edit) {
   edit.pos = 1;
   PlaceCursor(edit, edit.pos);
   BiosWriteCharAttr(kPage, static_cast<std::uint8_t>(kBlank), edit.attr, edit.blanks);
-  if (edit.Has(EditExisting) && !edit.text.empty()) {
+  if (edit.Has(InputOption::EditExisting) && !edit.text.empty()) {
     for (char ch : edit.text) {
       WriteAtCursor(ch);
       ++edit.pos;
@@ -140,13 +115,13 @@ void StartEdit(Edit& edit) {
 // Types one printable character over position pos; true when it filled the
 // field under AutoEnter, which ends the edit.
 bool TypeCharacter(Edit& edit, char ch) {
-  if (edit.Has(UpperCase) && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch & ~0x20);
+  if (edit.Has(InputOption::UpperCase) && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch & ~0x20);
   if (!edit.allowed.empty() && edit.allowed.find(ch) == std::string_view::npos) return false;
   if (edit.pos > edit.max_len) return false;
   StoreAt(edit.text, edit.pos, ch);
   WriteAtCursor(ch);
   ++edit.pos;
-  if (edit.Has(DashMask) && (edit.pos == kFirstDash || edit.pos == kSecondDash)) {
+  if (edit.Has(InputOption::DashMask) && (edit.pos == kFirstDash || edit.pos == kSecondDash)) {
     PlaceCursor(edit, edit.pos);
     WriteAtCursor(kDash);
     // The text holds the dash too, so that it reads as the field shows it;
@@ -154,11 +129,11 @@ bool TypeCharacter(Edit& edit, char ch) {
     if (edit.pos <= edit.max_len) StoreAt(edit.text, edit.pos, kDash);
     ++edit.pos;
   }
-  return edit.pos > edit.max_len && edit.Has(AutoEnter);
+  return edit.pos > edit.max_len && edit.Has(InputOption::AutoEnter);
 }
 
 void DoEditingKey(Edit& edit, EditAction action) {
-  const bool dashes = edit.Has(DashMask);
+  const bool dashes = edit.Has(InputOption::DashMask);
   switch (action) {
     case EditAction::End: edit.pos = edit.Length() + 1; break;
     case EditAction::Left:
@@ -188,6 +163,7 @@ void DoEditingKey(Edit& edit, EditAction action) {
       }
       break;
     case EditAction::Home: edit.pos = 1; break;
+    case EditAction::None: break;
   }
 }
 
@@ -211,9 +187,9 @@ KeyCode InputLine(std::string_view allowed, std::string& text, std::int16_t attr
       if (TypeCharacter(edit, static_cast<char>(typed))) return kKeyEnter;
       continue;
     }
-    const std::optional<EditAction> action = FindEditingKey(typed);
-    if (!action) return typed;
-    DoEditingKey(edit, *action);
+    const EditAction action = FindFieldKey(typed).edit;
+    if (action == EditAction::None) return typed;
+    DoEditingKey(edit, action);
   }
 }
 

@@ -17,7 +17,7 @@
 namespace dbdel {
 
 // Option numbers; the numbers 0, 3, 4 and 6 have no effect.
-enum InputOption : std::uint8_t {
+enum class InputOption : std::uint8_t {
   UpperCase = 1,     // a typed "a" to "z" becomes "A" to "Z" before it is checked
   DashMask = 2,      // positions 3 and 6 show a dash and the cursor steps over them
   AutoEnter = 5,     // a character that fills the field ends the edit as Enter
@@ -30,11 +30,13 @@ using OptionSet = std::uint8_t;
 // The set holding the given options.
 constexpr OptionSet Options(std::initializer_list<InputOption> options) {
   OptionSet set = 0;
-  for (InputOption option : options) set = static_cast<OptionSet>(set | (1u << option));
+  for (InputOption option : options) set = static_cast<OptionSet>(set | (1u << static_cast<unsigned>(option)));
   return set;
 }
 
-constexpr bool HasOption(OptionSet set, InputOption option) { return ((set >> option) & 1u) != 0; }
+constexpr bool HasOption(OptionSet set, InputOption option) {
+  return ((set >> static_cast<unsigned>(option)) & 1u) != 0;
+}
 
 // Largest number of allowed characters looked at, as the stored list holds.
 inline constexpr std::size_t kAllowedCapacity = 255;

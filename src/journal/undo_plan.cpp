@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t kStatusBytes = 4;            // bytes 0-3 of a record: its status
 constexpr std::size_t kHeaderByteAfterClose = 14;  // the header byte the close writes as 0
 
-UndoRefusal CannotUndo(std::string why, int status = kUndoChanged) { return {"cannot undo: " + why, status}; }
+UndoRefusal CannotUndo(const std::string& why, int status = kUndoChanged) { return {"cannot undo: " + why, status}; }
 
 std::string Bytes(const RecordBytes& bytes, std::size_t from, std::size_t to) {
   return std::string(reinterpret_cast<const char*>(bytes.data()) + from, to - from);

@@ -23,7 +23,7 @@ constexpr std::string_view kRetryText =
 
 void ReportIfFailed(const ListResult& result) {
   if (result.outcome == ListOutcome::Failed) FatalError(result.failure);
-  if (result.outcome == ListOutcome::Stopped) EndProgram(128 + result.signal);
+  if (result.outcome == ListOutcome::Stopped) EndProgram(SignalExitStatus(result.signal));
 }
 
 bool OpenList(const ScreenSettings& settings, DbList& list) {
@@ -68,7 +68,7 @@ GridFields BuildGrid(const LoadedList& loaded) {
       field.CharClass = 1;
       field.PromptNo = 2;
       field.AuxByte = 1;
-      field.InputOptions = Options({EditExisting});
+      field.InputOptions = Options({InputOption::EditExisting});
       SetFlagBit(kPickField, field.FieldFlags);
       ++k;
     }

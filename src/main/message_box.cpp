@@ -16,7 +16,8 @@ std::string AskYesNo(const ScreenSettings& settings, std::int16_t row, std::stri
                      std::int16_t answer_row, std::int16_t answer_col) {
   MessageBox(settings, row, question);
   std::string answer;
-  InputLine("YN", answer, settings.NormalAttr, answer_row, answer_col, 1, Options({UpperCase, AutoEnter}));
+  InputLine("YN", answer, settings.NormalAttr, answer_row, answer_col, 1,
+            Options({InputOption::UpperCase, InputOption::AutoEnter}));
   CloseWindow();
   return answer;
 }

@@ -29,7 +29,7 @@ struct LoadedList {
 // How the selection ended.
 struct Selection {
   KeyCode SelectionKey = 0;  // Enter, Esc or F1
-  EntryInUse Chosen;         // on Enter: the entry that was current, as loaded; its record is the ChosenRecord
+  EntryInUse Chosen;         // on Enter: the entry that was current, as loaded, with its record number
 };
 
 struct RemovalState {

@@ -28,12 +28,11 @@ void StartUp() {
   // the printer device is opened (where there is one) and never written to.
   OpenPrinter();
   if (const RecordFileResult failure = InitRecordFiles()) FatalError(*failure);
-  // The fault trap records no locations here: the report's address stays 0000:0000.
   InitVideo();
 }
 
 void MainFlow(RemovalRecorder* recorder) {
-  ControlRecord control_data = kStartControlRecord;  // ControlData
+  ControlRecord control_data = kStartControlRecord;
   ReadControlFile(control_data);
   const std::uint16_t video_segment = ApplyScreenSettings(control_data);
   InitWindows(control_data.NormalAttr, true);
@@ -41,16 +40,16 @@ void MainFlow(RemovalRecorder* recorder) {
 
   if (!FileExists(kListFileName)) {
     ShowMessage(12, kNothingToDelete);
-    EndProgram(0);
+    return;
   }
   // The main flow owns the removal state; each step gets what it needs.
   RemovalState state;
-  if (!OpenList(settings, state.ListFile)) EndProgram(0);
+  if (!OpenList(settings, state.ListFile)) return;
   state.Loaded = LoadList(state.ListFile, 1);
   state.Grid = BuildGrid(state.Loaded);
   if (state.Loaded.EntryCount == 0) {
     ShowMessage(12, kNothingToDelete);
-    EndProgram(0);
+    return;
   }
 
   DrawFields(settings, state.Grid, 1, state.Loaded.LastField);
@@ -76,17 +75,20 @@ void MainFlow(RemovalRecorder* recorder) {
 
 }  // namespace
 
-int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile, RemovalRecorder* recorder) {
+int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile, std::string* fatal_line,
+             RemovalRecorder* recorder) {
   MachineSession pc(host, files, profile);
   int status = 0;
+  // The main flow's every end returns; only the fatal report and an ending
+  // signal end the run from deeper down, by ProgramEnd.
   try {
     StartUp();
     MainFlow(recorder);
-    EndProgram(0);
   } catch (const ProgramEnd& end) {
     status = end.status;
   }
   PresentScreen();
+  if (fatal_line != nullptr) *fatal_line = ReportedFailure() ? FailureLine(*ReportedFailure()) : std::string{};
   return status;
 }
 

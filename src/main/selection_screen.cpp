@@ -5,6 +5,7 @@
 #include "main/selection_screen.h"
 
 #include "fields/field_grid.h"
+#include "input/field_keys.h"
 #include "pc/console.h"
 #include "screen/video.h"
 #include "text/text_helpers.h"
@@ -19,7 +20,7 @@ constexpr std::string_view kNameCharacters =
 constexpr std::string_view kDigitCharacters = "0123456789 _";
 
 // True for the keys that end the selection: Enter, Esc and F1.
-bool SelectionOver(KeyCode key) { return key == kKeyEsc || key == kKeyF1 || key == kKeyEnter; }
+bool SelectionOver(KeyCode key) { return FindFieldKey(key).ends_selection; }
 
 }  // namespace
 
@@ -52,7 +53,7 @@ std::string BuildAllowedChars(std::int16_t char_class) {
 
 Selection SelectDatabase(const ScreenSettings& settings, const GridFields& grid, const LoadedList& loaded) {
   Selection selection;
-  std::int16_t current_field = 1;  // CurrentField: the field being edited
+  std::int16_t current_field = 1;  // the field being edited
   do {
     std::string status = "<Esc> to exit";
     SpreadItems(status);

@@ -4,6 +4,7 @@
 #include "pc/console.h"
 
 #include "pc/bios.h"
+#include "pc/cell_layout.h"
 #include "pc/machine.h"
 #include "pc/machine_state.h"
 #include "pc/memory.h"
@@ -36,8 +37,16 @@ std::uint8_t CellByte(int x, int y, int which) {
   return cell.empty() ? 0 : cell[static_cast<std::size_t>(which)];
 }
 
+// Blanks row y of the window from column from_x on, in one run of cells.
 void BlankRow(int y, int from_x) {
-  for (int x = from_x; x <= Console().right; ++x) PutCell(x, y, ' ', Console().attr);
+  const detail::ConsoleState& console = Console();
+  const int cells = console.right - from_x + 1;
+  if (cells <= 0) return;
+  const CellRun run = VideoCells(DisplayedSegment(), ScreenColumns(), y, from_x, static_cast<std::size_t>(cells));
+  for (std::size_t at = 0; at < run.bytes.size(); at += kCellBytes) {
+    run.bytes[at] = ' ';
+    run.bytes[at + 1] = console.attr;
+  }
 }
 
 void ScrollUp() {

@@ -2,6 +2,9 @@
 // in the running session.
 #include "pc/heap.h"
 
+#include <new>
+#include <utility>
+
 #include "pc/machine_state.h"
 
 namespace dbdel {
@@ -14,13 +17,25 @@ std::optional<HeapBlock> HeapBlock::Allocate(std::uint32_t size) {
   if (size > m.heap_free) return std::nullopt;
   m.heap_free -= size;
   HeapBlock block;
-  block.bytes_.assign(size, 0);
+  block.size_ = size;
   block.session_ = m.session;
   return block;
 }
 
-HeapBlock::HeapBlock(HeapBlock&& other) noexcept : bytes_(std::move(other.bytes_)), session_(other.session_) {
-  other.bytes_.clear();
+std::uint8_t* HeapBlock::Made() const {
+  if (!bytes_ && size_ != 0) {
+    bytes_.reset(static_cast<std::uint8_t*>(std::calloc(size_, 1)));
+    if (!bytes_) throw std::bad_alloc();
+  }
+  return bytes_.get();
+}
+
+std::span<std::uint8_t> HeapBlock::bytes() { return {Made(), size_}; }
+std::span<const std::uint8_t> HeapBlock::bytes() const { return {Made(), size_}; }
+
+HeapBlock::HeapBlock(HeapBlock&& other) noexcept
+    : bytes_(std::move(other.bytes_)), size_(other.size_), session_(other.session_) {
+  other.size_ = 0;
   other.session_ = 0;
 }
 
@@ -28,8 +43,9 @@ HeapBlock& HeapBlock::operator=(HeapBlock&& other) noexcept {
   if (this != &other) {
     Release();
     bytes_ = std::move(other.bytes_);
+    size_ = other.size_;
     session_ = other.session_;
-    other.bytes_.clear();
+    other.size_ = 0;
     other.session_ = 0;
   }
   return *this;
@@ -42,10 +58,10 @@ void HeapBlock::Release() {
   // none, has a budget of its own.
   detail::MachineState* m = detail::RunningMachine();
   if (session_ != 0 && m != nullptr && session_ == m->session) {
-    m->heap_free += static_cast<std::uint32_t>(bytes_.size());
+    m->heap_free += size_;
   }
-  bytes_.clear();
-  bytes_.shrink_to_fit();
+  bytes_.reset();
+  size_ = 0;
   session_ = 0;
 }
 

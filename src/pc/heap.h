@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
-#include <vector>
+#include <span>
 
 namespace dbdel {
 
@@ -17,7 +19,10 @@ std::uint32_t HeapMemAvail();
 // that outlives its session gives nothing back to the next one.
 class HeapBlock {
  public:
-  // A block of size bytes, zeroed, or none when the budget lacks room.
+  // A block of size bytes, zeroed, or none when the budget lacks room. The
+  // budget counts it at once; its bytes are made when they are first asked
+  // for, so a block that is only held (the record layer's spare) costs no
+  // memory.
   static std::optional<HeapBlock> Allocate(std::uint32_t size);
   HeapBlock() = default;
   HeapBlock(HeapBlock&& other) noexcept;
@@ -26,13 +31,19 @@ class HeapBlock {
   HeapBlock& operator=(const HeapBlock&) = delete;
   ~HeapBlock();
 
-  std::vector<std::uint8_t>& bytes() { return bytes_; }
-  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+  std::span<std::uint8_t> bytes();
+  std::span<const std::uint8_t> bytes() const;
   // Frees the block now.
   void Release();
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  // The bytes, made (zeroed) on the first call.
+  std::uint8_t* Made() const;
+  struct Free {
+    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+  };
+  mutable std::unique_ptr<std::uint8_t[], Free> bytes_;  // none until asked for
+  std::uint32_t size_ = 0;
   std::uint64_t session_ = 0;
 };
 

@@ -144,7 +144,7 @@ MachineSession::MachineSession(Host& host, FileSystem& files, const MachineProfi
   m.host = &host;
   m.file_system = &files;
   m.profile = profile;
-  m.memory.assign(detail::kMemoryBytes, 0);
+  m.memory = detail::MakeMemory();
   m.heap_free = profile.heap_bytes;
   detail::g_running = state_.get();
   WriteRomTables(profile);

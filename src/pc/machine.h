@@ -102,8 +102,8 @@ void PresentScreen();
 // The ending signal the host has been sent, or 0 (Host::EndSignal).
 int PendingEndSignal();
 
-// Counts a service call other than the keystroke check (the idle rule of
-// KeyWaitingIdle in bios.h).
+// Counts a service call other than the keystroke check, which idles only
+// when it is asked again with nothing done in between (bios.cpp).
 void NoteActivity();
 
 // Speaker, delays and the printer device.

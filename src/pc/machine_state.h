@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +27,16 @@ inline constexpr std::uint16_t kConfigTableOffset = 0xE6F5;    // in the ROM seg
 inline constexpr std::uint16_t kDisplayParamsOffset = 0xF000;  // INT 10h 15h table
 inline constexpr std::uint16_t kDisplayConfigOffset = 0xF100;  // INT 10h 30h table
 inline constexpr int kIdleWaitMs = 100;  // how long an idle keystroke check lets the host wait (input ends it at once)
+
+// The PC's memory, kMemoryBytes, freed with std::free.
+struct FreeMemory {
+  void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+};
+using MemoryBytes = std::unique_ptr<std::uint8_t[], FreeMemory>;
+// The PC's memory, all zeros, made without writing to it: a block this large
+// comes from calloc as fresh pages of the system, zero until first touched,
+// so a run pays only for the pages it uses.
+MemoryBytes MakeMemory();
 
 // The text console's window (0-based, inclusive), attribute and key state.
 struct ConsoleState {
@@ -53,7 +64,7 @@ struct MachineState {
   FileSystem* file_system = nullptr;
   MachineProfile profile;
   std::uint64_t session = 0;                 // 1 for the first session of the process, then counting up
-  std::vector<std::uint8_t> memory;          // kMemoryBytes
+  MemoryBytes memory;                        // kMemoryBytes
   bool activity = true;                      // a service ran since the last keystroke check
   std::optional<std::uint16_t> pending_key;  // a key seen by the keystroke check, not yet taken
   std::optional<DisplayedPage> last_presented;

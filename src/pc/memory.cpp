@@ -1,9 +1,12 @@
 // The PC's memory as one 1 MiB array addressed by segment:offset, as the
 // real-mode PC addresses it. Only the areas the system uses are given
-// meaning; everything else reads as 0 and ignores writes.
+// meaning; everything else reads as 0 and ignores writes, and is never
+// touched, so its pages are never made.
 #include "pc/memory.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "pc/cell_layout.h"
 #include "pc/machine.h"
@@ -23,6 +26,12 @@ bool Mapped(std::uint32_t linear) {
 }
 
 }  // namespace
+
+detail::MemoryBytes detail::MakeMemory() {
+  MemoryBytes memory(static_cast<std::uint8_t*>(std::calloc(kMemoryBytes, 1)));
+  if (!memory) throw std::bad_alloc();
+  return memory;
+}
 
 std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset) {
   NoteActivity();
@@ -48,10 +57,10 @@ void PokeWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) 
 
 std::span<std::uint8_t> VideoSegmentBytes(std::uint16_t segment) {
   NoteActivity();
-  std::vector<std::uint8_t>& memory = detail::Machine().memory;
+  std::uint8_t* const memory = detail::Machine().memory.get();
   switch (segment) {
-    case kMonoSegment: return {memory.data() + 0xB0000, 0x1000};
-    case kColourSegment: return {memory.data() + 0xB8000, 0x8000};
+    case kMonoSegment: return {memory + 0xB0000, 0x1000};
+    case kColourSegment: return {memory + 0xB8000, 0x8000};
     default: return {};
   }
 }

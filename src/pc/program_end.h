@@ -12,4 +12,8 @@ struct ProgramEnd {
 // Ends the program with the given exit status.
 [[noreturn]] void EndProgram(int status);
 
+// The exit status of a run that signal number `signal` ended: 128 + the
+// number, as a shell reports a process that the signal killed.
+constexpr int SignalExitStatus(int signal) { return 128 + signal; }
+
 }  // namespace dbdel

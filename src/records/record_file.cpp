@@ -108,8 +108,8 @@ RecordFileResult InitRecordFiles() {
   std::optional<HeapBlock> buffer = HeapBlock::Allocate(static_cast<std::uint32_t>(kRecordBufferBytes));
   if (!spare || !table || !buffer) return no_room;
   for (std::uint16_t k = 1; k <= kNumberTableEntries; ++k) {
-    table->bytes()[(k - 1u) * 2] = static_cast<std::uint8_t>(k);
-    table->bytes()[(k - 1u) * 2 + 1] = 0;
+    table->bytes()[(k - 1u) * std::size_t{2}] = static_cast<std::uint8_t>(k);
+    table->bytes()[(k - 1u) * std::size_t{2} + 1] = 0;
   }
   blocks.spare = std::move(*spare);
   blocks.number_table = std::move(*table);

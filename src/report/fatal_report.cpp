@@ -13,6 +13,7 @@
 #include "pc/machine.h"
 #include "pc/program_end.h"
 #include "records/record_file.h"
+#include "text/frame_sets.h"
 #include "text/text_helpers.h"
 
 namespace dbdel {
@@ -36,14 +37,6 @@ void AppendLine(std::string& out, const Pieces&... pieces) {
   out.append(kLineEnd);
 }
 
-// Code page 437 double-line frame characters.
-inline constexpr char kTopLeft = '\xC9';
-inline constexpr char kTopRight = '\xBB';
-inline constexpr char kBottomLeft = '\xC8';
-inline constexpr char kBottomRight = '\xBC';
-inline constexpr char kHorizontal = '\xCD';
-inline constexpr char kVertical = '\xBA';
-
 // The code location of the last runtime fault the program went on after. This
 // program records none (it has no runtime fault trap), so it is always 0000:0000.
 struct FaultAddress {
@@ -59,9 +52,21 @@ void PutAt(int col, int row, std::string_view text) {
   ConsoleWrite(text);
 }
 
+// One character of the frame, as text.
+std::string Piece(const FrameSet& frame, FramePart part) { return std::string(1, FrameChar(frame, part)); }
+
+// A corner and the edge after it, `length` characters long. Appended, not
+// joined with +, which draws a false overlap report from g++ 12 at -O3.
+std::string CornerAndRule(const FrameSet& frame, FramePart corner, std::size_t length, FramePart edge) {
+  std::string line(1, FrameChar(frame, corner));
+  line.append(length, FrameChar(frame, edge));
+  return line;
+}
+
 struct HookState {
   FatalHook hook;
   bool active = false;
+  RecordFileResult reported;  // the failure of the report, once one began
 };
 
 HookState& Hook() { return SessionOwned<HookState>(); }
@@ -74,9 +79,17 @@ bool FatalReportActive() { return Hook().active; }
 
 std::string ErrorLine(std::uint16_t code) { return std::to_string(code) + std::string(kDetailText); }
 
+std::string FailureLine(const RecordFileFailure& failure) {
+  if (failure.name.empty()) return ErrorLine(failure.code);
+  return failure.name + ", record " + std::to_string(failure.record) + ": " + ErrorLine(failure.code);
+}
+
+const RecordFileResult& ReportedFailure() { return Hook().reported; }
+
 void FatalError(const RecordFileFailure& failure) {
   // A fatal error raised from within the hook ends the run without a second report.
   if (Hook().active) EndProgram(0);
+  Hook().reported = failure;
   ErrorBeep();
   const bool written = WriteErrorReport(failure, kDetailText);
   const std::string footer = written ? "See " + std::string(kErrorFileName) + " for more information"
@@ -182,13 +195,14 @@ void DrawReportBox(const ReportBox& box) {
   ConsoleTextColor(box.FrameColour);
   if (box.FrameColour != box.BackColour) {
     ConsoleSetWindow(1, 1, 80, 25);
-    const std::string rule(r.Right > r.Left + 1 ? r.Right - r.Left - 1u : 0u, kHorizontal);
-    PutAt(r.Left, r.Top, std::string(1, kTopLeft) + rule);
-    PutAt(r.Right, r.Top, std::string(1, kTopRight));
-    for (int row = r.Top + 1; row <= r.Bottom - 1; ++row) PutAt(r.Right, row, std::string(1, kVertical));
-    PutAt(r.Left, r.Bottom, std::string(1, kBottomLeft) + rule);
-    PutAt(r.Right, r.Bottom, std::string(1, kBottomRight));
-    for (int row = r.Bottom - 1; row >= r.Top + 1; --row) PutAt(r.Left, row, std::string(1, kVertical));
+    const FrameSet& frame = kFrameSets[kDoubleFrameStyle - 1];
+    const std::size_t rule = r.Right > r.Left + 1 ? r.Right - r.Left - 1u : 0u;
+    PutAt(r.Left, r.Top, CornerAndRule(frame, FramePart::kTopLeft, rule, FramePart::kTop));
+    PutAt(r.Right, r.Top, Piece(frame, FramePart::kTopRight));
+    for (int row = r.Top + 1; row <= r.Bottom - 1; ++row) PutAt(r.Right, row, Piece(frame, FramePart::kRight));
+    PutAt(r.Left, r.Bottom, CornerAndRule(frame, FramePart::kBottomLeft, rule, FramePart::kBottom));
+    PutAt(r.Right, r.Bottom, Piece(frame, FramePart::kBottomRight));
+    for (int row = r.Bottom - 1; row >= r.Top + 1; --row) PutAt(r.Left, row, Piece(frame, FramePart::kLeft));
 
     ConsoleSetWindow(r.Left, r.Top, r.Right, r.Bottom);
     ConsoleGotoXY(CentreOffset(static_cast<std::int16_t>(box.Title.size() + 2), r.Left, r.Right), 1);

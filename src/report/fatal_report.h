@@ -55,13 +55,22 @@ inline constexpr std::string_view kDetailText = ": Run REZorev without the /E- o
 // The box's error line, which the report file repeats after "Error ": the
 // code and the detail text ("100: Run REZorev without ...").
 std::string ErrorLine(std::uint16_t code);
+// The failure as one line of a message: the file, the record and the error
+// line ("DBList, record 3: 100: Run REZorev ..."); the error line alone for a
+// failure that names no file.
+std::string FailureLine(const RecordFileFailure& failure);
+// The failure this session's fatal report was made for, if it made one.
+const RecordFileResult& ReportedFailure();
 // Replaces REDAZAV.ERR with the report's lines for the failure; returns
 // whether it could be created.
 bool WriteErrorReport(const RecordFileFailure& failure, std::string_view detail);
 // Sounds 220 Hz for 200 ms.
 void ErrorBeep();
 // Returns (high - low + 1) div 2 - size div 2 in 16-bit arithmetic: a 1-based
-// position that centres size cells in the span from low to high.
+// position that centres size cells in the span from low to high. Each half is
+// rounded towards zero on its own, so it is not the screens' rule
+// (HalfSurplusDown): it starts one cell left of that rule's start, except for
+// an odd size in an even span, where the two agree.
 std::int16_t CentreOffset(std::int16_t size, std::int16_t low, std::int16_t high);
 // Returns a box of width + 1 columns and height + 1 rows, centred across the
 // screen and 8 rows below the vertical centre.

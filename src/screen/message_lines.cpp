@@ -5,6 +5,7 @@
 
 #include "screen/video.h"
 #include "screen/window_stack.h"
+#include "text/text_helpers.h"
 
 namespace dbdel {
 
@@ -38,7 +39,6 @@ std::size_t LongestLine(const MessageLines& lines) {
 
 namespace {
 
-constexpr std::uint8_t kDoubleFrame = 3;
 constexpr std::size_t kNarrowestLine = 23;  // so that the message window's prompt fits its border
 constexpr int kLayoutColumns = 80;
 constexpr std::int16_t kTopRowLimit = 22;
@@ -52,12 +52,14 @@ void OpenLinesBox(std::int16_t row, std::string_view text, const LinesBoxStyle& 
   std::size_t longest = std::max(LongestLine(lines), kNarrowestLine);
   if (style.even_width && longest % 2 != 0) ++longest;
   const int width = static_cast<int>(longest) + 4;
-  const int column = (kLayoutColumns - width) / 2;
+  // The margin itself is the column: the box sits one column left of the
+  // centre (36 columns wide, it starts in column 22).
+  const int column = HalfSurplusDown(kLayoutColumns, width);
   const int height = static_cast<int>(lines.Count) + 2 + style.rows_below_lines;
   if (row + height > kBelowBottomRow) row = static_cast<std::int16_t>(kBelowBottomRow - height);
 
   OpenWindow(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(height),
-             static_cast<std::uint8_t>(width), style.attr, style.attr, kDoubleFrame);
+             static_cast<std::uint8_t>(width), style.attr, style.attr, kDoubleFrameStyle);
   // An odd width puts the extra column on the right of the centre.
   const auto centre = static_cast<std::uint8_t>(width / 2 + column);
   for (std::size_t k = 1; k <= lines.Count; ++k) {

@@ -1,6 +1,7 @@
 // The message window and its wait for Esc.
 #include "screen/message_window.h"
 
+#include "pc/bios_keys.h"
 #include "pc/console.h"
 #include "screen/message_lines.h"
 #include "screen/video.h"
@@ -10,7 +11,7 @@ namespace dbdel {
 namespace {
 
 constexpr std::int16_t kMessageAttr = 0x1F;  // bright white on blue
-constexpr std::uint8_t kEsc = 27;
+constexpr std::uint8_t kEscCharacter = keys::CharacterOf(keys::kEsc);
 constexpr std::string_view kPrompt = " Press <Esc> to continue ";
 
 }  // namespace
@@ -27,7 +28,7 @@ void WaitForEsc() {
   std::uint8_t key = 0;
   do {
     key = ConsoleReadKey();
-  } while (ConsoleKeyPressed() || key != kEsc);
+  } while (ConsoleKeyPressed() || key != kEscCharacter);
 }
 
 }  // namespace dbdel

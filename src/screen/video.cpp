@@ -16,6 +16,7 @@
 #include "pc/cell_layout.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "text/text_helpers.h"
 
 namespace dbdel {
 namespace {
@@ -65,8 +66,9 @@ void SwitchOnCursorEmulation() {
   VideoInterrupt(r);
 }
 
-// Steps 5 and 6 of the detection: the display combination service, then the
-// EGA information call.
+// The EGA- and VGA-class adapters, asked about when neither the convertible's
+// display nor a display configuration table has settled the snow check: the
+// display combination service first, then the EGA information call.
 void DetectEgaOrVga(VideoState& state) {
   Registers r;
   r.ax = 0x1A00;
@@ -108,13 +110,6 @@ void WriteRun(int row, int col, std::int16_t attr, std::string_view text) {
   }
 }
 
-// The column where a centred text of `length` characters starts; it lies left
-// of left_col (even left of column 1) when the text does not fit.
-int CentredStart(std::uint8_t left_col, std::uint8_t right_col, std::size_t length) {
-  const int sum = left_col + right_col - 1 - static_cast<int>(length);
-  return (sum >> 1) + 1;  // halving rounds down, so an odd surplus goes right
-}
-
 std::uint8_t ActivePage() { return PeekByte(kBiosDataSegment, kBdaActivePage); }
 
 }  // namespace
@@ -154,7 +149,8 @@ void WriteAt(std::uint8_t row, std::uint8_t col, std::int16_t attr, std::string_
 
 void WriteCentred(std::uint8_t row, std::uint8_t left_col, std::uint8_t right_col, std::int16_t attr,
                   std::string_view text) {
-  WriteRun(row, CentredStart(left_col, right_col, text.size()), attr, text);
+  // A text longer than the span starts left of left_col, even left of column 1.
+  WriteRun(row, left_col + HalfSurplusDown(right_col - left_col + 1, static_cast<int>(text.size())), attr, text);
 }
 
 void FillBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols, std::int16_t attr, char ch) {
@@ -177,7 +173,7 @@ void SetBoxAttribute(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std:
 
 namespace {
 
-// Walks the rectangle row by row beside its place in a CellBuffer: calls
+// Walks the rectangle row by row beside its place in a buffer of its cells: calls
 // copy(screen bytes, buffer offset, count) for what lies inside both.
 template <typename Copy>
 void WalkBox(std::uint8_t row, std::uint8_t col, std::uint8_t rows, std::uint8_t cols, std::size_t buffer_size,

@@ -1,9 +1,10 @@
-// The window stack, its frame styles and its error box.
+// The window stack and its error box.
 //
 // The stack is an array of 31 records that the running session keeps; the
-// top one (entry count) is the current window. Each open window owns its saved cells as a heap block, so
-// the heap budget sees them and "no room" can happen. The error box keeps the
-// cells under it in a buffer of its own and touches neither stack nor heap.
+// top one (entry count) is the current window. Each open window owns its
+// saved cells as a heap block, so the heap budget sees them and "no room" can
+// happen. The error box keeps the cells under it in a buffer of its own and
+// touches neither stack nor heap.
 #include "screen/window_stack.h"
 
 #include <string>
@@ -14,25 +15,10 @@
 #include "pc/machine.h"
 #include "pc/memory.h"
 #include "screen/video.h"
+#include "text/frame_sets.h"
+#include "text/text_helpers.h"
 
 namespace dbdel {
-
-const std::array<FrameSet, kFrameStyleCount> kFrameSets = {{
-    {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20},  // blanks
-    {0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9, 0xC3, 0xC4, 0xB4, 0xC2, 0xB3, 0xC1, 0xC5},  // single
-    {0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC, 0xCC, 0xCD, 0xB9, 0xCB, 0xBA, 0xCA, 0xCE},  // double
-    {0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE, 0xC6, 0xCD, 0xB5, 0xD1, 0xB3, 0xCF, 0xD8},
-    {0xD6, 0xC4, 0xB7, 0xBA, 0xBA, 0xD3, 0xC4, 0xBD, 0xC7, 0xC4, 0xB6, 0xD2, 0xBA, 0xD0, 0xD7},
-    {0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xDB, 0xC4, 0xDB, 0xDB, 0xB3, 0xDB, 0xC5},  // full blocks
-    {0xDB, 0xDF, 0xDB, 0xDB, 0xDB, 0xDB, 0xDC, 0xDB, 0xDB, 0xC4, 0xDB, 0xDF, 0xB3, 0xDC, 0xC5},
-    {0xDE, 0xDF, 0xDD, 0xDE, 0xDD, 0xDE, 0xDC, 0xDD, 0xDE, 0xC4, 0xDD, 0xDF, 0xB3, 0xDC, 0xC5},  // half blocks
-    {0xDC, 0xDC, 0xDC, 0xDD, 0xDE, 0xDF, 0xDF, 0xDF, 0xDD, 0xC4, 0xDE, 0xDC, 0xB3, 0xDF, 0xC5},
-    {0xB0, 0xB0, 0xB0, 0xB0, 0xB0, 0xB0, 0xB0, 0xB0, 0xB0, 0xC4, 0xB0, 0xB0, 0xB3, 0xB0, 0xC5},  // shades
-    {0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xC4, 0xB1, 0xB1, 0xB3, 0xB1, 0xC5},
-    {0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xB2, 0xC4, 0xB2, 0xB2, 0xB3, 0xB2, 0xC5},
-    {0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA, 0xFA},  // dots
-    {0xF9, 0xF9, 0xF9, 0xF9, 0xF9, 0xF9, 0xF9, 0xF9, 0xF9, 0xF9, 0xF9, 0xF9, 0xF9, 0xF9, 0xF9},  // bullets
-}};
 
 namespace {
 
@@ -70,10 +56,6 @@ std::string_view ErrorText(std::uint8_t code) {
     case kErrorFixed: return "Fixed/Perm Mode!";
     default: return "";
   }
-}
-
-char FrameChar(const FrameSet& set, int position) {
-  return static_cast<char>(set[static_cast<std::size_t>(position - 1)]);
 }
 
 }  // namespace
@@ -179,14 +161,14 @@ void DrawBox(std::uint8_t row, std::uint8_t col, std::uint8_t height, std::uint8
   const auto inner_cols = static_cast<std::uint8_t>(width - 2);
   if (frame_style <= kFrameStyleCount) {
     const FrameSet& f = kFrameSets[frame_style - 1u];
-    WriteAt(row, col, frame_attr, std::string(1, FrameChar(f, 1)));
-    FillBox(row, static_cast<std::uint8_t>(col + 1), 1, inner_cols, frame_attr, FrameChar(f, 2));
-    WriteAt(row, right, frame_attr, std::string(1, FrameChar(f, 3)));
-    FillBox(static_cast<std::uint8_t>(row + 1), col, inner_rows, 1, frame_attr, FrameChar(f, 4));
-    FillBox(static_cast<std::uint8_t>(row + 1), right, inner_rows, 1, frame_attr, FrameChar(f, 5));
-    WriteAt(bottom, col, frame_attr, std::string(1, FrameChar(f, 6)));
-    FillBox(bottom, static_cast<std::uint8_t>(col + 1), 1, inner_cols, frame_attr, FrameChar(f, 7));
-    WriteAt(bottom, right, frame_attr, std::string(1, FrameChar(f, 8)));
+    WriteAt(row, col, frame_attr, std::string(1, FrameChar(f, FramePart::kTopLeft)));
+    FillBox(row, static_cast<std::uint8_t>(col + 1), 1, inner_cols, frame_attr, FrameChar(f, FramePart::kTop));
+    WriteAt(row, right, frame_attr, std::string(1, FrameChar(f, FramePart::kTopRight)));
+    FillBox(static_cast<std::uint8_t>(row + 1), col, inner_rows, 1, frame_attr, FrameChar(f, FramePart::kLeft));
+    FillBox(static_cast<std::uint8_t>(row + 1), right, inner_rows, 1, frame_attr, FrameChar(f, FramePart::kRight));
+    WriteAt(bottom, col, frame_attr, std::string(1, FrameChar(f, FramePart::kBottomLeft)));
+    FillBox(bottom, static_cast<std::uint8_t>(col + 1), 1, inner_cols, frame_attr, FrameChar(f, FramePart::kBottom));
+    WriteAt(bottom, right, frame_attr, std::string(1, FrameChar(f, FramePart::kBottomRight)));
   }
   FillBox(static_cast<std::uint8_t>(row + 1), static_cast<std::uint8_t>(col + 1), inner_rows, inner_cols, fill_attr,
           ' ');
@@ -203,7 +185,7 @@ bool HeapHasRoom(std::uint16_t size) {
 void WindowErrorBox(std::uint8_t code) {
   const std::string_view message = ErrorText(code);
   const auto width = static_cast<std::uint8_t>(message.size() + 16);
-  const auto left = static_cast<std::uint8_t>((Video().ScreenColumns - width) / 2 + 1);
+  const auto left = static_cast<std::uint8_t>(1 + HalfSurplusDown(Video().ScreenColumns, width));
   std::array<std::uint8_t, kErrorBoxRows*(kLongestError + 16) * 2> under{};
   SaveBox(kErrorBoxRow, left, kErrorBoxRows, width, under);
   FillBox(kErrorBoxRow, left, kErrorBoxRows, width, kErrorBoxAttr, ' ');

@@ -13,16 +13,9 @@
 #include <cstdint>
 
 #include "pc/heap.h"
+#include "text/frame_sets.h"
 
 namespace dbdel {
-
-// The characters of a frame: corners and edges (1 to 8), then the pieces of
-// dividing lines (9 to 15), which no window draws.
-using FrameSet = std::array<std::uint8_t, 15>;
-
-inline constexpr std::uint8_t kFrameStyleCount = 14;
-// Style k (1 to 14) is kFrameSets[k - 1]; style 0 means no frame.
-extern const std::array<FrameSet, kFrameStyleCount> kFrameSets;
 
 inline constexpr std::uint8_t kMaxWindows = 30;
 

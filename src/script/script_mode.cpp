@@ -21,6 +21,7 @@
 #include "journal/removal_journal.h"
 #include "pc/dos_files.h"
 #include "pc/machine.h"
+#include "pc/program_end.h"
 #include "records/record_failure_text.h"
 #include "records/record_file.h"
 #include "report/fatal_report.h"
@@ -128,7 +129,7 @@ int List(const CommandLine& line, bool utf8) {
 
   const ListFormat format = line.json ? ListFormat::Json : line.records ? ListFormat::Records : ListFormat::Names;
   result = WriteListing(list, format, utf8, out);
-  if (result.outcome == ListOutcome::Stopped) return 128 + result.signal;
+  if (result.outcome == ListOutcome::Stopped) return SignalExitStatus(result.signal);
   if (result.outcome == ListOutcome::Failed) {
     out.Flush();
     return ReportFailure(result.failure, RunWrites::No);
@@ -232,7 +233,7 @@ std::optional<int> FindEntry(const CommandLine& line, bool utf8, RunWrites write
       ++matches.count;
     }
   });
-  if (result.outcome == ListOutcome::Stopped) return 128 + result.signal;
+  if (result.outcome == ListOutcome::Stopped) return SignalExitStatus(result.signal);
   if (result.outcome == ListOutcome::Failed) return ReportFailure(result.failure, writes);
   if (list.EntriesInUse == 0) {
     ScriptMessage("DBList has no entries in use");
@@ -300,7 +301,7 @@ int WriteRemoval(const CommandLine& line, bool utf8, const JournalPlace& journal
   if (!recorder.outcome_failure().empty()) {
     ScriptMessage("the removal's outcome could not be recorded in the journal: " + recorder.outcome_failure());
   }
-  if (result.outcome == ListOutcome::Stopped) return 128 + result.signal;
+  if (result.outcome == ListOutcome::Stopped) return SignalExitStatus(result.signal);
   if (result.outcome == ListOutcome::Changed) {
     ScriptMessage("DBList was changed by another program; nothing was removed");
     return kScriptBusy;
@@ -312,7 +313,7 @@ int WriteRemoval(const CommandLine& line, bool utf8, const JournalPlace& journal
     ScriptOutput out(STDOUT_FILENO);
     out.Append(said);
     if (!out.Flush()) {
-      if (out.pipe_closed()) return 128 + SIGPIPE;
+      if (out.pipe_closed()) return SignalExitStatus(SIGPIPE);
       ScriptMessage("removed " + Named(chosen, utf8) + ", but standard output failed: " + std::strerror(out.error()));
       return kScriptFileFailure;
     }
@@ -337,14 +338,14 @@ int Remove(const CommandLine& line, bool utf8, RunWrites writes, const JournalPl
 }  // namespace
 
 int OutputFailed(const ScriptOutput& out) {
-  if (out.pipe_closed()) return 128 + SIGPIPE;
+  if (out.pipe_closed()) return SignalExitStatus(SIGPIPE);
   ScriptMessage(std::string("write error: ") + std::strerror(out.error()));
   return kScriptFileFailure;
 }
 
 ListResult WriteListing(DbList& list, ListFormat format, bool utf8, ScriptOutput& out) {
   bool first = true;
-  const ListResult result = ReadEntriesInUse(list, [&](const EntryInUse& in_use) {
+  ListResult result = ReadEntriesInUse(list, [&](const EntryInUse& in_use) {
     const DatabaseEntry& entry = in_use.entry;
     if (format == ListFormat::Json) {
       out.Append(first ? "[\n  " : ",\n  ");

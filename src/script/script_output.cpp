@@ -3,8 +3,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace dbdel {
 namespace {
@@ -23,7 +25,8 @@ int WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
-ScriptOutput::ScriptOutput(int fd) : fd_(fd), buffer_(2 * kBlockBytes) {}
+ScriptOutput::ScriptOutput(int fd)
+    : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(2 * kBlockBytes)), size_(2 * kBlockBytes) {}
 
 void ScriptOutput::Append(std::string_view text) {
   char* at = Room(text.size());
@@ -33,8 +36,14 @@ void ScriptOutput::Append(std::string_view text) {
 
 char* ScriptOutput::MakeRoom(std::size_t count) {
   if (used_ >= kBlockBytes && fd_ >= 0) WriteOut();
-  if (buffer_.size() - used_ < count) buffer_.resize(std::max(buffer_.size() * 2, used_ + count));
-  return buffer_.data() + used_;
+  if (size_ - used_ < count) {
+    const std::size_t size = std::max(size_ * 2, used_ + count);
+    std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(size);
+    std::memcpy(larger.get(), buffer_.get(), used_);
+    buffer_ = std::move(larger);
+    size_ = size;
+  }
+  return buffer_.get() + used_;
 }
 
 bool ScriptOutput::WriteOut() {

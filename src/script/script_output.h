@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace dbdel {
 
@@ -20,24 +20,27 @@ class ScriptOutput {
   // Room for at least count bytes at the returned place; Advance(end) then
   // keeps what was written up to end. Full blocks are written out first.
   char* Room(std::size_t count) {
-    if (used_ < kBlockBytes && buffer_.size() - used_ >= count) return buffer_.data() + used_;
+    if (used_ < kBlockBytes && size_ - used_ >= count) return buffer_.get() + used_;
     return MakeRoom(count);
   }
-  void Advance(char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+  void Advance(char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
   // Writes everything out; false once a write failed.
   bool Flush();
   // What is collected and not yet written.
-  std::string_view Text() const { return {buffer_.data(), used_}; }
+  std::string_view Text() const { return {buffer_.get(), used_}; }
   bool failed() const { return error_ != 0; }
   bool pipe_closed() const;
   int error() const { return error_; }
 
  private:
-  static constexpr std::size_t kBlockBytes = 64 * 1024;
+  static constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
   char* MakeRoom(std::size_t count);
   bool WriteOut();
   int fd_;
-  std::vector<char> buffer_;
+  // Left unwritten until used, so that a short listing touches only the
+  // memory it fills.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0;
   std::size_t used_ = 0;
   int error_ = 0;
 };

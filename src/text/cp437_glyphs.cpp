@@ -33,7 +33,7 @@ constexpr std::array<char32_t, 256> MakeUnicodeTable() {
   for (int i = 0; i < 32; ++i) table[static_cast<std::size_t>(i)] = kLow[i];
   for (int i = 32; i < 127; ++i) table[static_cast<std::size_t>(i)] = static_cast<char32_t>(i);
   table[0x7F] = 0x2302;
-  for (int i = 0; i < 128; ++i) table[static_cast<std::size_t>(128 + i)] = kHigh[i];
+  for (std::size_t i = 0; i < 128; ++i) table[128 + i] = kHigh[i];
   return table;
 }
 
@@ -68,7 +68,7 @@ char Cp437Ascii(std::uint8_t code) { return kAsciiTable[code]; }
 char Cp437LineDrawing(std::uint8_t code) {
   if (code < 0xB0 || code > 0xDF) return 0;
   const char letter = kLineDrawing[code - 0xB0u];
-  return letter == ' ' ? 0 : letter;
+  return letter == ' ' ? '\0' : letter;
 }
 
 std::optional<std::uint8_t> Cp437FromUnicode(char32_t ch) {

@@ -26,10 +26,10 @@ std::string PadRight(std::string_view text, int width) { return PadWith(text, ' 
 
 std::string CentreWith(std::string_view text, char fill, int width) {
   if (width <= 0 || text.size() >= static_cast<std::size_t>(width)) return std::string(text);
-  const std::size_t surplus = static_cast<std::size_t>(width) - text.size();
-  std::string out(surplus / 2, fill);
+  const auto left = static_cast<std::size_t>(HalfSurplusDown(width, static_cast<int>(text.size())));
+  std::string out(left, fill);
   out += text;
-  out.append(surplus - surplus / 2, fill);
+  out.append(static_cast<std::size_t>(width) - text.size() - left, fill);
   return out;
 }
 

@@ -49,7 +49,8 @@ TEST(CommandLineTest, Table) {
        Action::UsageError,
        "",
        "",
-       "dbdel: option '--re' is ambiguous; possibilities: '--records' '--remove' '--remove-record'\n"},
+       "dbdel: option '--re' is ambiguous; possibilities: '--records' '--remove' '--remove-record' "
+       "'--restore-screen'\n"},
       {{"--wait"}, Action::UsageError, "", "", "dbdel: option '--wait' requires an argument\n"},
       {{"--list", "--list"}, Action::UsageError, "", "option '--list' given twice", ""},
       {{"-y", "--yes", "--help"}, Action::UsageError, "", "option '--yes' given twice", ""},
@@ -84,6 +85,15 @@ TEST(CommandLineTest, Table) {
       {{"A", "--all", "--history"}, Action::UsageError, "A", "--all does not go with DIR", ""},
       {{"--history", "--no-journal"}, Action::UsageError, "", "--no-journal does not go with --history", ""},
       {{"--list", "--no-journal"}, Action::UsageError, "", "--no-journal does not go with --list", ""},
+      {{"-r", "A"}, Action::Run, "A", "", ""},
+      {{"A", "--restore-screen"}, Action::Run, "A", "", ""},
+      {{"--rest"}, Action::Run, "", "", ""},
+      {{"-r", "--list"}, Action::UsageError, "", "--restore-screen does not go with --list", ""},
+      {{"--remove", "X", "-r"}, Action::UsageError, "", "--restore-screen does not go with --remove", ""},
+      {{"-r", "--remove-record", "2"}, Action::UsageError, "", "--restore-screen does not go with --remove-record", ""},
+      {{"-r", "-r"}, Action::UsageError, "", "option '--restore-screen' given twice", ""},
+      {{"--history", "-r"}, Action::UsageError, "", "--restore-screen does not go with --history", ""},
+      {{"-r", "--no-journal"}, Action::Run, "", "", ""},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -108,6 +118,15 @@ TEST(CommandLineTest, JournalOptions) {
   EXPECT_TRUE(line.no_journal);
   EXPECT_TRUE(ReadCommandLine({"--no-journal"}).no_journal);
   EXPECT_FALSE(ReadCommandLine({"--remove", "X"}).no_journal);
+}
+
+TEST(CommandLineTest, RestoreScreen) {
+  EXPECT_FALSE(ReadCommandLine({}).restore_screen);
+  EXPECT_FALSE(ReadCommandLine({"A"}).restore_screen);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-r"}, {"--restore-screen", "A"}, {"A", "--rest"}}) {
+    EXPECT_TRUE(ReadCommandLine(arguments).restore_screen) << arguments[0];
+  }
 }
 
 TEST(CommandLineTest, RemovalArguments) {

@@ -260,7 +260,7 @@ TEST(OpenDbList, AListAnotherProcessHoldsIsLockedUntilItLetsGo) {
   const ListResult open = OpenDbList(list);
   EXPECT_EQ(open.outcome, ListOutcome::Locked);
   EXPECT_EQ(open.failure, (RecordFileFailure{kDosLockViolation, 0, "DBList", RecordStep::Open, 0}));
-  EXPECT_FALSE(list.ListFile.File.open);
+  EXPECT_FALSE(list.Records.File.open);
   EXPECT_EQ(OpenDescriptors(), descriptors) << "the failed attempt left its descriptor open";
   // Only to read it, a list needs no lock.
   DbList listing;

@@ -58,13 +58,20 @@ write_control() { "$DBDEL_FILES" control "$work/CONTROL" 15 1 0x1f 0x70 0x1e || 
 pane_cols=80
 pane_rows=25
 
+# What the pane's shell runs before the program, the program's arguments, and
+# what the shell runs once the program has ended (before "stty -a"); a test
+# may set them.
+pane_before=:
+dbdel_args=
+pane_after=:
+
 # start_dbdel [VAR=VALUE...]: starts the program in $work in a fresh pane of
 # pane_cols x pane_rows, with those settings in its environment. Every byte
 # sent to the pane is kept in "$work/.output". The pane's shell catches
 # Ctrl+C itself, so that it outlives the program and reports on it.
 start_dbdel() {
   tmux -L "$socket" -f /dev/null -u new-session -d -x "$pane_cols" -y "$pane_rows" \
-    "trap : INT; sleep 0.3; cd '$work' && env $* '$DBDEL'; echo \$? >.status; stty -a >.stty; sleep 600" ||
+    "trap : INT; sleep 0.3; cd '$work' && $pane_before; env $* '$DBDEL' $dbdel_args; echo \$? >.status; $pane_after; stty -a >.stty; sleep 600" ||
     fail "tmux did not start"
   tmux -L "$socket" set-option -g status off >/dev/null
   tmux -L "$socket" pipe-pane -O "cat >'$work/.output'"

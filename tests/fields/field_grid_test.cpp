@@ -109,7 +109,7 @@ ScreenField NameField(bool pick) {
   field.Label = "SALES";
   field.EntryLength = 5;
   field.FieldFlags = pick ? 0x01 : 0x00;
-  field.InputOptions = Options({EditExisting});
+  field.InputOptions = Options({InputOption::EditExisting});
   return field;
 }
 

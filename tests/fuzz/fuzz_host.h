@@ -10,14 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/bios_keys.h"
 #include "pc/host.h"
 
 namespace dbdel::fuzzing {
 
-// BIOS key words (scan code << 8 | character code).
-inline constexpr std::uint16_t kEnter = 0x1C0D;
-inline constexpr std::uint16_t kEsc = 0x011B;
-inline constexpr std::uint16_t kLetterN = 0x316E;
+using keys::kEnter;
+using keys::kEsc;
+inline constexpr std::uint16_t kLetterN = keys::AsciiKey('n');
 // Not a key: the keys after it are not seen as typed ahead of those before.
 inline constexpr std::uint16_t kPause = 0xFFFF;
 

@@ -73,7 +73,7 @@ Field Parse(const std::uint8_t* data, std::size_t size) {
   }
   // With the dash mask a field 2 or 5 wide shows its dash in the cell after
   // it, so that cell belongs to the field too and must be on the row.
-  if (!f.beyond && HasOption(f.options, DashMask) && (f.max_len == 2 || f.max_len == 5) &&
+  if (!f.beyond && HasOption(f.options, InputOption::DashMask) && (f.max_len == 2 || f.max_len == 5) &&
       f.col + f.max_len > kColumns) {
     --f.col;
   }
@@ -81,7 +81,7 @@ Field Parse(const std::uint8_t* data, std::size_t size) {
   f.text = text();
   if (!f.beyond) {
     f.text.resize(std::min(f.text.size(), f.capacity));
-    if (HasOption(f.options, EditExisting)) f.text.resize(std::min<std::size_t>(f.text.size(), f.max_len));
+    if (HasOption(f.options, InputOption::EditExisting)) f.text.resize(std::min<std::size_t>(f.text.size(), f.max_len));
   }
   f.keys = DecodeKeys({data + at, size - at});
   return f;
@@ -118,7 +118,7 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
   }
   // The dash mask leaves the text's dash positions unsettled; otherwise the
   // field shows exactly the text, then blanks.
-  if (HasOption(f.options, DashMask)) return;
+  if (HasOption(f.options, InputOption::DashMask)) return;
   const std::uint16_t seg = f.mono ? kMonoSegment : kColourSegment;
   for (int p = 1; p <= f.max_len; ++p) {
     const auto offset = static_cast<std::uint16_t>(((f.row - 1) * kColumns + f.col - 1 + p - 1) * 2);

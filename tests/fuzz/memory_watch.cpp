@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "pc/machine_state.h"
 
@@ -11,13 +12,14 @@ namespace dbdel::fuzzing {
 const std::vector<std::uint8_t>& SnapshotMemory() {
   // One buffer for the process: a fresh megabyte per input costs more than the run.
   static std::vector<std::uint8_t> snapshot;
-  snapshot.assign(detail::Machine().memory.begin(), detail::Machine().memory.end());
+  const std::uint8_t* const memory = detail::Machine().memory.get();
+  snapshot.assign(memory, memory + detail::kMemoryBytes);
   return snapshot;
 }
 
 std::optional<std::uint32_t> ChangedOutside(const std::vector<std::uint8_t>& before,
                                             std::initializer_list<AddressRange> allowed) {
-  const std::vector<std::uint8_t>& now = detail::Machine().memory;
+  const std::span<const std::uint8_t> now(detail::Machine().memory.get(), detail::kMemoryBytes);
   std::vector<AddressRange> skip(allowed);
   std::sort(skip.begin(), skip.end(), [](const AddressRange& a, const AddressRange& b) { return a.begin < b.begin; });
   // Compares the gaps between the allowed ranges, each as one block.

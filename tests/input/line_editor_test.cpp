@@ -66,7 +66,7 @@ Edited Edit(const Script& script, std::string text, std::int16_t max_len, Option
 }
 
 TEST(InputLine, AsksAYesNoQuestion) {
-  const OptionSet yes_no = Options({UpperCase, AutoEnter});
+  const OptionSet yes_no = Options({InputOption::UpperCase, InputOption::AutoEnter});
   struct Case {
     const char* name;
     Script script;
@@ -120,21 +120,22 @@ TEST(InputLine, TypesInOverwriteModeWithinTheField) {
   const Script enter{keys::kEnter};
   const Case cases[] = {
       {"the allowed list is case-sensitive", "abc", "", 5, 0, Typed("AbCa") + enter, kKeyEnter, "ba", 0},
-      {"UpperCase converts before the check", "ABC", "", 5, Options({UpperCase}), Typed("abcd1") + enter, kKeyEnter,
-       "ABC", 0},
+      {"UpperCase converts before the check", "ABC", "", 5, Options({InputOption::UpperCase}), Typed("abcd1") + enter,
+       kKeyEnter, "ABC", 0},
       {"a full field ignores more", "", "", 3, 0, Typed("abcd") + enter, kKeyEnter, "abc", 0},
       {"Backspace makes room", "", "", 3, 0, Typed("abcd") + Script{keys::kBackspace} + Typed("x") + enter, kKeyEnter,
        "abx", 0},
       {"Left makes room", "", "", 3, 0, Typed("abcd") + Script{keys::kLeft} + Typed("x") + enter, kKeyEnter, "abx", 0},
-      {"AutoEnter when the field fills", "", "", 3, Options({AutoEnter}), Typed("abc") + Script{keys::kEsc}, kKeyEnter,
-       "abc", 1},
-      {"overwriting the middle", "", "hello", 5, Options({EditExisting}),
+      {"AutoEnter when the field fills", "", "", 3, Options({InputOption::AutoEnter}),
+       Typed("abc") + Script{keys::kEsc}, kKeyEnter, "abc", 1},
+      {"overwriting the middle", "", "hello", 5, Options({InputOption::EditExisting}),
        Script{keys::kRight, keys::kRight} + Typed("XY") + enter, kKeyEnter, "heXYo", 0},
-      {"the first character overwrites", "", "hello", 5, Options({EditExisting}), Typed("Z") + enter, kKeyEnter,
-       "Zello", 0},
+      {"the first character overwrites", "", "hello", 5, Options({InputOption::EditExisting}), Typed("Z") + enter,
+       kKeyEnter, "Zello", 0},
       {"without EditExisting the text is emptied", "", "hello", 5, 0, enter, kKeyEnter, "", 0},
       {"MaxLen 0 takes nothing", "", "", 0, 0, Typed("ab") + enter, kKeyEnter, "", 0},
-      {"MaxLen 0 with AutoEnter", "", "", 0, Options({AutoEnter}), Typed("ab") + Script{keys::kEsc}, kKeyEsc, "", 0},
+      {"MaxLen 0 with AutoEnter", "", "", 0, Options({InputOption::AutoEnter}), Typed("ab") + Script{keys::kEsc},
+       kKeyEsc, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,7 +170,7 @@ TEST(InputLine, BackspaceDeletesTheCharacterBeforeTheCursor) {
     SCOPED_TRACE(c.name);
     Script script = c.script;
     script.push_back(keys::kF2);
-    const Edited edited = Edit(script, "abcde", 8, Options({EditExisting}));
+    const Edited edited = Edit(script, "abcde", 8, Options({InputOption::EditExisting}));
     EXPECT_EQ(edited.key, kF2);
     EXPECT_EQ(edited.text, c.text);
     EXPECT_EQ(edited.Field(8), c.text + std::string(8 - c.text.size(), ' '));
@@ -180,8 +181,8 @@ TEST(InputLine, BackspaceDeletesTheCharacterBeforeTheCursor) {
 TEST(InputLine, BackspaceMovesCharactersButNotColours) {
   // A text longer than the field is shown whole; its cells past the field
   // keep the screen's colours, and the deletion leaves them so.
-  const Edited edited =
-      Edit({keys::kRight, keys::kRight, keys::kBackspace, keys::kF2}, "abcdef", 4, Options({EditExisting}));
+  const Edited edited = Edit({keys::kRight, keys::kRight, keys::kBackspace, keys::kF2}, "abcdef", 4,
+                             Options({InputOption::EditExisting}));
   EXPECT_EQ(edited.text, "acdef");
   EXPECT_EQ(edited.Field(7), "acdef  ");
   for (int i = 0; i < 4; ++i) EXPECT_EQ(AttrAt(edited.screen, kRow, kCol + i), kFieldAttr);
@@ -202,7 +203,7 @@ TEST(InputLine, BackspaceFindsTheRowOnEveryAdapter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Edited edited = Edit({keys::kRight, keys::kRight, keys::kBackspace, keys::kF2}, "abcde", 8,
-                               Options({EditExisting}), "", c.profile);
+                               Options({InputOption::EditExisting}), "", c.profile);
     EXPECT_EQ(edited.Field(8), "acde    ");
     EXPECT_EQ(testing::RowText(edited.screen, kRow + 1), "");
   }
@@ -226,7 +227,7 @@ TEST(InputLine, CursorKeysStayWithinTheText) {
     SCOPED_TRACE(c.name);
     Script script = c.script;
     script.push_back(keys::kF2);
-    const Edited edited = Edit(script, "abc", 8, Options({EditExisting}));
+    const Edited edited = Edit(script, "abc", 8, Options({InputOption::EditExisting}));
     EXPECT_EQ(edited.text, "abc");
     EXPECT_EQ(edited.CursorPos(), c.pos);
   }
@@ -244,7 +245,7 @@ TEST(InputLine, AnyOtherKeyEndsTheEditAndIsReturned) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    const Edited edited = Edit({keys::kEnd, c.bios_word}, "abc", 8, Options({EditExisting}));
+    const Edited edited = Edit({keys::kEnd, c.bios_word}, "abc", 8, Options({InputOption::EditExisting}));
     EXPECT_EQ(edited.key, c.key);
     EXPECT_EQ(edited.text, "abc");
     EXPECT_EQ(edited.Field(4), "abc ");
@@ -261,7 +262,7 @@ TEST(InputLine, CtrlBackspaceStartsTheEditAgain) {
     int pos;
   };
   const Script restart{keys::kCtrlBackspace};
-  const OptionSet existing = Options({EditExisting});
+  const OptionSet existing = Options({InputOption::EditExisting});
   const Case cases[] = {
       {"EditExisting shows the text as edited", existing, "abc", Typed("X") + restart, "Xbc", 1},
       {"EditExisting after a deletion", existing, "abc", Script{keys::kEnd, keys::kBackspace} + restart, "ab", 1},
@@ -298,7 +299,7 @@ TEST(InputLine, DashMaskStepsOverPositionsThreeAndSix) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Edited edited = Edit(c.script, "", 8, Options({DashMask, AutoEnter}));
+    const Edited edited = Edit(c.script, "", 8, Options({InputOption::DashMask, InputOption::AutoEnter}));
     EXPECT_EQ(edited.key, c.key);
     EXPECT_EQ(edited.Field(8), c.field);
     EXPECT_EQ(edited.text, c.text);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pc/dos_files.h"
+#include "report/fatal_report.h"
 #include "support/files.h"
 #include "support/screen_reading.h"
 #include "support/scripted_host.h"
@@ -339,7 +340,9 @@ TEST_F(RunTest, BrokenListFilesEndInTheFatalReport) {
     CaseDir here;
     WriteFileBytes("DBList", c.file);
     testing::ScriptedHost run{keys::kEnter};
-    EXPECT_EQ(RunDbdel(run, files), 0);
+    std::string fatal_line = "left over";
+    EXPECT_EQ(RunDbdel(run, files, VgaColourProfile(), &fatal_line), 0);
+    EXPECT_EQ(fatal_line, std::string("DBList, record 0: ") + c.error + std::string(kDetailText));
     EXPECT_EQ(ReadFileBytes("DBList"), c.file);
     const DisplayedPage& box = run.ScreenAtKey(0);
     EXPECT_EQ(TextAt(box, 20, 8, std::string(c.error).size() + 1), std::string(c.error) + ":");
@@ -373,6 +376,15 @@ TEST_F(RunTest, AFreeCountInTheHeaderHidesNoEntry) {
   testing::ScriptedHost run{keys::kEsc};
   EXPECT_EQ(RunDbdel(run, files), 0);
   EXPECT_EQ(TextAt(run.ScreenAtKey(0), 8, 8, 5), "ALPHA");
+}
+
+// A run that ends without the fatal report has no failure's line to tell.
+TEST_F(RunTest, OnlyTheFatalReportLeavesItsLine) {
+  WriteFileBytes("DBList", ListOf(2));
+  testing::ScriptedHost run{keys::kEsc};
+  std::string fatal_line = "left over";
+  EXPECT_EQ(RunDbdel(run, files, VgaColourProfile(), &fatal_line), 0);
+  EXPECT_EQ(fatal_line, "");
 }
 
 TEST_F(RunTest, MoreThanTwentyEntries) {

@@ -27,10 +27,13 @@ DESTDIR=$dest cmake --install "$build" >/dev/null || fail "cmake --install"
 
 # The manifest names each file as the installed system sees it.
 expected="/usr/games/dbdel
+/usr/share/bash-completion/completions/dbdel
 /usr/share/doc/dbdel/CHANGELOG.md
 /usr/share/doc/dbdel/LICENSE
 /usr/share/doc/dbdel/README.md
-/usr/share/man-pages/man1/dbdel.1"
+/usr/share/fish/vendor_completions.d/dbdel.fish
+/usr/share/man-pages/man1/dbdel.1
+/usr/share/zsh/vendor-completions/_dbdel"
 manifest=$(sort "$build/install_manifest.txt")
 [ "$manifest" = "$expected" ] || fail "install_manifest.txt lists:
 $manifest
@@ -40,6 +43,7 @@ for f in $expected; do [ -f "$dest$f" ] || fail "$f is not under DESTDIR"; done
 "$dest/usr/games/dbdel" --version | head -1 | grep -Eqx 'dbdel [0-9.]+' || fail "the installed dbdel's --version"
 ! grep -q '@' "$dest/usr/share/man-pages/man1/dbdel.1" || fail "the installed man page was not filled in"
 cmp -s "$root/LICENSE" "$dest/usr/share/doc/dbdel/LICENSE" || fail "LICENSE differs"
+cmp -s "$root/completions/dbdel.bash" "$dest/usr/share/bash-completion/completions/dbdel" || fail "bash completion differs"
 
 ldd "$build/dbdel" | grep -q 'libstdc++' || fail "the OFF build does not link libstdc++ as a shared library"
 ! ldd "$static" | grep -q 'libstdc++' || fail "$static links libstdc++ as a shared library"

@@ -38,7 +38,8 @@ echo "dpkg-deb -c $(basename "$deb"):"
 dpkg-deb -c "$deb" | sed 's/^/  /'
 contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
 for f in ./usr/bin/dbdel ./usr/share/man/man1/dbdel.1.gz ./usr/share/doc/dbdel/copyright \
-  ./usr/share/doc/dbdel/changelog.gz; do
+  ./usr/share/doc/dbdel/changelog.gz ./usr/share/bash-completion/completions/dbdel \
+  ./usr/share/zsh/vendor-completions/_dbdel ./usr/share/fish/vendor_completions.d/dbdel.fish; do
   grep -qxF "$f" <<<"$contents" || fail "the package has no $f"
 done
 dpkg-deb -f "$deb" Depends | grep -q 'libstdc++' || fail "the package does not depend on libstdc++"

@@ -10,30 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/bios_keys.h"
 #include "pc/host.h"
 
 namespace dbdel::testing {
 
-// BIOS key words (scan code << 8 | character code).
+// The BIOS key words (pc/bios_keys.h), and what only the scripts add.
 namespace keys {
-inline constexpr std::uint16_t kEnter = 0x1C0D;
-inline constexpr std::uint16_t kEsc = 0x011B;
-inline constexpr std::uint16_t kTab = 0x0F09;
-inline constexpr std::uint16_t kBackspace = 0x0E08;
-inline constexpr std::uint16_t kCtrlBackspace = 0x0E7F;
-inline constexpr std::uint16_t kUp = 0x4800;
-inline constexpr std::uint16_t kDown = 0x5000;
-inline constexpr std::uint16_t kLeft = 0x4B00;
-inline constexpr std::uint16_t kRight = 0x4D00;
-inline constexpr std::uint16_t kHome = 0x4700;
-inline constexpr std::uint16_t kEnd = 0x4F00;
-inline constexpr std::uint16_t kPgUp = 0x4900;
-inline constexpr std::uint16_t kPgDn = 0x5100;
-inline constexpr std::uint16_t kIns = 0x5200;
-inline constexpr std::uint16_t kDel = 0x5300;
-inline constexpr std::uint16_t kF1 = 0x3B00;
-inline constexpr std::uint16_t kF2 = 0x3C00;
-inline constexpr std::uint16_t kF10 = 0x4400;
+using namespace dbdel::keys;
 // A printable character with its PC scan code (0 where it has none).
 std::uint16_t Char(char c);
 // A character typed as Alt+digits: no scan code.

@@ -3,17 +3,10 @@
 // writer of each, sound or deliberately damaged. It knows nothing of the
 // program and reads nothing back.
 //
-// A record data file is a sequence of records of R bytes. Record 0 is the
-// header: FirstFree (signed 32-bit, the head of the free chain, -1 for its
-// end), FreeCount (signed 32-bit), Reserved (32 bits) and RecordSize
-// (unsigned 16-bit, R), then zeros to R bytes. DBList is such a file with
-// R = 15; each further record is one entry: its status (signed 32-bit, 0 in
-// use, otherwise the next record of the free chain), the name's length byte
-// (0 to 10) and 10 name bytes, zeros after the name.
-//
-// CONTROL is a sequence of 10-byte records of which the program reads the
-// first: Foreground and Background (a byte each), NormalAttr, EntryAttr and
-// AltAttr (signed 16-bit each), a byte not interpreted, the drive letter.
+// The layouts are described where the program reads them: the record data
+// file (the header and the free chain) in src/records/record_file.h, DBList's
+// entries in src/dblist/database_entry.h, and CONTROL's record in
+// src/settings/screen_settings.h.
 #pragma once
 
 #include <cstdint>

@@ -180,6 +180,18 @@ void SelectGraphicRendition(Screen& s, const std::vector<int>& p) {
   }
 }
 
+// The cursor, its pen with it, kept for a later restore (ESC 7, ESC [ s).
+void SaveCursor(Screen& s) {
+  s.saved_row = s.row;
+  s.saved_col = s.col;
+  s.saved_pen = s.pen;
+}
+
+void RestoreCursor(Screen& s) {
+  MoveTo(s, s.saved_row, s.saved_col);
+  s.pen = s.saved_pen;
+}
+
 // Modes the model does not keep (mouse reports, bracketed paste, a blinking
 // cursor) change nothing it shows, so they are no problem even when strict.
 void SetMode(Screen& s, const std::vector<int>& p, bool priv, bool on) {
@@ -193,15 +205,83 @@ void SetMode(Screen& s, const std::vector<int>& p, bool priv, bool on) {
       case 1047:
       case 1049:
         // The other screen: a fresh one either way, as the program redraws it.
-        if (v == 1049 && on) {
-          s.saved_row = s.row;
-          s.saved_col = s.col;
-          s.saved_pen = s.pen;
-        }
+        if (v == 1049 && on) SaveCursor(s);
         ClearRows(s, 0, s.rows - 1);
         break;
       default: break;
     }
+  }
+}
+
+// ESC [ J: erases below the cursor (0), above it (1) or all (2, 3).
+void EraseInDisplay(Screen& s, int mode) {
+  s.wrap_pending = false;
+  if (mode == 0) {
+    ClearCells(s, s.row, s.col, s.cols - 1);
+    ClearRows(s, s.row + 1, s.rows - 1);
+  } else if (mode == 1) {
+    ClearRows(s, 0, s.row - 1);
+    ClearCells(s, s.row, 0, s.col);
+  } else {
+    ClearRows(s, 0, s.rows - 1);
+  }
+}
+
+// ESC [ K: erases the line right of the cursor (0), left of it (1) or all (2).
+void EraseInLine(Screen& s, int mode) {
+  s.wrap_pending = false;
+  if (mode == 0)
+    ClearCells(s, s.row, s.col, s.cols - 1);
+  else if (mode == 1)
+    ClearCells(s, s.row, 0, s.col);
+  else
+    ClearCells(s, s.row, 0, s.cols - 1);
+}
+
+// ESC [ @ and ESC [ P: n blanks inserted at the cursor, or n cells deleted
+// there, the rest of the line moving right or left.
+void InsertCells(Screen& s, int n) {
+  std::vector<Cell> line(s.cells.begin() + s.row * s.cols, s.cells.begin() + (s.row + 1) * s.cols);
+  line.insert(line.begin() + s.col, static_cast<std::size_t>(std::min(n, s.cols - s.col)), Blank(s));
+  std::copy_n(line.begin(), s.cols, s.cells.begin() + s.row * s.cols);
+}
+
+void DeleteCells(Screen& s, int n) {
+  std::vector<Cell> line(s.cells.begin() + s.row * s.cols, s.cells.begin() + (s.row + 1) * s.cols);
+  const int k = std::min(n, s.cols - s.col);
+  line.erase(line.begin() + s.col, line.begin() + s.col + k);
+  line.insert(line.end(), static_cast<std::size_t>(k), Blank(s));
+  std::copy_n(line.begin(), s.cols, s.cells.begin() + s.row * s.cols);
+}
+
+// ESC [ r: the scrolling region, the cursor home; a region of no rows is ignored.
+void SetScrollRegion(Screen& s, const std::vector<int>& p) {
+  const int top = Arg(p, 0, 1) - 1;
+  const int bottom = Arg(p, 1, s.rows) - 1;
+  if (top < bottom && bottom < s.rows) {
+    s.top = top;
+    s.bottom = bottom;
+    MoveTo(s, 0, 0);
+  }
+}
+
+// The cursor motions (ESC [ A to H, a, d, e, f, `); false for any other final.
+bool MoveCursor(Screen& s, char final, const std::vector<int>& p, int n) {
+  switch (final) {
+    case 'A': MoveWithin(s, s.row - n, s.col, s.row >= s.top ? s.top : 0, s.rows - 1); return true;
+    case 'B':
+    case 'e': MoveWithin(s, s.row + n, s.col, 0, s.row <= s.bottom ? s.bottom : s.rows - 1); return true;
+    case 'C':
+    case 'a': MoveTo(s, s.row, s.col + n); return true;
+    case 'D': MoveTo(s, s.row, s.col - n); return true;
+    case 'E': MoveTo(s, s.row + n, 0); return true;
+    case 'F': MoveTo(s, s.row - n, 0); return true;
+    case 'G':
+    case '`': MoveTo(s, s.row, n - 1); return true;
+    case 'd': MoveTo(s, n - 1, s.col); return true;
+    case 'H':
+    case 'f': MoveTo(s, Arg(p, 0, 1) - 1, Arg(p, 1, 1) - 1); return true;
+    default: return false;
   }
 }
 
@@ -215,68 +295,23 @@ void Csi(Screen& s, std::string_view body, char final) {
   }
   const std::vector<int> p = Params(priv ? body.substr(1) : body);
   const int n = Arg(p, 0, 1);
+  if (MoveCursor(s, final, p, n)) return;
   switch (final) {
-    case 'A': MoveWithin(s, s.row - n, s.col, s.row >= s.top ? s.top : 0, s.rows - 1); break;
-    case 'B':
-    case 'e': MoveWithin(s, s.row + n, s.col, 0, s.row <= s.bottom ? s.bottom : s.rows - 1); break;
-    case 'C':
-    case 'a': MoveTo(s, s.row, s.col + n); break;
-    case 'D': MoveTo(s, s.row, s.col - n); break;
-    case 'E': MoveTo(s, s.row + n, 0); break;
-    case 'F': MoveTo(s, s.row - n, 0); break;
-    case 'G':
-    case '`': MoveTo(s, s.row, n - 1); break;
-    case 'd': MoveTo(s, n - 1, s.col); break;
-    case 'H':
-    case 'f': MoveTo(s, Arg(p, 0, 1) - 1, Arg(p, 1, 1) - 1); break;
-    case 'J': {
-      const int mode = Arg0(p, 0);
-      if (priv || mode > 3) {
+    case 'J':
+      if (priv || Arg0(p, 0) > 3)
         Note(s, unknown);
-        break;
-      }
-      s.wrap_pending = false;
-      if (mode == 0) {
-        ClearCells(s, s.row, s.col, s.cols - 1);
-        ClearRows(s, s.row + 1, s.rows - 1);
-      } else if (mode == 1) {
-        ClearRows(s, 0, s.row - 1);
-        ClearCells(s, s.row, 0, s.col);
-      } else {
-        ClearRows(s, 0, s.rows - 1);
-      }
-      break;
-    }
-    case 'K': {
-      const int mode = Arg0(p, 0);
-      if (priv || mode > 2) {
-        Note(s, unknown);
-        break;
-      }
-      s.wrap_pending = false;
-      if (mode == 0)
-        ClearCells(s, s.row, s.col, s.cols - 1);
-      else if (mode == 1)
-        ClearCells(s, s.row, 0, s.col);
       else
-        ClearCells(s, s.row, 0, s.cols - 1);
+        EraseInDisplay(s, Arg0(p, 0));
       break;
-    }
+    case 'K':
+      if (priv || Arg0(p, 0) > 2)
+        Note(s, unknown);
+      else
+        EraseInLine(s, Arg0(p, 0));
+      break;
     case 'X': ClearCells(s, s.row, s.col, s.col + n - 1); break;
-    case '@': {
-      std::vector<Cell> line(s.cells.begin() + s.row * s.cols, s.cells.begin() + (s.row + 1) * s.cols);
-      line.insert(line.begin() + s.col, static_cast<std::size_t>(std::min(n, s.cols - s.col)), Blank(s));
-      std::copy_n(line.begin(), s.cols, s.cells.begin() + s.row * s.cols);
-      break;
-    }
-    case 'P': {
-      std::vector<Cell> line(s.cells.begin() + s.row * s.cols, s.cells.begin() + (s.row + 1) * s.cols);
-      const int k = std::min(n, s.cols - s.col);
-      line.erase(line.begin() + s.col, line.begin() + s.col + k);
-      line.insert(line.end(), static_cast<std::size_t>(k), Blank(s));
-      std::copy_n(line.begin(), s.cols, s.cells.begin() + s.row * s.cols);
-      break;
-    }
+    case '@': InsertCells(s, n); break;
+    case 'P': DeleteCells(s, n); break;
     case 'L':
       if (s.row >= s.top && s.row <= s.bottom) ScrollDown(s, s.row, s.bottom, n);
       break;
@@ -299,27 +334,13 @@ void Csi(Screen& s, std::string_view body, char final) {
     case 'h': SetMode(s, p, priv, true); break;
     case 'l': SetMode(s, p, priv, false); break;
     case 'r':
-      if (!priv) {
-        const int top = Arg(p, 0, 1) - 1;
-        const int bottom = Arg(p, 1, s.rows) - 1;
-        if (top < bottom && bottom < s.rows) {
-          s.top = top;
-          s.bottom = bottom;
-          MoveTo(s, 0, 0);
-        }
-      } else {
+      if (priv)
         Note(s, unknown);
-      }
+      else
+        SetScrollRegion(s, p);
       break;
-    case 's':
-      s.saved_row = s.row;
-      s.saved_col = s.col;
-      s.saved_pen = s.pen;
-      break;
-    case 'u':
-      MoveTo(s, s.saved_row, s.saved_col);
-      s.pen = s.saved_pen;
-      break;
+    case 's': SaveCursor(s); break;
+    case 'u': RestoreCursor(s); break;
     case 'n':
       if (!priv && Arg0(p, 0) == 6) {
         s.replies += "\x1b[" + std::to_string(s.row + 1) + ";" + std::to_string(s.col + 1) + "R";
@@ -361,15 +382,8 @@ void Escape(Screen& s, std::string_view seq) {
     case '[': Csi(s, seq.substr(2, seq.size() - 3), seq.back()); break;
     case '(': s.g0_line_drawing = seq[2] == '0'; break;
     case ')': s.g1_line_drawing = seq[2] == '0'; break;
-    case '7':
-      s.saved_row = s.row;
-      s.saved_col = s.col;
-      s.saved_pen = s.pen;
-      break;
-    case '8':
-      MoveTo(s, s.saved_row, s.saved_col);
-      s.pen = s.saved_pen;
-      break;
+    case '7': SaveCursor(s); break;
+    case '8': RestoreCursor(s); break;
     case 'D': LineFeed(s); break;
     case 'E':
       s.col = 0;

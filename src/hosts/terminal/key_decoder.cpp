@@ -3,112 +3,57 @@
 
 #include <array>
 
+#include "pc/bios_keys.h"
 #include "text/cp437_glyphs.h"
 
 namespace dbdel {
 
 namespace {
 
-constexpr char kEsc = '\x1b';
+constexpr char kEscByte = '\x1b';
 
-// The PC keyboard's rows, unshifted and shifted, each with its first scan code.
-struct KeyRow {
-  std::string_view plain;
-  std::string_view shifted;
-  std::uint8_t first_scan;
-};
-constexpr std::array<KeyRow, 4> kKeyRows = {{
-    {"1234567890-=", "!@#$%^&*()_+", 0x02},
-    {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
-    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
-    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
-}};
-
-std::uint8_t ScanFor(char c) {
-  if (c == ' ') return 0x39;
-  for (const KeyRow& row : kKeyRows) {
-    std::size_t at = row.plain.find(c);
-    if (at == std::string_view::npos) at = row.shifted.find(c);
-    if (at != std::string_view::npos) return static_cast<std::uint8_t>(row.first_scan + at);
-  }
-  return 0;
-}
-
-// An extended key and its PC words with Shift, Ctrl and Alt held.
-struct ExtendedKey {
-  std::uint16_t plain, shift, ctrl, alt;
-};
-constexpr ExtendedKey kUp{0x4800, 0x4800, 0x8D00, 0x9800};
-constexpr ExtendedKey kDown{0x5000, 0x5000, 0x9100, 0xA000};
-constexpr ExtendedKey kRight{0x4D00, 0x4D00, 0x7400, 0x9D00};
-constexpr ExtendedKey kLeft{0x4B00, 0x4B00, 0x7300, 0x9B00};
-constexpr ExtendedKey kHome{0x4700, 0x4700, 0x7700, 0x9700};
-constexpr ExtendedKey kEnd{0x4F00, 0x4F00, 0x7500, 0x9F00};
-constexpr ExtendedKey kPgUp{0x4900, 0x4900, 0x8400, 0x9900};
-constexpr ExtendedKey kPgDn{0x5100, 0x5100, 0x7600, 0xA100};
-constexpr ExtendedKey kIns{0x5200, 0x5200, 0x9200, 0xA200};
-constexpr ExtendedKey kDel{0x5300, 0x5300, 0x9300, 0xA300};
-constexpr ExtendedKey FunctionKey(int n) {  // F1-F10
-  return {static_cast<std::uint16_t>((0x3A + n) << 8), static_cast<std::uint16_t>((0x53 + n) << 8),
-          static_cast<std::uint16_t>((0x5D + n) << 8), static_cast<std::uint16_t>((0x67 + n) << 8)};
-}
-constexpr ExtendedKey kF11{0x8500, 0x8700, 0x8900, 0x8B00};
-constexpr ExtendedKey kF12{0x8600, 0x8800, 0x8A00, 0x8C00};
+using keys::FunctionKeyWords;
+using keys::ModifiedWords;
 
 // The final byte of ESC [ x / ESC O x, and the number of ESC [ n ~.
 struct FinalForm {
   char final;
-  ExtendedKey key;
+  ModifiedWords key;
   bool o_form_only = false;  // a key only as ESC O x
 };
 constexpr std::array<FinalForm, 12> kFinalForms = {{
-    {'A', kUp},
-    {'B', kDown},
-    {'C', kRight},
-    {'D', kLeft},
-    {'H', kHome},
-    {'F', kEnd},
-    {'P', FunctionKey(1)},
-    {'Q', FunctionKey(2)},
-    {'R', FunctionKey(3)},
-    {'S', FunctionKey(4)},
+    {'A', keys::kUpWords},
+    {'B', keys::kDownWords},
+    {'C', keys::kRightWords},
+    {'D', keys::kLeftWords},
+    {'H', keys::kHomeWords},
+    {'F', keys::kEndWords},
+    {'P', FunctionKeyWords(1)},
+    {'Q', FunctionKeyWords(2)},
+    {'R', FunctionKeyWords(3)},
+    {'S', FunctionKeyWords(4)},
     // Keypad Enter in application mode. ESC [ M is not Enter: it starts a
     // mouse report, which must never act as a key.
-    {'M', {0x1C0D, 0x1C0D, 0x1C0A, 0xA600}, true},
-    {'Z', {0x0F00, 0x0F00, 0x0F00, 0x0F00}},  // back tab
+    {'M', keys::kKeypadEnterWords, true},
+    {'Z', keys::kBackTabWords},
 }};
 // A mouse report of the oldest form: ESC [ M, then button, column and row.
 constexpr std::string_view kMouseReport = "\x1b[M";
 constexpr std::size_t kMouseReportLength = 6;
 struct TildeForm {
   int number;
-  ExtendedKey key;
+  ModifiedWords key;
 };
 constexpr std::array<TildeForm, 20> kTildeForms = {{
-    {1, kHome},
-    {2, kIns},
-    {3, kDel},
-    {4, kEnd},
-    {5, kPgUp},
-    {6, kPgDn},
-    {7, kHome},
-    {8, kEnd},
-    {11, FunctionKey(1)},
-    {12, FunctionKey(2)},
-    {13, FunctionKey(3)},
-    {14, FunctionKey(4)},
-    {15, FunctionKey(5)},
-    {17, FunctionKey(6)},
-    {18, FunctionKey(7)},
-    {19, FunctionKey(8)},
-    {20, FunctionKey(9)},
-    {21, FunctionKey(10)},
-    {23, kF11},
-    {24, kF12},
+    {1, keys::kHomeWords},     {2, keys::kInsWords},       {3, keys::kDelWords},      {4, keys::kEndWords},
+    {5, keys::kPgUpWords},     {6, keys::kPgDnWords},      {7, keys::kHomeWords},     {8, keys::kEndWords},
+    {11, FunctionKeyWords(1)}, {12, FunctionKeyWords(2)},  {13, FunctionKeyWords(3)}, {14, FunctionKeyWords(4)},
+    {15, FunctionKeyWords(5)}, {17, FunctionKeyWords(6)},  {18, FunctionKeyWords(7)}, {19, FunctionKeyWords(8)},
+    {20, FunctionKeyWords(9)}, {21, FunctionKeyWords(10)}, {23, keys::kF11Words},     {24, keys::kF12Words},
 }};
 
 // The xterm modifier parameter: 1 + Shift 1, Alt 2, Ctrl 4 (Meta 8 as Alt).
-std::uint16_t WithModifier(const ExtendedKey& key, int modifier) {
+std::uint16_t WithModifier(const ModifiedWords& key, int modifier) {
   const int bits = modifier - 1;
   if (bits <= 0) return key.plain;
   if (bits & 4) return key.ctrl;
@@ -116,19 +61,11 @@ std::uint16_t WithModifier(const ExtendedKey& key, int modifier) {
   return key.shift;
 }
 
-// The PC's Alt word for ESC and c, the terminal's Alt (Meta) form of a key:
-// scan code and no character, Alt+1 to Alt+= with scan codes of their own.
-// Shift makes no difference with Alt.
+// The PC's Alt word for ESC and c, the terminal's Alt (Meta) form of a key.
 std::optional<std::uint16_t> AltWord(char c, std::uint8_t erase) {
-  if (c == '\r') return 0x1C00;
-  if (static_cast<std::uint8_t>(c) == erase) return 0x0E00;  // Alt+Backspace
-  if (c == ' ') return 0x3920;
-  const KeyRow& top = kKeyRows[0];
-  std::size_t at = top.plain.find(c);
-  if (at == std::string_view::npos) at = top.shifted.find(c);
-  if (at != std::string_view::npos) return static_cast<std::uint16_t>((0x78 + at) << 8);
-  if (const std::uint8_t scan = ScanFor(c)) return static_cast<std::uint16_t>(scan << 8);
-  return std::nullopt;
+  if (c == '\r') return keys::kAltEnter;
+  if (static_cast<std::uint8_t>(c) == erase) return keys::kAltBackspace;
+  return keys::AltCharacterKey(c);
 }
 
 // ESC and one of these bytes (printable, DEL, CR, the erase byte), coming
@@ -190,15 +127,16 @@ std::optional<std::uint16_t> GenericSequence(std::string_view seq) {
 
 void AddFixedForms(KeyTable& table) {
   for (const FinalForm& form : kFinalForms) {
-    if (!form.o_form_only) table.sequences.push_back({std::string{kEsc, '[', form.final}, form.key.plain});
-    table.sequences.push_back({std::string{kEsc, 'O', form.final}, form.key.plain});
+    if (!form.o_form_only) table.sequences.push_back({std::string{kEscByte, '[', form.final}, form.key.plain});
+    table.sequences.push_back({std::string{kEscByte, 'O', form.final}, form.key.plain});
   }
   for (const TildeForm& form : kTildeForms) {
     table.sequences.push_back({"\x1b[" + std::to_string(form.number) + "~", form.key.plain});
   }
   // The Linux console's F1-F5.
   for (int n = 1; n <= 5; ++n) {
-    table.sequences.push_back({std::string{kEsc, '[', '[', static_cast<char>('A' + n - 1)}, FunctionKey(n).plain});
+    table.sequences.push_back(
+        {std::string{kEscByte, '[', '[', static_cast<char>('A' + n - 1)}, FunctionKeyWords(n).plain});
   }
 }
 
@@ -212,47 +150,34 @@ int Utf8Length(std::uint8_t lead) {
 DecodedKey DecodeUtf8(std::string_view bytes, bool timed_out) {
   const auto lead = static_cast<std::uint8_t>(bytes[0]);
   const int length = Utf8Length(lead);
-  if (length == 0) return {DecodedKey::kDropped, 1, 0};
+  if (length == 0) return {DecodedKey::Kind::kDropped, 1, 0};
   char32_t ch = lead & (0x7F >> length);
   for (int i = 1; i < length; ++i) {
     if (static_cast<std::size_t>(i) >= bytes.size()) {
-      return timed_out ? DecodedKey{DecodedKey::kDropped, bytes.size(), 0} : DecodedKey{};
+      return timed_out ? DecodedKey{DecodedKey::Kind::kDropped, bytes.size(), 0} : DecodedKey{};
     }
     const auto next = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
-    if ((next & 0xC0) != 0x80) return {DecodedKey::kDropped, static_cast<std::size_t>(i), 0};
+    if ((next & 0xC0) != 0x80) return {DecodedKey::Kind::kDropped, static_cast<std::size_t>(i), 0};
     ch = (ch << 6) | (next & 0x3F);
   }
   const std::optional<std::uint8_t> code = Cp437FromUnicode(ch);
-  if (!code || *code < 0x80) return {DecodedKey::kDropped, static_cast<std::size_t>(length), 0};
-  return {DecodedKey::kKey, static_cast<std::size_t>(length), *code};
+  if (!code || *code < 0x80) return {DecodedKey::Kind::kDropped, static_cast<std::size_t>(length), 0};
+  return {DecodedKey::Kind::kKey, static_cast<std::size_t>(length), *code};
 }
 
 }  // namespace
 
 std::uint16_t KeyWordForByte(std::uint8_t byte, std::uint8_t erase) {
-  if (byte == erase) return 0x0E08;
-  if (byte == 0x7F || byte == 0x08) return 0x0E7F;
-  switch (byte) {
-    case 0x00: return 0x0300;
-    case 0x09: return 0x0F09;
-    case 0x0A: return 0x1C0A;
-    case 0x0D: return 0x1C0D;
-    case 0x1B: return 0x011B;
-    case 0x1C: return 0x2B1C;
-    case 0x1D: return 0x1B1D;
-    case 0x1E: return 0x071E;
-    case 0x1F: return 0x0C1F;
-    default: break;
-  }
-  if (byte < 0x20) return static_cast<std::uint16_t>(ScanFor(static_cast<char>('a' + byte - 1)) << 8 | byte);
-  return static_cast<std::uint16_t>(ScanFor(static_cast<char>(byte)) << 8 | byte);
+  if (byte == erase) return keys::kBackspace;
+  if (byte == 0x7F || byte == 0x08) return keys::kCtrlBackspace;
+  return keys::AsciiKey(byte);
 }
 
 KeyTable MakeKeyTable(std::uint8_t erase, const std::vector<KeySequence>& described) {
   KeyTable table;
   table.erase = erase;
   for (const KeySequence& key : described) {
-    if (key.bytes.size() >= 2 && key.bytes[0] == kEsc) table.sequences.push_back(key);
+    if (key.bytes.size() >= 2 && key.bytes[0] == kEscByte) table.sequences.push_back(key);
   }
   AddFixedForms(table);
   return table;
@@ -261,7 +186,7 @@ KeyTable MakeKeyTable(std::uint8_t erase, const std::vector<KeySequence>& descri
 DecodedKey DecodeKey(const KeyTable& table, std::string_view bytes, bool timed_out) {
   const auto first = static_cast<std::uint8_t>(bytes[0]);
   if (first >= 0x80) return DecodeUtf8(bytes, timed_out);
-  if (first != 0x1B) return {DecodedKey::kKey, 1, KeyWordForByte(first, table.erase)};
+  if (first != 0x1B) return {DecodedKey::Kind::kKey, 1, KeyWordForByte(first, table.erase)};
 
   // A string of the table, the longest one that matches; or the start of one.
   std::size_t best = 0;
@@ -279,39 +204,50 @@ DecodedKey DecodeKey(const KeyTable& table, std::string_view bytes, bool timed_o
   }
   if (bytes.size() == 1) {
     if (!timed_out) return {};
-    return {DecodedKey::kKey, 1, 0x011B};
+    return {DecodedKey::Kind::kKey, 1, keys::kEsc};
   }
   const char second = bytes[1];
   // A mouse report is dropped whole, its three bytes with it, unless the
   // terminal's description names ESC [ M as one of its keys.
   if (bytes.starts_with(kMouseReport) && best < kMouseReport.size()) {
-    if (bytes.size() >= kMouseReportLength) return {DecodedKey::kDropped, kMouseReportLength, 0};
+    if (bytes.size() >= kMouseReportLength) return {DecodedKey::Kind::kDropped, kMouseReportLength, 0};
     if (!timed_out) return {};
-    return {DecodedKey::kDropped, bytes.size(), 0};
+    return {DecodedKey::Kind::kDropped, bytes.size(), 0};
   }
   if (second == '[' || second == 'O') {
     const std::size_t length = SequenceLength(bytes);
     if (length == 0 && !timed_out) return {};
     if (length != 0) {
-      if (best == length) return {DecodedKey::kKey, best, best_word};
+      if (best == length) return {DecodedKey::Kind::kKey, best, best_word};
       if (std::optional<std::uint16_t> word = GenericSequence(bytes.substr(0, length))) {
-        return {DecodedKey::kKey, length, *word};
+        return {DecodedKey::Kind::kKey, length, *word};
       }
-      return {DecodedKey::kDropped, length, 0};
+      return {DecodedKey::Kind::kDropped, length, 0};
     }
     // Timed out inside a sequence: what came was Alt+[ or Alt+O, then keys.
-    return {DecodedKey::kKey, 2, *AltWord(second, table.erase)};
+    return {DecodedKey::Kind::kKey, 2, *AltWord(second, table.erase)};
   }
-  if (best > 0 && !longer_possible) return {DecodedKey::kKey, best, best_word};
+  if (best > 0 && !longer_possible) return {DecodedKey::Kind::kKey, best, best_word};
   if (longer_possible && !timed_out) return {};
-  if (best > 0) return {DecodedKey::kKey, best, best_word};
+  if (best > 0) return {DecodedKey::Kind::kKey, best, best_word};
   // ESC and a printable byte, CR or DEL: the terminal's Alt (Meta) form,
   // never an Esc (which would leave the program) followed by the key.
   if (TakesAlt(second, table.erase)) {
-    if (std::optional<std::uint16_t> word = AltWord(second, table.erase)) return {DecodedKey::kKey, 2, *word};
-    return {DecodedKey::kDropped, 2, 0};
+    if (std::optional<std::uint16_t> word = AltWord(second, table.erase)) return {DecodedKey::Kind::kKey, 2, *word};
+    return {DecodedKey::Kind::kDropped, 2, 0};
   }
-  return {DecodedKey::kKey, 1, 0x011B};
+  return {DecodedKey::Kind::kKey, 1, keys::kEsc};
+}
+
+int EscDelayMs(const char* escdelay) {
+  if (escdelay == nullptr || *escdelay == '\0') return kDefaultEscDelayMs;
+  long value = 0;
+  for (const char* p = escdelay; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return kDefaultEscDelayMs;
+    value = value * 10 + (*p - '0');
+    if (value > kMaxEscDelayMs) return kDefaultEscDelayMs;
+  }
+  return value < kMinEscDelayMs ? kDefaultEscDelayMs : static_cast<int>(value);
 }
 
 void FeedKeyBytes(KeyDecoder& decoder, std::string_view bytes, long now_ms) {
@@ -321,19 +257,19 @@ void FeedKeyBytes(KeyDecoder& decoder, std::string_view bytes, long now_ms) {
 }
 
 std::optional<std::uint16_t> NextKey(KeyDecoder& decoder, long now_ms) {
-  const bool timed_out = now_ms - decoder.pending_since_ms >= kEscDelayMs;
+  const bool timed_out = now_ms - decoder.pending_since_ms >= decoder.esc_delay_ms;
   while (!decoder.pending.empty()) {
     const DecodedKey key = DecodeKey(decoder.table, decoder.pending, timed_out);
-    if (key.kind == DecodedKey::kNeedMore) return std::nullopt;
+    if (key.kind == DecodedKey::Kind::kNeedMore) return std::nullopt;
     decoder.pending.erase(0, key.length);
-    if (key.kind == DecodedKey::kKey) return key.word;
+    if (key.kind == DecodedKey::Kind::kKey) return key.word;
   }
   return std::nullopt;
 }
 
 long KeyDeadline(const KeyDecoder& decoder) {
   if (decoder.pending.empty()) return -1;
-  return decoder.pending_since_ms + kEscDelayMs;
+  return decoder.pending_since_ms + decoder.esc_delay_ms;
 }
 
 }  // namespace dbdel

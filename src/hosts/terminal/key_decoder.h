@@ -6,7 +6,8 @@
 // xterm family sends (cursor keys in both their normal ESC [ A and
 // application ESC O A forms) plus the strings the terminal's description
 // names. Decoding is a pure function of the bytes and of whether the wait
-// for more bytes has run out, so the Esc delay is tested without a clock.
+// for more bytes has run out, so the Esc delay is tested without a clock;
+// the delay itself is the decoder's input too (ESCDELAY, read at start).
 #pragma once
 
 #include <cstddef>
@@ -18,8 +19,17 @@
 
 namespace dbdel {
 
-// How long a lone Esc waits for the rest of a sequence before it counts as Esc.
-inline constexpr int kEscDelayMs = 25;
+// How long a lone Esc waits for the rest of a sequence before it counts as
+// Esc, unless ESCDELAY says otherwise.
+inline constexpr int kDefaultEscDelayMs = 25;
+// The range of ESCDELAY's whole milliseconds.
+inline constexpr int kMinEscDelayMs = 1;
+inline constexpr int kMaxEscDelayMs = 10000;
+
+// The Esc delay that the value of ESCDELAY asks for (nullptr: unset): a
+// whole number of milliseconds in the range above, written in decimal digits
+// alone; anything else gives the default.
+int EscDelayMs(const char* escdelay);
 
 struct KeySequence {
   std::string bytes;
@@ -37,8 +47,8 @@ struct KeyTable {
 KeyTable MakeKeyTable(std::uint8_t erase, const std::vector<KeySequence>& described = {});
 
 struct DecodedKey {
-  enum Kind { kKey, kDropped, kNeedMore };
-  Kind kind = kNeedMore;
+  enum class Kind { kKey, kDropped, kNeedMore };
+  Kind kind = Kind::kNeedMore;
   std::size_t length = 0;  // bytes taken (kKey, kDropped)
   std::uint16_t word = 0;  // kKey
 };
@@ -54,6 +64,7 @@ std::uint16_t KeyWordForByte(std::uint8_t byte, std::uint8_t erase);
 // Bytes in, keys out, with the time at which the bytes came.
 struct KeyDecoder {
   KeyTable table;
+  int esc_delay_ms = kDefaultEscDelayMs;  // how long pending bytes wait for more
   std::string pending;
   long pending_since_ms = 0;  // when the pending bytes last grew
 };

@@ -22,27 +22,29 @@ std::string Size(int cols, int rows) { return std::to_string(cols) + " x " + std
 
 }  // namespace
 
+int RowsNeeded(const DisplayedPage& page) {
+  return CanLeaveOff(page, 0) || CanLeaveOff(page, page.rows - 1) ? page.rows - 1 : page.rows;
+}
+
 std::optional<int> FirstRowShown(const DisplayedPage& page, int term_rows, int term_cols) {
-  if (term_cols < page.cols || term_rows < page.rows - 1) return std::nullopt;
+  if (term_cols < page.cols || term_rows < RowsNeeded(page)) return std::nullopt;
   if (term_rows >= page.rows) return 0;
-  if (CanLeaveOff(page, 0)) return 1;
-  if (CanLeaveOff(page, page.rows - 1)) return 0;
-  return std::nullopt;
+  return CanLeaveOff(page, 0) ? 1 : 0;
 }
 
 DisplayedPage PageRows(const DisplayedPage& page, int first_row, int rows) {
   DisplayedPage part;
   part.rows = rows;
   part.cols = page.cols;
-  const auto begin = page.cells.begin() + static_cast<std::ptrdiff_t>(first_row * page.cols * 2);
-  part.cells.assign(begin, begin + static_cast<std::ptrdiff_t>(rows * page.cols * 2));
+  const auto begin = page.cells.begin() + static_cast<std::ptrdiff_t>(first_row) * page.cols * 2;
+  part.cells.assign(begin, begin + static_cast<std::ptrdiff_t>(rows) * page.cols * 2);
   part.cursor_row = page.cursor_row - first_row;
   part.cursor_col = page.cursor_col;
   part.cursor_visible = page.cursor_visible;
   return part;
 }
 
-std::vector<std::string> SmallTerminalNotice(int page_cols, int page_rows, int term_cols, int term_rows) {
+std::vector<std::string> SmallTerminalNotice(const DisplayedPage& page, int term_cols, int term_rows) {
   // The sizes stay whole on a line; the rest breaks between words.
   const std::string words[] = {"Please",
                                "make",
@@ -50,7 +52,7 @@ std::vector<std::string> SmallTerminalNotice(int page_cols, int page_rows, int t
                                "terminal",
                                "at",
                                "least",
-                               Size(page_cols, page_rows),
+                               Size(page.cols, RowsNeeded(page)),
                                "(it",
                                "is",
                                Size(term_cols, term_rows) + "),",

@@ -15,6 +15,10 @@
 
 namespace dbdel {
 
+// The rows a terminal needs to show the page: one fewer than the page has
+// while its first or last row is blank and the cursor is not on it.
+int RowsNeeded(const DisplayedPage& page);
+
 // The page row shown on the terminal's top row, or nothing when the page does
 // not fit. On a terminal one row shorter than the page: row 1 (0-based) while
 // the page's first row is blank (in any colour) and the cursor is not on it;
@@ -25,8 +29,9 @@ std::optional<int> FirstRowShown(const DisplayedPage& page, int term_rows, int t
 // the cursor's row moved with them.
 DisplayedPage PageRows(const DisplayedPage& page, int first_row, int rows);
 
-// The notice for a terminal too small for a page of page_cols x page_rows,
-// word-wrapped into lines that leave the terminal's last column free.
-std::vector<std::string> SmallTerminalNotice(int page_cols, int page_rows, int term_cols, int term_rows);
+// The notice for a terminal too small for the page, which names the size it
+// needs (RowsNeeded), word-wrapped into lines that leave the terminal's last
+// column free.
+std::vector<std::string> SmallTerminalNotice(const DisplayedPage& page, int term_cols, int term_rows);
 
 }  // namespace dbdel

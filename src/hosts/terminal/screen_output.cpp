@@ -44,7 +44,9 @@ class Painter {
  public:
   Painter(const TerminalCaps& caps, ShownScreen& shown, std::string& out) : caps_(caps), s_(shown), out_(out) {}
 
-  std::size_t Index(int row, int col) const { return static_cast<std::size_t>(row * s_.cols + col); }
+  std::size_t Index(int row, int col) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(s_.cols) + static_cast<std::size_t>(col);
+  }
 
   void SetPen(const Pen& target) {
     if (s_.pen_known && s_.pen == target) return;
@@ -221,7 +223,7 @@ class Painter {
     }
     s_.rows = page.rows;
     s_.cols = page.cols;
-    const std::size_t n = static_cast<std::size_t>(page.rows * page.cols);
+    const std::size_t n = static_cast<std::size_t>(page.rows) * static_cast<std::size_t>(page.cols);
     s_.cells.assign(n * 2, 0);
     s_.known.assign(n, false);
     if (caps_.clear.empty()) return;

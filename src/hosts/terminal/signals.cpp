@@ -73,10 +73,10 @@ extern "C" void OnFlagSignal(int sig) {
 extern "C" void OnCrashSignal(int sig) {
   if (g_held) {
     const BelowPageBytes& below = g_below_page[g_below_page_current];
-    ssize_t written = write(g_restore_fd, below.bytes, below.length);
-    written = write(g_restore_fd, g_restore_bytes, g_restore_length);
-    (void)written;
-    tcsetattr(g_restore_fd, TCSANOW, &g_restore_modes);
+    // Nothing is left to do about a write that fails while the process dies.
+    (void)!write(g_restore_fd, below.bytes, below.length);
+    (void)!write(g_restore_fd, g_restore_bytes, g_restore_length);
+    tcsetattr(g_restore_fd, TCSAFLUSH, &g_restore_modes);  // keys not read go with the program
   }
   raise(sig);  // the default action, put back on entry (SA_RESETHAND)
 }

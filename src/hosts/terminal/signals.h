@@ -47,7 +47,8 @@ enum class TerminalSignal { kStop, kResize, kContinue };  // SIGTSTP, SIGWINCH, 
 
 // Installs the handlers of the flag signals and the crash signals. While the
 // terminal is held, a crash writes the bytes set by SetCrashBelowPage and then
-// restore to fd, and sets modes on fd. restore is cut to 256 bytes.
+// restore to fd, and sets modes on fd, discarding input not yet read. restore
+// is cut to 256 bytes.
 void InstallTerminalSignalHandlers(int fd, const termios& modes, std::string_view restore);
 // Puts back the handlers found at install.
 void RemoveTerminalSignalHandlers();

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "pc/bios_keys.h"
+
 namespace dbdel {
 
 namespace {
@@ -29,7 +31,8 @@ std::string WithoutPadding(const char* s) {
 
 std::string Str(const char* capname) {
   char* s = tigetstr(capname);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  // tigetstr's answer for a name that is not a string capability is (char*)-1.
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};  // NOLINT(performance-no-int-to-ptr): that answer
   return WithoutPadding(s);
 }
 
@@ -39,10 +42,27 @@ struct DescribedKey {
   std::uint16_t word;
 };
 constexpr DescribedKey kDescribedKeys[] = {
-    {"kcuu1", 0x4800}, {"kcud1", 0x5000}, {"kcub1", 0x4B00}, {"kcuf1", 0x4D00}, {"khome", 0x4700}, {"kend", 0x4F00},
-    {"kpp", 0x4900},   {"knp", 0x5100},   {"kich1", 0x5200}, {"kdch1", 0x5300}, {"kf1", 0x3B00},   {"kf2", 0x3C00},
-    {"kf3", 0x3D00},   {"kf4", 0x3E00},   {"kf5", 0x3F00},   {"kf6", 0x4000},   {"kf7", 0x4100},   {"kf8", 0x4200},
-    {"kf9", 0x4300},   {"kf10", 0x4400},  {"kcbt", 0x0F00},
+    {"kcuu1", keys::kUp},
+    {"kcud1", keys::kDown},
+    {"kcub1", keys::kLeft},
+    {"kcuf1", keys::kRight},
+    {"khome", keys::kHome},
+    {"kend", keys::kEnd},
+    {"kpp", keys::kPgUp},
+    {"knp", keys::kPgDn},
+    {"kich1", keys::kIns},
+    {"kdch1", keys::kDel},
+    {"kf1", keys::FunctionKeyWords(1).plain},
+    {"kf2", keys::FunctionKeyWords(2).plain},
+    {"kf3", keys::FunctionKeyWords(3).plain},
+    {"kf4", keys::FunctionKeyWords(4).plain},
+    {"kf5", keys::FunctionKeyWords(5).plain},
+    {"kf6", keys::FunctionKeyWords(6).plain},
+    {"kf7", keys::FunctionKeyWords(7).plain},
+    {"kf8", keys::FunctionKeyWords(8).plain},
+    {"kf9", keys::FunctionKeyWords(9).plain},
+    {"kf10", keys::FunctionKeyWords(10).plain},
+    {"kcbt", keys::kBackTabWords.plain},
 };
 
 }  // namespace
@@ -127,6 +147,8 @@ bool ReadDescription(TerminalCaps& caps) {
   caps.smam = Str("smam");
   caps.rmam = Str("rmam");
   caps.bel = Str("bel");
+  caps.smcup = Str("smcup");
+  caps.rmcup = Str("rmcup");
   caps.cuu = Str("cuu");
   caps.cud = Str("cud");
   caps.cuf = Str("cuf");
@@ -179,6 +201,8 @@ TerminalCaps AnsiCaps(int colours, bool back_colour_erase, bool utf8) {
       {&TerminalCaps::smacs, "\x1b(0"},
       {&TerminalCaps::rmacs, "\x1b(B"},
       {&TerminalCaps::bel, "\a"},
+      {&TerminalCaps::smcup, "\x1b[?1049h"},
+      {&TerminalCaps::rmcup, "\x1b[?1049l"},
       {&TerminalCaps::cup, "\x1b[%i%p1%d;%p2%dH"},
       {&TerminalCaps::cuu, "\x1b[%p1%dA"},
       {&TerminalCaps::cud, "\x1b[%p1%dB"},

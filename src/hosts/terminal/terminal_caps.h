@@ -1,6 +1,7 @@
 // What the terminal can do, from its terminfo description: the strings for
 // moving the cursor, erasing, colours and attributes, the line-drawing set,
-// the cursor's visibility and the bell, and the strings its keys send.
+// the cursor's visibility, the bell and the alternate screen, and the strings
+// its keys send.
 //
 // Parameterised strings are kept in terminfo's form and expanded by Param;
 // every other string is ready to send (delay padding taken out). Nothing here
@@ -29,6 +30,7 @@ struct TerminalCaps {
   std::string cr, home, clear, el, sgr0, bold, blink, reverse, civis, cnorm;
   std::string cuu1, cud1, cuf1, cub1;
   std::string smacs, rmacs, enacs, smam, rmam, bel;
+  std::string smcup, rmcup;  // to the alternate screen and back; empty: none
   // Parameterised strings.
   std::string cup, cuu, cud, cuf, cub, hpa, vpa, ech, setaf, setab;
   // The terminal's character for each line-drawing letter, 0 where it has none.

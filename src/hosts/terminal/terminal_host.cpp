@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -26,12 +27,24 @@ namespace {
 // How long tones may follow one another and still be one sound.
 constexpr long kOneSoundMs = 200;
 
-// Sets the terminal's modes once its output has gone, again when a signal
-// cuts the wait short: a failure here would leave the terminal raw.
-void SetModes(int fd, const termios& modes) {
-  while (tcsetattr(fd, TCSADRAIN, &modes) != 0 && errno == EINTR) {
+// Sets the terminal's modes once its output has gone (when, TCSADRAIN or
+// TCSAFLUSH), again when a signal cuts the wait short: a failure here would
+// leave the terminal raw.
+void SetModes(int fd, int when, const termios& modes) {
+  while (tcsetattr(fd, when, &modes) != 0 && errno == EINTR) {
   }
 }
+
+#ifdef DBDEL_TEST_HOOKS
+// Test builds only: with DBDEL_TEST_HOLD_HAND_BACK set, the process stops
+// itself right before the modes are given back, so that an end-to-end test
+// can type keys into that moment and then continue it.
+void HoldHandBackForTest() {
+  if (std::getenv("DBDEL_TEST_HOLD_HAND_BACK") != nullptr) raise(SIGSTOP);
+}
+#else
+void HoldHandBackForTest() {}
+#endif
 
 // The terminal's erase key, which is Backspace; DEL when it has none of the two.
 std::uint8_t EraseByte(const termios& modes) {
@@ -51,7 +64,7 @@ TerminalHost::TerminalHost(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_f
 
 TerminalHost::~TerminalHost() { Stop(); }
 
-bool TerminalHost::Start(const char* term, bool utf8, std::string& error) {
+bool TerminalHost::Start(const char* term, bool utf8, std::string& error, const TerminalOptions& options) {
   if (isatty(in_fd_) == 0 || isatty(out_fd_) == 0) {
     error = "not a terminal";
     return false;
@@ -65,8 +78,11 @@ bool TerminalHost::Start(const char* term, bool utf8, std::string& error) {
   caps_ = std::move(*caps);
   decoder_ = KeyDecoder{};
   decoder_.table = MakeKeyTable(EraseByte(original_), caps_.keys);
+  decoder_.esc_delay_ms = options.esc_delay_ms;
+  // Without both strings the terminal has no alternate screen to speak of.
+  alternate_ = options.alternate_screen && !caps_.smcup.empty() && !caps_.rmcup.empty();
   if (!InstallEndSignalHandlers(error)) return false;
-  InstallTerminalSignalHandlers(out_fd_, original_, RestoreSequence(caps_));
+  InstallTerminalSignalHandlers(out_fd_, original_, GiveBackSequence());
   started_ = true;
   TakeTerminal();
   ForgetScreen(shown_);
@@ -96,14 +112,22 @@ void TerminalHost::TakeTerminal() {
   raw.c_lflag |= ISIG;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  SetModes(in_fd_, raw);
+  SetModes(in_fd_, TCSADRAIN, raw);
   SetTerminalHeld(true);
+  if (alternate_) Send(caps_.smcup);
+}
+
+std::string TerminalHost::GiveBackSequence() const {
+  return RestoreSequence(caps_) + (alternate_ ? caps_.rmcup : std::string{});
 }
 
 void TerminalHost::GiveBackTerminal() {
   SetTerminalHeld(false);
-  Send(RestoreSequence(caps_));
-  SetModes(in_fd_, original_);
+  Send(GiveBackSequence());
+  HoldHandBackForTest();
+  // Bytes that came after the last read are the rest of keys typed while the
+  // program ended: discarded, they never reach the shell.
+  SetModes(in_fd_, TCSAFLUSH, original_);
 }
 
 void TerminalHost::Send(const std::string& bytes) {
@@ -125,7 +149,8 @@ void TerminalHost::Send(const std::string& bytes) {
 }
 
 std::string TerminalHost::BelowPage() const {
-  if (rows_used_ == 0) return {};  // nothing of ours on the screen
+  // Nothing of ours on the screen, or nothing of ours that will stay on it.
+  if (rows_used_ == 0 || alternate_) return {};
   if (rows_used_ < shown_.term_rows) return caps_.sgr0 + Param(caps_.cup, rows_used_, 0);
   return caps_.sgr0 + Param(caps_.cup, shown_.term_rows - 1, 0) + "\n";
 }
@@ -164,7 +189,7 @@ void TerminalHost::Fit() {
 void TerminalHost::Show(std::string& out) {
   const int rows_before = rows_used_;
   if (too_small_) {
-    std::vector<std::string> lines = SmallTerminalNotice(page_->cols, page_->rows, shown_.term_cols, shown_.term_rows);
+    std::vector<std::string> lines = SmallTerminalNotice(*page_, shown_.term_cols, shown_.term_rows);
     if (lines == notice_) return;
     notice_ = std::move(lines);
     ForgetScreen(shown_);
@@ -218,7 +243,7 @@ void TerminalHost::HandleEvents(bool may_end) {
     Redraw();
   }
   if (TakeTerminalSignal(TerminalSignal::kStop)) Suspend();
-  if (may_end && dbdel::EndSignal() != 0) throw ProgramEnd{128 + dbdel::EndSignal()};
+  if (may_end && dbdel::EndSignal() != 0) throw ProgramEnd{SignalExitStatus(dbdel::EndSignal())};
 }
 
 void TerminalHost::ReadInput() {

@@ -3,7 +3,10 @@
 //
 // It takes the terminal when started (raw input, signals caught) and gives it
 // back, exactly as it was, when stopped or destroyed, whatever way the
-// program ends. The PC's page is shown from the terminal's top-left cell; on
+// program ends; keys typed ahead that the program has not read are discarded
+// then, so that no tail of a key reaches the shell. On request the run uses
+// the terminal's alternate screen, so that the screen from before it comes
+// back at the end. The PC's page is shown from the terminal's top-left cell; on
 // a terminal one row short, all its rows but a blank first or last one (see
 // page_fit.h). A page that does not fit shows a notice instead, which names
 // the size needed and Ctrl+C; keys typed meanwhile are dropped.
@@ -27,6 +30,12 @@
 
 namespace dbdel {
 
+// The choices that shape how the host uses the terminal, read once at start.
+struct TerminalOptions {
+  int esc_delay_ms = kDefaultEscDelayMs;  // how long a lone Esc waits (ESCDELAY)
+  bool alternate_screen = false;          // the run on the alternate screen, where there is one
+};
+
 class TerminalHost final : public Host {
  public:
   TerminalHost(int in_fd, int out_fd);
@@ -37,11 +46,15 @@ class TerminalHost final : public Host {
   // Takes the terminal, of type term, showing text as UTF-8 or not. False,
   // with the reason in error, when there is no usable terminal; nothing has
   // then been changed.
-  bool Start(const char* term, bool utf8, std::string& error);
+  bool Start(const char* term, bool utf8, std::string& error, const TerminalOptions& options = {});
   // Gives the terminal back; the screen stays as it is, the cursor where it
   // is, unless an ending signal came: then the cursor goes to the start of
-  // the line under the page, as it does after a crash.
+  // the line under the page, as it does after a crash. On the alternate
+  // screen, the terminal shows its screen from before the start instead.
   void Stop();
+  // Whether the run is on the terminal's alternate screen: asked for, and the
+  // terminal has one.
+  bool OnAlternateScreen() const { return alternate_; }
 
   std::uint16_t WaitKey() override;
   bool KeyWaiting(int wait_ms) override;
@@ -59,6 +72,9 @@ class TerminalHost final : public Host {
   void Send(const std::string& bytes);
   void TakeTerminal();
   void GiveBackTerminal();
+  // The bytes that leave the terminal as it was: plain attributes, the
+  // cursor shown, the screen from before the start where that was kept.
+  std::string GiveBackSequence() const;
   void HandleEvents(bool may_end);
   void Suspend();
   void ReadSize();
@@ -79,6 +95,7 @@ class TerminalHost final : public Host {
   int in_fd_;
   int out_fd_;
   bool started_ = false;
+  bool alternate_ = false;
   termios original_{};
   TerminalCaps caps_;
   ShownScreen shown_;

@@ -12,11 +12,11 @@ std::vector<std::uint16_t> DecodeAll(const KeyTable& table, std::string_view byt
   std::vector<std::uint16_t> keys;
   while (!bytes.empty()) {
     const DecodedKey key = DecodeKey(table, bytes, true);
-    if (key.kind == DecodedKey::kNeedMore || key.length == 0) {
+    if (key.kind == DecodedKey::Kind::kNeedMore || key.length == 0) {
       ADD_FAILURE() << "stuck";
       break;
     }
-    if (key.kind == DecodedKey::kKey) keys.push_back(key.word);
+    if (key.kind == DecodedKey::Kind::kKey) keys.push_back(key.word);
     bytes.remove_prefix(key.length);
   }
   return keys;
@@ -132,7 +132,7 @@ TEST(KeyDecoder, DescribedStringsAreKeys) {
 TEST(KeyDecoder, PartialSequencesWaitForMore) {
   const KeyTable table = MakeKeyTable(0x7F);
   for (std::string_view partial : {"\x1b", "\x1b[", "\x1bO", "\x1b[1;", "\x1b[1", "\xc3", "\x1b[M", "\x1b[M Y"}) {
-    EXPECT_EQ(DecodeKey(table, partial, false).kind, DecodedKey::kNeedMore)
+    EXPECT_EQ(DecodeKey(table, partial, false).kind, DecodedKey::Kind::kNeedMore)
         << testing::PrintToString(std::string(partial));
   }
 }
@@ -141,9 +141,9 @@ TEST(KeyDecoder, LoneEscCountsAfterTheDelayButSequencesStayWhole) {
   KeyDecoder decoder;
   decoder.table = MakeKeyTable(0x7F);
   FeedKeyBytes(decoder, "\x1b", 1000);
-  EXPECT_EQ(NextKey(decoder, 1000 + kEscDelayMs - 1), std::nullopt);
-  EXPECT_EQ(KeyDeadline(decoder), 1000 + kEscDelayMs);
-  EXPECT_EQ(NextKey(decoder, 1000 + kEscDelayMs), 0x011B);
+  EXPECT_EQ(NextKey(decoder, 1000 + kDefaultEscDelayMs - 1), std::nullopt);
+  EXPECT_EQ(KeyDeadline(decoder), 1000 + kDefaultEscDelayMs);
+  EXPECT_EQ(NextKey(decoder, 1000 + kDefaultEscDelayMs), 0x011B);
   EXPECT_EQ(KeyDeadline(decoder), -1);
 
   // The rest of a sequence arriving a little later still makes one key.
@@ -152,6 +152,36 @@ TEST(KeyDecoder, LoneEscCountsAfterTheDelayButSequencesStayWhole) {
   FeedKeyBytes(decoder, "[B", 2010);
   EXPECT_EQ(NextKey(decoder, 2010), 0x5000);
   EXPECT_EQ(NextKey(decoder, 3000), std::nullopt);
+}
+
+// The delay is the decoder's: with 200 ms the tail of an arrow key split 60 ms
+// from its Esc still makes Down, where the default takes Esc and then "[B".
+TEST(KeyDecoder, TheEscDelayIsTheDecodersOwn) {
+  for (const auto& [delay, words] :
+       {std::pair{200, std::vector<std::uint16_t>{0x5000}},
+        std::pair{kDefaultEscDelayMs, std::vector<std::uint16_t>{0x011B, 0x1A5B, 0x3042}}}) {
+    KeyDecoder decoder;
+    decoder.table = MakeKeyTable(0x7F);
+    decoder.esc_delay_ms = delay;
+    std::vector<std::uint16_t> keys;
+    FeedKeyBytes(decoder, "\x1b", 1000);
+    while (std::optional<std::uint16_t> key = NextKey(decoder, 1060)) keys.push_back(*key);
+    FeedKeyBytes(decoder, "[B", 1060);
+    while (std::optional<std::uint16_t> key = NextKey(decoder, 1060)) keys.push_back(*key);
+    EXPECT_EQ(keys, words) << delay;
+    EXPECT_EQ(KeyDeadline(decoder), -1) << delay;
+  }
+}
+
+// ESCDELAY: whole milliseconds from 1 to 10000, in digits alone; anything
+// else is the default 25.
+TEST(KeyDecoder, EscDelayFromItsVariable) {
+  const std::pair<const char*, int> cases[] = {
+      {nullptr, 25}, {"", 25},      {"1", 1},     {"200", 200}, {"10000", 10000}, {"0100", 100},
+      {"0", 25},     {"10001", 25}, {"-5", 25},   {"+5", 25},   {" 5", 25},       {"5 ", 25},
+      {"5ms", 25},   {"2.5", 25},   {"0x10", 25}, {"1e3", 25},  {"abc", 25},      {"99999999999999999999999", 25},
+  };
+  for (const auto& [value, delay] : cases) EXPECT_EQ(EscDelayMs(value), delay) << (value ? value : "(unset)");
 }
 
 }  // namespace

@@ -79,37 +79,57 @@ TEST(PageFit, PageRowsMoveTheCursorWithThem) {
   EXPECT_FALSE(part.cursor_visible);
 }
 
+// The notice names the size the page on show needs: 80 x 24 while its first
+// or last row could be left off, else 80 x 25.
+TEST(PageFit, TheNoticeNamesTheSizeThePageNeeds) {
+  const std::pair<DisplayedPage, const char*> cases[] = {
+      {PageWithRows({1, 7, 24}, 7), "80 x 24"},  // the selection screen: row 1 blank
+      {PageWithRows({0, 12}, 5), "80 x 24"},     // row 25 blank
+      {PageWithRows({0, 24}, 5), "80 x 25"},     // text on both
+      {PageWithRows({24}, 0), "80 x 25"},        // the cursor on row 1, text on row 25
+  };
+  for (const auto& [page, size] : cases) {
+    EXPECT_EQ(RowsNeeded(page), std::string(size) == "80 x 24" ? 24 : 25) << size;
+    const std::vector<std::string> lines = SmallTerminalNotice(page, 60, 20);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Please make the terminal at least " + std::string(size) + " (it is 60 x 20),",
+                                        "or press Ctrl+C to quit."}));
+  }
+}
+
 // On every terminal from 20 x 5 up, the whole notice is there, Ctrl+C
 // included, within the terminal's rows and clear of its last column.
 TEST(PageFit, TheNoticeFitsEverySmallTerminal) {
-  for (int cols = 20; cols <= 100; ++cols) {
-    for (int rows = 5; rows <= 25; ++rows) {
-      if (cols >= 80 && rows >= 24) continue;  // these show the page
-      const std::vector<std::string> lines = SmallTerminalNotice(80, 25, cols, rows);
-      const std::string where = std::to_string(cols) + " x " + std::to_string(rows);
-      EXPECT_LE(lines.size(), static_cast<std::size_t>(rows)) << where;
-      std::string text;
-      for (const std::string& line : lines) {
-        EXPECT_LT(line.size(), static_cast<std::size_t>(cols)) << where;
-        text += (text.empty() ? "" : " ") + line;
+  for (const DisplayedPage& page : {PageWithRows({1, 7, 24}, 7), PageWithRows({0, 24}, 5)}) {
+    const int need = RowsNeeded(page);
+    for (int cols = 20; cols <= 100; ++cols) {
+      for (int rows = 5; rows <= 25; ++rows) {
+        if (cols >= 80 && rows >= need) continue;  // these show the page
+        const std::vector<std::string> lines = SmallTerminalNotice(page, cols, rows);
+        const std::string where = std::to_string(cols) + " x " + std::to_string(rows);
+        EXPECT_LE(lines.size(), static_cast<std::size_t>(rows)) << where;
+        std::string text;
+        for (const std::string& line : lines) {
+          EXPECT_LT(line.size(), static_cast<std::size_t>(cols)) << where;
+          text += (text.empty() ? "" : " ") + line;
+        }
+        EXPECT_EQ(text, "Please make the terminal at least 80 x " + std::to_string(need) + " (it is " + where +
+                            "), or press Ctrl+C to quit.");
       }
-      EXPECT_EQ(text, "Please make the terminal at least 80 x 25 (it is " + where + "), or press Ctrl+C to quit.");
     }
   }
 }
 
 TEST(PageFit, TheNoticeBreaksBetweenWordsAndKeepsSizesWhole) {
-  EXPECT_EQ(SmallTerminalNotice(80, 25, 20, 5),
+  const DisplayedPage full = PageWithRows({0, 24}, 5);
+  EXPECT_EQ(SmallTerminalNotice(full, 20, 5),
             (std::vector<std::string>{"Please make the", "terminal at least", "80 x 25 (it is", "20 x 5), or press",
                                       "Ctrl+C to quit."}));
-  EXPECT_EQ(SmallTerminalNotice(80, 25, 60, 20),
-            (std::vector<std::string>{"Please make the terminal at least 80 x 25 (it is 60 x 20),",
-                                      "or press Ctrl+C to quit."}));
-  EXPECT_EQ(SmallTerminalNotice(80, 25, 100, 20),
+  EXPECT_EQ(SmallTerminalNotice(full, 100, 20),
             (std::vector<std::string>{
                 "Please make the terminal at least 80 x 25 (it is 100 x 20), or press Ctrl+C to quit."}));
   // Narrower than a word: each line is cut at the terminal's edge.
-  for (const std::string& line : SmallTerminalNotice(80, 25, 4, 30)) EXPECT_LE(line.size(), 3u) << line;
+  for (const std::string& line : SmallTerminalNotice(full, 4, 30)) EXPECT_LE(line.size(), 3u) << line;
 }
 
 // Every screen of the program's runs leaves row 1 or row 25 free, so that an

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -128,6 +129,67 @@ TEST_F(PtyTest, TakesTheTerminalAndGivesItBack) {
   // alternate screen.
   EXPECT_TRUE(out.ends_with(kRestore)) << ::testing::PrintToString(out);
   EXPECT_EQ(out.find("\x1b[?1049h"), std::string::npos);
+}
+
+// Bytes that reach the terminal after the host's last read (the tail of a key
+// typed as the program ends) are discarded when the terminal is given back,
+// not left for the shell.
+TEST_F(PtyTest, KeysNotReadAreDiscardedAtTheHandBack) {
+  TerminalHost host(slave_, slave_);
+  StartHost(host);
+  Type("\x1b");
+  EXPECT_TRUE(host.KeyWaiting(500));
+  EXPECT_EQ(host.WaitKey(), 0x011B);
+  Type("[Becho typed\r");
+  pollfd queued{slave_, POLLIN, 0};
+  ASSERT_EQ(poll(&queued, 1, 500), 1);  // waiting in the terminal's queue
+  host.Stop();
+  ExpectModesAsBefore();
+  int left = -1;
+  ASSERT_EQ(ioctl(slave_, FIONREAD, &left), 0);
+  EXPECT_EQ(left, 0);
+}
+
+// With the alternate screen asked for, the run is on it: the screen from
+// before comes back at the end, and an ending signal or a crash puts nothing
+// under the page, which goes with that screen. A terminal without one
+// shows no difference.
+TEST_F(PtyTest, TheAlternateScreenWhereTheTerminalHasOne) {
+  TerminalOptions alternate;
+  alternate.alternate_screen = true;
+  std::string error;
+  {
+    TerminalHost host(slave_, slave_);
+    ASSERT_TRUE(host.Start("tmux-256color", true, error, alternate)) << error;
+    EXPECT_TRUE(host.OnAlternateScreen());
+    host.Present(SamplePage());
+    raise(SIGTERM);
+    EXPECT_THROW(host.KeyWaiting(0), ProgramEnd);
+  }
+  ExpectModesAsBefore();
+  const std::string out = Output();
+  EXPECT_TRUE(out.starts_with("\x1b[?1049h")) << ::testing::PrintToString(out);
+  EXPECT_TRUE(out.ends_with("\x1b[?25h\x1b[?1049l")) << ::testing::PrintToString(out);
+  EXPECT_EQ(out.find("\x1b[25;1H\n"), std::string::npos);  // nothing under the page
+
+  EXPECT_EXIT(
+      {
+        TerminalHost host(slave_, slave_);
+        if (!host.Start("tmux-256color", true, error, alternate)) std::abort();
+        host.Present(SamplePage());
+        raise(SIGSEGV);
+      },
+      ::testing::KilledBySignal(SIGSEGV), "");
+  EXPECT_TRUE(Output().ends_with("\x1b[?25h\x1b[?1049l"));
+  ExpectModesAsBefore();
+
+  {
+    TerminalHost host(slave_, slave_);
+    ASSERT_TRUE(host.Start("vt100", true, error, alternate)) << error;
+    EXPECT_FALSE(host.OnAlternateScreen());
+    host.Present(SamplePage());
+  }
+  EXPECT_EQ(Output().find("\x1b[?1049"), std::string::npos);
 }
 
 // On a larger terminal the cells outside the page keep the terminal's colours.
@@ -316,7 +378,7 @@ TEST_F(PtyTest, SmallTerminalShowsANoticeAndDropsKeys) {
   Resize(20, 70);
   Type("x");
   EXPECT_FALSE(host.KeyWaiting(100));
-  EXPECT_NE(Output().find("Please make the terminal at least 80 x 25 (it is 70 x 20)"), std::string::npos);
+  EXPECT_NE(Output().find("Please make the terminal at least 80 x 24 (it is 70 x 20)"), std::string::npos);
   Resize(25, 80);
   EXPECT_FALSE(host.KeyWaiting(0));
   testing::VirtualTerminal vt(25, 80);
@@ -396,7 +458,7 @@ TEST_F(PtyTest, CtrlCEndsTheRunAtTheNotice) {
     for (int c = 0; c < 60; ++c) line += static_cast<char>(vt.At(row, c).ch);
     return line.substr(0, line.find_last_not_of(' ') + 1);
   };
-  EXPECT_EQ(text(0), "Please make the terminal at least 80 x 25 (it is 60 x 20),");
+  EXPECT_EQ(text(0), "Please make the terminal at least 80 x 24 (it is 60 x 20),");
   EXPECT_EQ(text(1), "or press Ctrl+C to quit.");
   EXPECT_EQ(vt.row(), 2);
   EXPECT_EQ(vt.col(), 0);
