@@ -271,7 +271,7 @@ ListResult RemoveEntry(DbList& list, const EntryInUse& chosen, RemovalRecorder* 
 }
 
 ListResult CloseDbList(DbList& list, bool removed, RemovalRecorder* recorder) {
-  const ListResult closed = CloseAfterRemoval(list, removed);
+  ListResult closed = CloseAfterRemoval(list, removed);
   // The record was removed whatever became of the close.
   if (removed && recorder != nullptr) recorder->Done(list.Erased);
   return closed;

@@ -31,7 +31,7 @@ namespace dbdel {
 inline constexpr std::uint32_t kJournalFileMode = 0600;
 inline constexpr std::uint32_t kJournalDirectoryMode = 0700;
 // The bytes a reading of the journal asks for at a time.
-inline constexpr std::size_t kJournalBlockBytes = 64 * 1024;
+inline constexpr std::size_t kJournalBlockBytes = std::size_t{64} * 1024;
 
 // How an append ended.
 struct JournalAppend {
