@@ -10,6 +10,7 @@
 #include "pc/file_exists.h"
 #include "pc/program_end.h"
 #include "records/record_file.h"
+#include "report/failure_text.h"
 #include "report/fatal_report.h"
 #include "screen/message_window.h"
 #include "screen/video.h"
@@ -87,7 +88,7 @@ int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile, std::
     status = end.status;
   }
   PresentScreen();
-  if (fatal_line != nullptr) *fatal_line = ReportedFailure() ? FailureLine(*ReportedFailure()) : std::string{};
+  if (fatal_line != nullptr) *fatal_line = ReportedFailure() ? FailureText(*ReportedFailure()) : std::string{};
   return status;
 }
 

@@ -11,7 +11,7 @@ namespace dbdel {
 
 // Runs the program once, from start-up to its end, on the given host, file
 // system and machine, and returns its exit status. A run that ended with
-// the fatal report puts its failure's line (FailureLine) in fatal_line,
+// the fatal report puts its failure's line (FailureText) in fatal_line,
 // where given; any other run leaves it empty.
 int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile = VgaColourProfile(),
              std::string* fatal_line = nullptr);
