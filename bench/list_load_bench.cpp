@@ -17,6 +17,7 @@
 
 #include "dblist/database_entry.h"
 #include "dblist/list_core.h"
+#include "hosts/posix_files/posix_file_system.h"
 #include "list_image.h"
 #include "main/list_file.h"
 #include "main/removal_state.h"
@@ -63,7 +64,8 @@ void BM_LoadList(benchmark::State& state) {
   std::filesystem::current_path(ListDir(records));
   Warm("DBList");
   testing::ScriptedHost host;
-  MachineSession pc(host);
+  PosixFileSystem files;  // the program's own, as the load runs in it
+  MachineSession pc(host, files);
   try {
     DbList list;
     if (InitRecordFiles() || OpenDbList(list).outcome != ListOutcome::Done) {

@@ -18,13 +18,20 @@
 # of the same file in 64 KiB blocks, page cache warm) and the whole
 # program's peak memory (/usr/bin/time -v); the time from SIGTERM to the
 # exit while a sparse 5 GB DBList loads (SIGNAL_RUNS=5 runs, the median);
-# --history of a journal of 10^5 removals on the journal library, beside a
-# read of the journal in 64 KiB blocks (Google Benchmark, medians of five);
-# and the start-up: the CPU of dbdel's first screen and Esc, and of
-# dbdel --list, on the demo's six databases, each against a static program
-# that takes the terminal raw, writes 400 bytes and reads a key, in turns on
-# one pseudo-terminal (STARTUP_ROUNDS=21 rounds, the median ratio), and
-# the same of the shared C++ runtime's build for reference.
+# --remove '' on a valid header and 10^7 records of zeros (every one an
+# entry in use under an empty name), its time and peak memory; the time from
+# SIGTERM to the exit while a removal's close reads a 4 GiB list again (one
+# entry in use, every other record deleted; warm and cold, SIGNAL_RUNS runs,
+# under REREAD_DIR, kept for later runs, default build-perf/reread); one
+# --remove-record N --yes on this machine's disk with its syncs and, the
+# syncs made no-ops by an LD_PRELOAD shim, without (21 runs each, taking
+# turns, the medians); and --history of a journal of 10^5 removals on the
+# journal library, beside a read of the journal in 64 KiB blocks (Google
+# Benchmark, medians of five); and the start-up: the CPU of dbdel's first
+# screen and Esc, and of dbdel --list, on the demo's six databases, each
+# against a static program that takes the terminal raw, writes 400 bytes and
+# reads a key, in turns on one pseudo-terminal (STARTUP_ROUNDS=21 rounds, the
+# median ratio), and the same of the shared C++ runtime's build for reference.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,7 +47,8 @@ dbdel_need $dbdel_test_items dialog whiptail time benchmark
 echo "building in $build" >&2
 cmake -S "$root" -B "$build" -G Ninja -DDBDEL_BENCH=ON -DDBDEL_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target dbdel pty_menu_bench bench_harness_check bench_list_files list_load_bench \
-  signal_response_bench journal_history_bench startup_floor startup_bench make_demo_data >/dev/null
+  signal_response_bench journal_history_bench reread_signal_bench no_sync_shim dbdel-files startup_floor startup_bench \
+  make_demo_data >/dev/null
 cmake -S "$root" -B "$build-shared" -G Ninja -DDBDEL_STATIC_RUNTIME=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build-shared" --target dbdel >/dev/null
 "$build/bench/bench_harness_check" >&2
@@ -131,6 +139,41 @@ echo "journal history" >&2
   --benchmark_report_aggregates_only=true 2>/dev/null >"$work/journal.csv"
 echo "signal response" >&2
 "$build/bench/signal_response_bench" --runs "${SIGNAL_RUNS:-5}" -- "$build/dbdel" >"$work/signal.out"
+echo "a name shared by 10^7 records" >&2
+mkdir -p "$work/zeros"
+"$build/tools/dbdel-files" dblist "$work/zeros/DBList"
+head -c 150000000 /dev/zero >>"$work/zeros/DBList"
+/usr/bin/time -v -o "$work/zeros/time.txt" "$build/dbdel" --remove '' --yes "$work/zeros" >/dev/null 2>"$work/zeros/err" || true
+zeros_s=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, t, ":"); print t[n] + (n > 1 ? 60 * t[n - 1] : 0) }' \
+  "$work/zeros/time.txt")
+zeros_kib=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/zeros/time.txt")
+zeros_message=$(stat -c %s "$work/zeros/err")
+rm -rf "$work/zeros"
+echo "SIGTERM during a removal's second reading of 4 GiB" >&2
+reread_dir=${REREAD_DIR:-$build/reread}
+mkdir -p "$reread_dir"
+"$build/bench/reread_signal_bench" --dir "$reread_dir" --runs "${SIGNAL_RUNS:-5}" -- "$build/dbdel" >"$work/reread.out"
+echo "one removal, with and without its syncs" >&2
+mkdir -p "$work/sync"
+"$build/tools/dbdel-files" dblist "$work/sync/.list" ALPHA BRAVO CHARLIE
+: >"$work/sync.with"
+: >"$work/sync.without"
+one_removal_ms() {
+  cp "$work/sync/.list" "$work/sync/DBList"
+  sync "$work/sync/DBList"
+  local t0 t1
+  t0=$(date +%s%N)
+  env "$@" "$build/dbdel" --remove-record 2 --yes "$work/sync" >/dev/null 2>&1
+  t1=$(date +%s%N)
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", (b - a) / 1e6 }'
+}
+for r in $(seq 21); do
+  one_removal_ms >>"$work/sync.with"
+  one_removal_ms LD_PRELOAD="$build/bench/libno_sync_shim.so" >>"$work/sync.without"
+done
+median_of() { sort -g "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+sync_with=$(median_of "$work/sync.with")
+sync_without=$(median_of "$work/sync.without")
 echo "start-up" >&2
 "$build/tools/make_demo_data" "$work/demo"
 "$build/bench/startup_bench" --floor "$build/bench/startup_floor" --dbdel "$build/dbdel" --dir "$work/demo" \
@@ -262,6 +305,18 @@ line "--list of 10^6 records, ms" "" "" "$list_ms" "" ""
 line "  64 KiB sequential read of it, ms" "" "" "$read_ms" "" ""
 line "  --list / read" "" "" "$(ratio "$list_ms" "$read_ms")" "<= 3" "$(le "$(ratio "$list_ms" "$read_ms")" 3)"
 line "  --list --json / read" "" "" "$(ratio "$json_ms" "$read_ms")" "" ""
+line "--remove '' on 10^7 records of zeros, s" "" "" "$zeros_s" "<= 1" "$(le "$zeros_s" 1)"
+line "  its peak memory, KiB; message, bytes" "" "" "$zeros_kib; $zeros_message" "<= 8192; < 1024" \
+  "$(le "$zeros_kib" 8192)"
+line "SIGTERM in a close's 4 GiB re-read, warm, ms" "" "" "$(fmt "$(figure "$work/reread.out" warm.ms_median)" 2) \
+(max $(fmt "$(figure "$work/reread.out" warm.ms_max)" 2))" "<= 100" "$(le "$(figure "$work/reread.out" warm.ms_max)" 100)"
+line "  the same, cold, ms" "" "" "$(fmt "$(figure "$work/reread.out" cold.ms_median)" 2) \
+(max $(fmt "$(figure "$work/reread.out" cold.ms_max)" 2))" "<= 100" "$(le "$(figure "$work/reread.out" cold.ms_max)" 100)"
+line "  exit status; removed, not erased" "" "" "$(figure "$work/reread.out" warm.exit_status); \
+$(figure "$work/reread.out" warm.removed_not_erased)" "143; yes" ""
+line "  a whole removal of that list, ms" "" "" "$(figure "$work/reread.out" whole_removal.ms)" "(for reference)" ""
+line "--remove-record N --yes, with syncs, ms" "" "" "$(fmt "$sync_with" 2)" "(this disk)" ""
+line "  the same, syncs made no-ops, ms" "" "" "$(fmt "$sync_without" 2)" "(before the syncs)" ""
 
 # The journal: its median times in ms.
 journal_ms() { awk -F, -v n="\"$1_median\"" '$1 == n { printf "%.1f\n", $3 }' "$work/journal.csv"; }

@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_options.h"
 #include "list_image.h"
 #include "pty_session.h"
 
@@ -64,34 +65,29 @@ struct Options {
 
 Options Parse(int argc, char** argv) {
   Options o;
-  int i = 1;
-  for (; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--") {
-      ++i;
-      break;
-    }
-    if (i + 1 >= argc) Usage(a + " needs a value");
-    const std::string v = argv[++i];
-    if (a == "--size") {
-      o.size = std::strtoull(v.c_str(), nullptr, 10);
-    } else if (a == "--delay") {
-      o.delay_ms = std::atoi(v.c_str());
-    } else if (a == "--runs") {
-      o.runs = std::max(1, std::atoi(v.c_str()));
-    } else if (a == "--max-seconds") {
-      o.max_seconds = std::max(1, std::atoi(v.c_str()));
-    } else if (a == "--signal") {
-      o.signal_name = v;
-      o.signal = v == "TERM" ? SIGTERM : v == "INT" ? SIGINT : v == "HUP" ? SIGHUP : 0;
-      if (o.signal == 0) Usage("unknown signal " + v);
-    } else {
-      Usage("unknown option " + a);
-    }
-  }
-  if (i != argc - 1) Usage("name the program after --");
+  const std::string program = ReadOptions(
+      argc, argv,
+      [&o](const std::string& a, const std::string& v) {
+        if (a == "--size") {
+          o.size = std::strtoull(v.c_str(), nullptr, 10);
+        } else if (a == "--delay") {
+          o.delay_ms = std::atoi(v.c_str());
+        } else if (a == "--runs") {
+          o.runs = std::max(1, std::atoi(v.c_str()));
+        } else if (a == "--max-seconds") {
+          o.max_seconds = std::max(1, std::atoi(v.c_str()));
+        } else if (a == "--signal") {
+          o.signal_name = v;
+          o.signal = v == "TERM" ? SIGTERM : v == "INT" ? SIGINT : v == "HUP" ? SIGHUP : 0;
+          if (o.signal == 0) Usage("unknown signal " + v);
+        } else {
+          return false;
+        }
+        return true;
+      },
+      Usage);
   // The program starts in the list's directory.
-  o.program = std::filesystem::absolute(argv[i]).string();
+  o.program = std::filesystem::absolute(program).string();
   if (o.size < 21 * kRecordBytes) Usage("--size is too small");
   return o;
 }

@@ -18,6 +18,8 @@
 
 #include "cli/command_line.h"
 #include "dbdel_version.h"
+#include "hosts/posix_files/posix_file_system.h"
+#include "hosts/posix_files/standard_descriptors.h"
 #include "hosts/terminal/terminal_host.h"
 #include "main/run_dbdel.h"
 #include "pc/program_end.h"
@@ -89,8 +91,9 @@ constexpr const char* kHelp =
     "asks on the terminal; without a terminal it needs --yes.\n"
     "Exit status of the script mode: 0 done; 1 nothing removed (no match,\n"
     "nothing in use, the question answered no, or DIR cannot be used); 2 a\n"
-    "wrong command line; 3 DBList could not be read or written; 4 DBList is in\n"
-    "use by another program or was changed by one; 128+n ended by signal n.\n";
+    "wrong command line; 3 DBList could not be read or written, or standard\n"
+    "output failed; 4 DBList is in use by another program or was changed by\n"
+    "one; 128+n ended by signal n.\n";
 
 constexpr const char* kTryHelp = "Try 'dbdel --help' for more information.\n";
 
@@ -100,9 +103,18 @@ constexpr const char* kLicenceText =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
+// Writes text to standard output, as --help and --version do: 0, or 1 with
+// the reason on stderr when it could not be written (a full device).
+int WriteOut(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  const int error = errno;
+  std::fprintf(stderr, "dbdel: write error: %s\n", std::strerror(error));
+  return 1;
+}
+
 // The full-screen run on the terminal of standard input and output; its exit
 // status. Without a usable terminal nothing is touched: one line on stderr, 1.
-int RunOnTerminal(const dbdel::CommandLine& line, bool utf8) {
+int RunOnTerminal(const dbdel::CommandLine& line, dbdel::FileSystem& files, bool utf8) {
   int status = 0;
   std::string failure;
   std::string fatal_line;
@@ -117,7 +129,7 @@ int RunOnTerminal(const dbdel::CommandLine& line, bool utf8) {
       return 1;
     }
     try {
-      status = dbdel::RunDbdel(host, dbdel::VgaColourProfile(), &fatal_line);
+      status = dbdel::RunDbdel(host, files, dbdel::VgaColourProfile(), &fatal_line);
       // The fatal report's box goes with the alternate screen: its line stays.
       if (!host.OnAlternateScreen()) fatal_line.clear();
       // A signal that came after the last wait still ends the run as a signal.
@@ -138,13 +150,16 @@ int RunOnTerminal(const dbdel::CommandLine& line, bool utf8) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all: no file of the program's may be opened on 0, 1 or 2.
+  dbdel::PosixFileSystem files;
+  if (dbdel::OpenClosedStandardDescriptors(files) != 0) return 70;
+
   const dbdel::CommandLine line =
       dbdel::ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   switch (line.action) {
-    case dbdel::CommandLine::Action::Help: std::fputs(kHelp, stdout); return 0;
+    case dbdel::CommandLine::Action::Help: return WriteOut(kHelp);
     case dbdel::CommandLine::Action::Version:
-      std::printf("dbdel %s\n%s\n%s", dbdel::kVersion, dbdel::kCopyright, kLicenceText);
-      return 0;
+      return WriteOut("dbdel " + std::string(dbdel::kVersion) + "\n" + dbdel::kCopyright + "\n" + kLicenceText);
     case dbdel::CommandLine::Action::UsageError:
       if (!line.error.empty()) std::fprintf(stderr, "dbdel: %s\n", line.error.c_str());
       std::fputs(kTryHelp, stderr);
@@ -154,8 +169,9 @@ int main(int argc, char** argv) {
     case dbdel::CommandLine::Action::Remove: break;
   }
   // The program works in DIR exactly as if it had been started there: its
-  // files keep their plain names, in the report as on disk.
-  if (!line.directory.empty() && chdir(line.directory.c_str()) != 0) {
+  // files keep their plain names, in the report as on disk. An empty DIR
+  // names no directory (chdir says so), never the current one.
+  if (line.directory_given && chdir(line.directory.c_str()) != 0) {
     const int error = errno;
     std::fprintf(stderr, "dbdel: cannot use directory '%s': %s\n", dbdel::PrintableText(line.directory).c_str(),
                  std::strerror(error));
@@ -167,12 +183,12 @@ int main(int argc, char** argv) {
   if (line.action != dbdel::CommandLine::Action::Run) {
     // The script mode never touches the terminal.
     try {
-      return dbdel::RunScriptMode(line, utf8);
+      return dbdel::RunScriptMode(line, utf8, files);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "dbdel: %s\n", e.what());
       return 70;
     }
   }
 
-  return RunOnTerminal(line, utf8);
+  return RunOnTerminal(line, files, utf8);
 }

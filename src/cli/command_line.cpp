@@ -112,7 +112,6 @@ class ArgumentVector {
 // The line as read so far, with what only the reading needs.
 struct Reading {
   CommandLine line;
-  bool have_directory = false;
   bool list = false;
   bool wait_given = false;
   std::vector<int> seen;  // the options given, to refuse one given twice
@@ -127,9 +126,9 @@ bool Refuse(Reading& reading, std::string message) {
 
 // Takes DIR; false when one was already given.
 bool TakeOperand(Reading& reading, const char* word) {
-  if (reading.have_directory) return Refuse(reading, "extra operand '" + PrintableText(word) + "'");
+  if (reading.line.directory_given) return Refuse(reading, "extra operand '" + PrintableText(word) + "'");
   reading.line.directory = word;
-  reading.have_directory = true;
+  reading.line.directory_given = true;
   return true;
 }
 

@@ -32,8 +32,10 @@ struct CommandLine {
     UsageError,  // a wrong command line: exit 2
   };
   Action action = Action::Run;
-  // The directory holding DBList and CONTROL; empty for the current one.
+  // The directory holding DBList and CONTROL, when one was given (an empty
+  // one is a directory that cannot be used); else the current one.
   std::string directory;
+  bool directory_given = false;
   // The usage error's message when it is ours, not getopt_long's (it has
   // then printed its own): e.g. "extra operand 'B'".
   std::string error;

@@ -3,17 +3,17 @@
 
 #include <algorithm>
 
+#include "pc/little_endian.h"
+
 namespace dbdel {
 
-std::int32_t DatabaseEntry::EntryStatus() const {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-                                   static_cast<std::uint32_t>(bytes[2]) << 16 |
-                                   static_cast<std::uint32_t>(bytes[3]) << 24);
-}
+std::int32_t DatabaseEntry::EntryStatus() const { return static_cast<std::int32_t>(Le32(bytes, 0)); }
+
+std::size_t DatabaseEntry::NameLength() const { return std::min<std::size_t>(bytes[kNameLengthByte], kNameCapacity); }
 
 std::string DatabaseEntry::DatabaseName() const {
-  const std::size_t length = std::min<std::size_t>(bytes[4], kNameCapacity);
-  return std::string(bytes.begin() + 5, bytes.begin() + 5 + static_cast<std::ptrdiff_t>(length));
+  const std::span<const std::uint8_t> name = NameField().first(NameLength());
+  return std::string(name.begin(), name.end());
 }
 
 }  // namespace dbdel

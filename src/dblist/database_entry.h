@@ -1,13 +1,13 @@
-// DatabaseEntry: the 15-byte data record of DBList. Little-endian:
-//   bytes 0-3   EntryStatus, signed; 0 = in use, anything else = deleted (the
-//               record-file layer's free-chain link)
-//   byte  4     the length of DatabaseName, 0 to 10
-//   bytes 5-14  the name's characters; only the first length bytes count
-// In memory it is the same 15 bytes, decoded on demand.
+// DatabaseEntry: a data record of DBList (records/record_file.h describes
+// the file), its 15 bytes as on disk, decoded on demand: bytes 0-3 the
+// EntryStatus (0 in use, anything else deleted: the free chain's link),
+// byte 4 the length of DatabaseName, bytes 5-14 the name field.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace dbdel {
@@ -19,8 +19,18 @@ struct DatabaseEntry {
   std::array<std::uint8_t, kEntrySize> bytes{};
 
   std::int32_t EntryStatus() const;
-  // The name; a length byte above 10 shows all 10 name bytes, never more.
+  // The name field's 10 bytes, of which the first NameLength() are the name.
+  std::span<const std::uint8_t, kNameCapacity> NameField() const {
+    return std::span(bytes).subspan<kNameFieldStart, kNameCapacity>();
+  }
+  // The name's length: the length byte, where one above 10 counts as all 10 bytes.
+  std::size_t NameLength() const;
+  // The name: the first NameLength() bytes of the field.
   std::string DatabaseName() const;
+
+ private:
+  static constexpr std::size_t kNameLengthByte = 4;
+  static constexpr std::size_t kNameFieldStart = 5;
 };
 
 }  // namespace dbdel

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -59,7 +60,7 @@ ListResult ScanEntries(DbList& list, std::int32_t last, const EntryVisitor& visi
     if (const int signal = PendingEndSignal()) return {ListOutcome::Stopped, {}, signal};
     const std::int32_t count = std::min(kBlockRecords, last - first + 1);
     std::int32_t done = 0;
-    const RecordFileResult failure = GetRecords(list.ListFile, first, count, block, done);
+    const RecordFileResult failure = GetRecords(list.Records, first, count, block, done);
     // The records read whole before a failure are handed out first, as a
     // reading one record at a time would have.
     const std::uint8_t* record = block.data();
@@ -85,23 +86,52 @@ ListResult ScanEntries(DbList& list, std::int32_t last, const EntryVisitor& visi
   return {};
 }
 
-// Whether the name still names the file that is open; a failed call says no.
-bool NameNamesOpenFile(const DbList& list) {
-  FileIdentity open;
-  FileIdentity named;
-  return FileObjectIdentity(list.ListFile.File, open) == kDosOk &&
-         DosNameIdentity(list.ListFile.File.name, named) == kDosOk && open == named;
+// A check that DBList is still as read: it is (Done), it is not (Changed:
+// another program's change, and a short read is one), or the check's own
+// read failed with an I/O error (Failed: a failed read, 100 of the record
+// it was reading, 0 for the header and the file's identity).
+ListResult StillAsRead() { return {}; }
+ListResult Changed() { return {ListOutcome::Changed, {}}; }
+
+ListResult FailedRead(const DbList& list, std::int32_t record, int system_error) {
+  return {ListOutcome::Failed, {kRecordNotRead, record, list.Records.File.name, RecordStep::Read, system_error}};
 }
 
-// Whether record n on disk holds exactly bytes; a failed read says no.
-bool RecordHolds(DbList& list, std::int32_t n, std::span<const std::uint8_t> bytes) {
+// Whether the name still names the file that is open: a name that now
+// stands for another file or for none is a change.
+ListResult NameNamesOpenFile(const DbList& list) {
+  FileIdentity open;
+  if (FileObjectIdentity(list.Records.File, open) != kDosOk) return FailedRead(list, 0, DosExtendedError());
+  FileIdentity named;
+  if (DosNameIdentity(list.Records.File.name, named) != kDosOk) {
+    const int error = DosExtendedError();
+    return error == ENOENT ? Changed() : FailedRead(list, 0, error);
+  }
+  return open == named ? StillAsRead() : Changed();
+}
+
+// Whether record n on disk holds exactly bytes.
+ListResult RecordHolds(DbList& list, std::int32_t n, std::span<const std::uint8_t> bytes) {
   std::array<std::uint8_t, kMaxRecordSize> now{};
   const std::span<std::uint8_t> record = std::span(now).first(bytes.size());
-  return !GetRecord(list.ListFile, n, record) && std::equal(record.begin(), record.end(), bytes.begin());
+  if (const RecordFileResult failure = GetRecord(list.Records, n, record)) {
+    // A record not there whole is a change; an error in reading it is not.
+    return failure->system_error == 0 ? Changed() : ListResult{ListOutcome::Failed, *failure};
+  }
+  return std::equal(record.begin(), record.end(), bytes.begin()) ? StillAsRead() : Changed();
 }
 
-bool HeaderAsRead(DbList& list) {
-  return RecordHolds(list, 0, std::span(list.ListFile.HeaderRecord).first(list.ListFile.File.record_size));
+ListResult HeaderAsRead(DbList& list) {
+  return RecordHolds(list, 0, std::span(list.Records.HeaderRecord).first(list.Records.File.record_size));
+}
+
+// The first of the checks that does not find DBList as read, or Done.
+template <typename... Checks>
+ListResult AllStillAsRead(Checks... checks) {
+  ListResult result;
+  // Each check runs only while those before it found DBList as read.
+  static_cast<void>(((result = checks(), result.outcome == ListOutcome::Done) && ...));
+  return result;
 }
 
 }  // namespace
@@ -111,7 +141,7 @@ ListResult OpenDbList(DbList& list, std::string_view name, DbListAccess access) 
   const bool writing = access == DbListAccess::ReadWrite;
   // Only a list that may be written is locked: a listing writes nothing.
   const OpenRecordFileResult open =
-      OpenRecordFile(list.ListFile, name, kEntrySize, writing ? kDosReadWrite : kDosReadOnly,
+      OpenRecordFile(list.Records, name, kEntrySize, writing ? kDosReadWrite : kDosReadOnly,
                      writing ? RecordFileLock::WholeFile : RecordFileLock::None);
   if (!open.RecordFileOK) {
     const bool locked = open.failure->code == kDosLockViolation;
@@ -121,26 +151,29 @@ ListResult OpenDbList(DbList& list, std::string_view name, DbListAccess access) 
 }
 
 ListResult ReadEntriesInUse(DbList& list, const EntryVisitor& visit) {
-  return ScanEntries(list, list.ListFile.RecordCount - 1, visit);
+  return ScanEntries(list, list.Records.RecordCount - 1, visit);
 }
 
 ListResult RemoveEntry(DbList& list, const EntryInUse& chosen) {
-  if (!NameNamesOpenFile(list) || !HeaderAsRead(list) || !RecordHolds(list, chosen.record, chosen.entry.bytes)) {
-    return {ListOutcome::Changed, {}};
-  }
+  const ListResult checked = AllStillAsRead([&] { return NameNamesOpenFile(list); }, [&] { return HeaderAsRead(list); },
+                                            [&] { return RecordHolds(list, chosen.record, chosen.entry.bytes); });
+  if (checked.outcome != ListOutcome::Done) return checked;
   // DeleteRecord links the record to the chain's head and grows the chain in
   // the handle it is given: this copy, dropped here, so the list keeps the
   // header as read and the close writes it back unchanged.
-  RecordFile removal = list.ListFile;
+  RecordFile removal = list.Records;
   if (removal.FirstFree == 0) removal.FirstFree = kChainEnd;
   return From(DeleteRecord(removal, chosen.record));
 }
 
 ListResult CloseDbList(DbList& list, bool removed) {
   // Another program's header is left as it is: nothing of the user's choice
-  // is in it.
-  if (HeaderAsRead(list)) {
-    if (RecordFileResult failure = WriteHeader(list.ListFile)) return From(failure);
+  // is in it. The header written is made durable before anything else.
+  const ListResult header = HeaderAsRead(list);
+  if (header.outcome == ListOutcome::Failed) return header;
+  if (header.outcome == ListOutcome::Done) {
+    if (RecordFileResult failure = WriteHeader(list.Records)) return From(failure);
+    if (RecordFileResult failure = CommitRecordFile(list.Records)) return From(failure);
   }
   // Entries past the twentieth count too, and so do entries added since the
   // load: the file goes only when nothing in it is left in use. The name is
@@ -148,16 +181,25 @@ ListResult CloseDbList(DbList& list, bool removed) {
   // delete are as close together as they can be.
   if (removed && list.EntriesInUse == 1) {
     std::int32_t records = 0;
-    if (RecordFileResult failure = CountRecords(list.ListFile, records)) return From(failure);
-    ListResult again = ScanEntries(list, records - 1, [](const EntryInUse&) {});
+    if (RecordFileResult failure = CountRecords(list.Records, records)) return From(failure);
+    const ListResult again = ScanEntries(list, records - 1, [](const EntryInUse&) {});
     if (again.outcome != ListOutcome::Done) return again;
-    if (list.EntriesInUse == 0 && NameNamesOpenFile(list)) {
-      EraseFile(list.ListFile.File);
-      // A file that cannot be deleted stays; nothing is reported.
-      list.Erased = IoResult() == 0;
+    if (list.EntriesInUse == 0) {
+      const ListResult named = NameNamesOpenFile(list);
+      if (named.outcome == ListOutcome::Failed) return named;
+      if (named.outcome == ListOutcome::Done) {
+        EraseFile(list.Records.File);
+        // A file that cannot be deleted stays; nothing is reported.
+        list.Erased = IoResult() == 0;
+      }
+      // The name's deletion is made durable before the erase is reported.
+      if (const int code = list.Erased ? DosCommitDirectory() : kDosOk; code != kDosOk) {
+        return {ListOutcome::Failed,
+                {static_cast<std::uint16_t>(code), 0, list.Records.File.name, RecordStep::Sync, DosExtendedError()}};
+      }
     }
   }
-  return From(CloseRecordFile(list.ListFile, HeaderAtClose::Leave));
+  return From(CloseRecordFile(list.Records, HeaderAtClose::Leave));
 }
 
 }  // namespace dbdel

@@ -30,19 +30,25 @@
 //   every program takes locks: the name still names the open file (device
 //   and inode), the header record on disk holds the bytes read at the open,
 //   and the chosen record is inside the file and holds the bytes loaded. A
-//   check that fails, or whose own file call fails, is Changed, and nothing
-//   is written. Otherwise it writes the chosen record as deleted: bytes 0-3
-//   the header's FirstFree as read (-1 where that is 0, which would read as
-//   in use), bytes 4-14 the header record's bytes 4-14 as read. The list's
-//   header values do not change, so the header written at the close is the
-//   one read.
+//   check that finds otherwise (a short read, other bytes, a name that now
+//   names another file or none) is Changed, and nothing is written; a check
+//   whose own read fails with an I/O error is Failed, a failed read (100)
+//   of what it was reading (record 0 for the header and the identities).
+//   Otherwise it writes the chosen record as deleted: bytes 0-3 the header's
+//   FirstFree as read (-1 where that is 0, which would read as in use),
+//   bytes 4-14 the header record's bytes 4-14 as read, the status first, and
+//   each part made durable before the next (records/record_file.h). The
+//   list's header values do not change, so the header written at the close
+//   is the one read.
 // - CloseDbList writes the header back (FirstFree to RecordSize as read,
-//   zeros after) only where the header on disk still holds the bytes read at
-//   the open: another program's header is left as it is. When the entry
-//   removed was the only one in use at the last reading, the file is read
-//   again for entries in use (to its length now); only if it holds none and
-//   the name still names the open file is the name deleted, just before the
-//   close. A delete that fails is not reported.
+//   zeros after) and makes it durable, only where the header on disk still
+//   holds the bytes read at the open: another program's header is left as it
+//   is. When the entry removed was the only one in use at the last reading,
+//   the file is read again for entries in use (to its length now); only if
+//   it holds none and the name still names the open file is the name
+//   deleted, just before the close, and the directory synced, so that the
+//   erase is durable once the close returns. A delete that fails is not
+//   reported; a sync that fails is, as the DOS code, record 0.
 // - After Failed, Changed or Stopped the caller stops: the list is not
 //   closed, nothing more is written, and the end of the process closes the
 //   file (and drops the lock).
@@ -68,7 +74,7 @@ inline constexpr std::int32_t kBlockRecords = 8192;
 
 // The list file while it is open, and what its last reading found.
 struct DbList {
-  RecordFile ListFile;            // record size 15; the header as read at the open
+  RecordFile Records;             // record size 15; the header as read at the open
   std::int32_t EntriesInUse = 0;  // counted by the last ReadEntriesInUse
   bool Erased = false;            // CloseDbList deleted the file
 };

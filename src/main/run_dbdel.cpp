@@ -75,8 +75,8 @@ void MainFlow() {
 
 }  // namespace
 
-int RunDbdel(Host& host, const MachineProfile& profile, std::string* fatal_line) {
-  MachineSession pc(host, profile);
+int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile, std::string* fatal_line) {
+  MachineSession pc(host, files, profile);
   int status = 0;
   // The main flow's every end returns; only the fatal report and an ending
   // signal end the run from deeper down, by ProgramEnd.

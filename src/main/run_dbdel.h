@@ -1,17 +1,19 @@
-// The entry function: one whole run of the program on a host.
+// The entry function: one whole run of the program on a host and a file system.
 #pragma once
 
 #include <string>
 
+#include "pc/file_system.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
 namespace dbdel {
 
-// Runs the program once, from start-up to its end, on the given host and
-// machine, and returns its exit status. A run that ended with the fatal
-// report puts its failure's line (FailureLine) in fatal_line, where given;
-// any other run leaves it empty.
-int RunDbdel(Host& host, const MachineProfile& profile = VgaColourProfile(), std::string* fatal_line = nullptr);
+// Runs the program once, from start-up to its end, on the given host, file
+// system and machine, and returns its exit status. A run that ended with
+// the fatal report puts its failure's line (FailureLine) in fatal_line,
+// where given; any other run leaves it empty.
+int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile = VgaColourProfile(),
+             std::string* fatal_line = nullptr);
 
 }  // namespace dbdel

@@ -1,20 +1,17 @@
-// DOS file services on POSIX and the runtime's file objects above them.
-// Handles are small numbers from 5 up, as DOS gives them after the five
-// standard devices; each keeps its POSIX descriptor, its position and the
-// name it was opened by (for the fault hook).
+// DOS file services on the session's file seam, and the runtime's file
+// objects above them. Handles are small numbers from 5 up, as DOS gives them
+// after the five standard devices; each keeps the seam's descriptor and its
+// position.
 #include "pc/dos_files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <limits>
 
+#include "pc/file_system.h"
 #include "pc/machine.h"
 #include "pc/machine_state.h"
 
@@ -26,29 +23,14 @@ constexpr std::uint16_t kLastHandle = 254;  // the program's handle table holds 
 
 using detail::OpenHandle;
 
-// The largest byte position a POSIX file can have, and one beyond it.
-constexpr std::uint64_t kMaxPosition = std::numeric_limits<off_t>::max();
+// The largest byte position a file can have (that of a signed 64-bit
+// offset), and one beyond it.
+constexpr std::uint64_t kMaxPosition = std::numeric_limits<std::int64_t>::max();
 constexpr std::uint64_t kNowhere = kMaxPosition + 1;
 
 // The handles and the pending result belong to the running session.
 detail::FileState& Files() { return detail::Machine().files; }
-
-// The tests' fault injection, set from outside the PC before the session it
-// is for; the session's end clears it.
-FileFaultHook g_fault_hook;
-
-// Runs a system call again when a signal interrupted it before it did anything.
-template <typename Call>
-auto RetryOnSignal(Call call) {
-  auto result = call();
-  while (result < 0 && errno == EINTR) result = call();
-  return result;
-}
-
-// The injected fault for this call, if any: 0, an errno, or kShortTransfer.
-int Fault(FileCall call, std::string_view name, std::uint64_t position = 0) {
-  return g_fault_hook ? g_fault_hook(FileCallInfo{call, name, position}) : 0;
-}
+FileSystem& Disk() { return *detail::Machine().file_system; }
 
 bool ValidDosName(std::string_view name) {
   return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
@@ -61,17 +43,29 @@ OpenHandle* Find(std::uint16_t handle) {
   return it == handles.end() ? nullptr : &it->second;
 }
 
-int AddHandle(int fd, std::string_view name, std::uint16_t& handle) {
+int AddHandle(int fd, std::uint16_t& handle) {
   auto& handles = Files().handles;
   for (std::uint16_t h = kFirstHandle; h <= kLastHandle; ++h) {
     if (!handles.contains(h)) {
-      handles[h] = OpenHandle{fd, 0, std::string(name)};
+      handles[h] = OpenHandle{fd, 0};
       handle = h;
       return kDosOk;
     }
   }
-  ::close(fd);
+  Disk().Close(fd);
   return kDosNoHandles;
+}
+
+// Starts a service: the PC saw activity, and no system error is noted yet.
+void BeginService() {
+  NoteActivity();
+  Files().extended_error = 0;
+}
+
+// Notes a failed seam call's errno as the service's extended error, and passes it on.
+int Noted(int error) {
+  if (error != 0) Files().extended_error = error;
+  return error;
 }
 
 void SetPending(int code) {
@@ -79,15 +73,17 @@ void SetPending(int code) {
   if (pending == 0 && code != 0) pending = static_cast<std::uint16_t>(code);
 }
 
+// A file object used while it is not open: 103, with no system error behind it.
+void NotOpen() {
+  Files().extended_error = 0;
+  SetPending(kRtFileNotOpen);
+}
+
 // The outcome of a failed lock: held elsewhere, or no locks to be had here.
 int LockCode(int error) {
   if (error == EAGAIN || error == EACCES) return kDosLockViolation;
   if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS) return kDosInvalidFunction;
   return DosCodeFromErrno(error);
-}
-
-FileIdentity IdentityOf(const struct stat& st) {
-  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 }  // namespace
@@ -118,59 +114,62 @@ int DosCodeFromErrno(int error) {
   }
 }
 
+bool DosReadOnly(const FileStatus& status) { return !status.owner_writable; }
+
 std::string ResolveDosName(std::string_view name) {
   std::string exact(name);
-  struct stat st {};
-  if (!ValidDosName(name) || ::lstat(exact.c_str(), &st) == 0) return exact;
+  FileStatus status;
+  // The look-up's own failure only sends it on to the directory read.
+  if (!ValidDosName(name) || Disk().StatusByName(exact, LinkRule::Describe, status) == 0) return exact;
   std::string found = exact;
-  if (DIR* dir = ::opendir(".")) {
-    while (dirent* entry = ::readdir(dir)) {
-      if (::strcasecmp(entry->d_name, exact.c_str()) == 0) {
-        found = entry->d_name;
-        break;
-      }
-    }
-    ::closedir(dir);
-  }
+  // A directory that cannot be read holds no other spelling.
+  Disk().ReadDirectory(".", [&](std::string_view entry) {
+    if (::strcasecmp(std::string(entry).c_str(), exact.c_str()) != 0) return true;
+    found = entry;
+    return false;
+  });
   return found;
 }
 
 int DosOpen(std::string_view name, std::uint8_t access, std::uint16_t& handle) {
-  NoteActivity();
+  BeginService();
   handle = 0;
   if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
   if (access > kDosReadWrite) return kDosInvalidAccess;
   const std::string path = ResolveDosName(name);
-  if (int fault = Fault(FileCall::Open, name); fault > 0) return DosCodeFromErrno(fault);
-  const int flags = access == kDosReadOnly ? O_RDONLY : access == kDosWriteOnly ? O_WRONLY : O_RDWR;
-  const int fd = RetryOnSignal([&] { return ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY); });
-  if (fd < 0) return DosCodeFromErrno(errno);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (access != kDosReadOnly && !(st.st_mode & S_IWUSR))) {
-    ::close(fd);
+  const OpenMode mode = access == kDosReadOnly    ? OpenMode::Read
+                        : access == kDosWriteOnly ? OpenMode::Write
+                                                  : OpenMode::ReadWrite;
+  int fd = -1;
+  if (const int error = Noted(Disk().Open(path, mode, 0, fd)); error != 0) return DosCodeFromErrno(error);
+  FileStatus status;
+  if (Noted(Disk().Status(fd, status)) != 0 || status.kind != FileKind::Regular ||
+      (access != kDosReadOnly && DosReadOnly(status))) {
+    Disk().Close(fd);
     return kDosAccessDenied;  // DOS's read-only attribute, or not a file at all
   }
-  return AddHandle(fd, name, handle);
+  return AddHandle(fd, handle);
 }
 
 int DosCreate(std::string_view name, std::uint16_t& handle) {
-  NoteActivity();
+  BeginService();
   handle = 0;
   if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
   const std::string path = ResolveDosName(name);
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))) {
+  FileStatus status;
+  if (Disk().StatusByName(path, LinkRule::Describe, status) == 0 &&
+      (status.kind != FileKind::Regular || DosReadOnly(status))) {
     return kDosAccessDenied;  // a link, a directory, or a read-only file
   }
-  if (int fault = Fault(FileCall::Create, name); fault > 0) return DosCodeFromErrno(fault);
-  const int fd = RetryOnSignal(
-      [&] { return ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666); });
-  if (fd < 0) return DosCodeFromErrno(errno);
-  return AddHandle(fd, name, handle);
+  int fd = -1;
+  if (const int error = Noted(Disk().Open(path, OpenMode::Create, kCreatedFileMode, fd)); error != 0) {
+    return DosCodeFromErrno(error);
+  }
+  return AddHandle(fd, handle);
 }
 
 int DosSeek(std::uint16_t handle, std::uint64_t offset) {
-  NoteActivity();
+  BeginService();
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
   h->position = offset;
@@ -178,153 +177,140 @@ int DosSeek(std::uint16_t handle, std::uint64_t offset) {
 }
 
 int DosFileSize(std::uint16_t handle, std::uint64_t& size) {
-  NoteActivity();
+  BeginService();
   size = 0;
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
-  if (int fault = Fault(FileCall::Stat, h->name); fault > 0) return DosCodeFromErrno(fault);
-  struct stat st {};
-  if (::fstat(h->fd, &st) != 0) return DosCodeFromErrno(errno);
-  size = static_cast<std::uint64_t>(st.st_size);
+  FileStatus status;
+  if (const int error = Noted(Disk().Status(h->fd, status)); error != 0) return DosCodeFromErrno(error);
+  size = status.size;
   return kDosOk;
 }
 
 int DosRead(std::uint16_t handle, std::span<std::uint8_t> buffer, std::uint16_t& transferred) {
-  NoteActivity();
+  BeginService();
   transferred = 0;
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
-  std::size_t count = std::min<std::size_t>(buffer.size(), 0xFFFF);
-  const int fault = Fault(FileCall::Read, h->name, h->position);
-  if (fault > 0) return DosCodeFromErrno(fault);
-  if (fault == kShortTransfer) count /= 2;
+  const std::size_t count = std::min<std::size_t>(buffer.size(), 0xFFFF);
   if (h->position > kMaxPosition) return kDosOk;  // past any end: nothing to read
-  const ssize_t n =
-      RetryOnSignal([&] { return ::pread(h->fd, buffer.data(), count, static_cast<off_t>(h->position)); });
-  if (n < 0) return DosCodeFromErrno(errno);
+  std::size_t n = 0;
+  if (const int error = Noted(Disk().ReadAt(h->fd, buffer.first(count), h->position, n)); error != 0) {
+    return DosCodeFromErrno(error);
+  }
   transferred = static_cast<std::uint16_t>(n);
-  h->position += static_cast<std::uint64_t>(n);
+  h->position += n;
   return kDosOk;
 }
 
 int DosWrite(std::uint16_t handle, std::span<const std::uint8_t> buffer, std::uint16_t& transferred) {
-  NoteActivity();
+  BeginService();
   transferred = 0;
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
-  std::size_t count = std::min<std::size_t>(buffer.size(), 0xFFFF);
-  const int fault = Fault(FileCall::Write, h->name, h->position);
-  if (fault == ENOSPC) return kDosOk;  // DOS reports a full disk as a short write
-  if (fault > 0) return DosCodeFromErrno(fault);
-  if (fault == kShortTransfer) count /= 2;
+  const std::size_t count = std::min<std::size_t>(buffer.size(), 0xFFFF);
   if (h->position > kMaxPosition) return kDosOk;  // no file reaches there: a short write
-  const ssize_t n =
-      RetryOnSignal([&] { return ::pwrite(h->fd, buffer.data(), count, static_cast<off_t>(h->position)); });
-  if (n < 0) return errno == ENOSPC || errno == EDQUOT ? kDosOk : DosCodeFromErrno(errno);
+  std::size_t n = 0;
+  if (const int error = Noted(Disk().WriteAt(h->fd, buffer.first(count), h->position, n)); error != 0) {
+    // DOS tells a full disk as a short write; the reason stays as the extended error.
+    return error == ENOSPC || error == EDQUOT ? kDosOk : DosCodeFromErrno(error);
+  }
   transferred = static_cast<std::uint16_t>(n);
-  h->position += static_cast<std::uint64_t>(n);
+  h->position += n;
   return kDosOk;
 }
 
 int DosClose(std::uint16_t handle) {
-  NoteActivity();
+  BeginService();
   auto& handles = Files().handles;
   auto it = handles.find(handle);
   if (it == handles.end()) return kDosInvalidHandle;
   const int fd = it->second.fd;
-  if (int fault = Fault(FileCall::Close, it->second.name); fault > 0) {
-    // The handle is gone either way, as a failed close leaves it on POSIX.
-    ::close(fd);
-    handles.erase(it);
-    return DosCodeFromErrno(fault);
-  }
   handles.erase(it);
-  return ::close(fd) == 0 ? kDosOk : DosCodeFromErrno(errno);
+  return DosCodeFromErrno(Noted(Disk().Close(fd)));
 }
 
 int DosDelete(std::string_view name) {
-  NoteActivity();
+  BeginService();
   if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
   const std::string path = ResolveDosName(name);
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return kDosAccessDenied;
-  if (int fault = Fault(FileCall::Delete, name); fault > 0) return DosCodeFromErrno(fault);
-  return ::unlink(path.c_str()) == 0 ? kDosOk : DosCodeFromErrno(errno);
+  FileStatus status;
+  if (Disk().StatusByName(path, LinkRule::Describe, status) == 0 && status.kind == FileKind::Regular &&
+      DosReadOnly(status)) {
+    return kDosAccessDenied;
+  }
+  return DosCodeFromErrno(Noted(Disk().Delete(path)));
 }
 
 int DosReadBlock(std::uint16_t handle, std::span<std::uint8_t> buffer, std::size_t& transferred) {
-  NoteActivity();
+  BeginService();
   transferred = 0;
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
-  std::size_t count = buffer.size();
-  const int fault = Fault(FileCall::ReadBlock, h->name, h->position);
-  if (fault > 0) return DosCodeFromErrno(fault);
-  if (fault == kShortTransfer) count /= 2;
+  const std::size_t count = buffer.size();
   if (h->position > kMaxPosition) return kDosOk;
   // A read may give less than asked before the end (a network file, a
   // signal after some bytes came): the rest is asked for again.
   while (transferred < count) {
-    const ssize_t n = RetryOnSignal([&] {
-      return ::pread(h->fd, buffer.data() + transferred, count - transferred, static_cast<off_t>(h->position));
-    });
-    if (n < 0) return DosCodeFromErrno(errno);
+    std::size_t n = 0;
+    const int error = Noted(Disk().ReadAt(h->fd, buffer.subspan(transferred, count - transferred), h->position, n));
+    if (error != 0) return DosCodeFromErrno(error);
     if (n == 0) break;
-    transferred += static_cast<std::size_t>(n);
-    h->position += static_cast<std::uint64_t>(n);
+    transferred += n;
+    h->position += n;
   }
   return kDosOk;
 }
 
 int DosLockFile(std::uint16_t handle) {
-  NoteActivity();
+  BeginService();
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
-  if (int fault = Fault(FileCall::Lock, h->name); fault > 0) return LockCode(fault);
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 0;  // to the end, however far the file grows
-#ifdef F_OFD_SETLK
-  // The open-file form belongs to this descriptor alone: closing another
-  // descriptor of the same file does not drop it.
-  if (RetryOnSignal([&] { return ::fcntl(h->fd, F_OFD_SETLK, &lock); }) == 0) return kDosOk;
-  if (errno != EINVAL) return LockCode(errno);
-    // A kernel without the open-file form rejects it; the process form remains.
-#endif
-  if (RetryOnSignal([&] { return ::fcntl(h->fd, F_SETLK, &lock); }) == 0) return kDosOk;
-  return LockCode(errno);
+  return LockCode(Noted(Disk().Lock(h->fd)));
 }
 
 int DosHandleIdentity(std::uint16_t handle, FileIdentity& identity) {
-  NoteActivity();
+  BeginService();
   identity = {};
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
-  if (int fault = Fault(FileCall::Identify, h->name); fault > 0) return DosCodeFromErrno(fault);
-  struct stat st {};
-  if (::fstat(h->fd, &st) != 0) return DosCodeFromErrno(errno);
-  identity = IdentityOf(st);
+  FileStatus status;
+  if (const int error = Noted(Disk().Status(h->fd, status)); error != 0) return DosCodeFromErrno(error);
+  identity = status.identity;
   return kDosOk;
 }
 
 int DosNameIdentity(std::string_view name, FileIdentity& identity) {
-  NoteActivity();
+  BeginService();
   identity = {};
   if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
   const std::string path = ResolveDosName(name);
-  if (int fault = Fault(FileCall::Identify, name); fault > 0) return DosCodeFromErrno(fault);
   // The open follows a link, so the name stands for the file the link leads to.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return DosCodeFromErrno(errno);
-  identity = IdentityOf(st);
+  FileStatus status;
+  if (const int error = Noted(Disk().StatusByName(path, LinkRule::Follow, status)); error != 0) {
+    return DosCodeFromErrno(error);
+  }
+  identity = status.identity;
   return kDosOk;
 }
 
+int DosCommit(std::uint16_t handle) {
+  BeginService();
+  OpenHandle* h = Find(handle);
+  if (!h) return kDosInvalidHandle;
+  return DosCodeFromErrno(Noted(Disk().Sync(h->fd)));
+}
+
+int DosCommitDirectory() {
+  BeginService();
+  return DosCodeFromErrno(Noted(Disk().SyncDirectory(".")));
+}
+
+int DosExtendedError() { return Files().extended_error; }
+
 void DosCloseAll() {
   auto& handles = Files().handles;
-  for (auto& [handle, h] : handles) ::close(h.fd);
+  for (auto& [handle, h] : handles) Disk().Close(h.fd);
   handles.clear();
 }
 
@@ -357,7 +343,7 @@ void RewriteFile(FileObject& file, std::uint16_t record_size) {
 }
 
 void SeekFile(FileObject& file, std::int64_t record) {
-  if (!file.open) return SetPending(kRtFileNotOpen);
+  if (!file.open) return NotOpen();
   // In 64 bits: a position cut to 32 would land in another record of a file
   // of 4 GiB or more. A record before the start, or beyond where any file
   // could reach, is put past every end: a read there finds nothing and a
@@ -368,7 +354,7 @@ void SeekFile(FileObject& file, std::int64_t record) {
 
 void BlockRead(FileObject& file, std::span<std::uint8_t> buffer, std::uint16_t count, std::uint16_t& done) {
   done = 0;
-  if (!file.open) return SetPending(kRtFileNotOpen);
+  if (!file.open) return NotOpen();
   const std::size_t bytes = std::min<std::size_t>({buffer.size(), std::size_t{count} * file.record_size, 0xFFFF});
   std::uint16_t transferred = 0;
   const int code = DosRead(file.handle, buffer.first(bytes), transferred);
@@ -378,7 +364,7 @@ void BlockRead(FileObject& file, std::span<std::uint8_t> buffer, std::uint16_t c
 
 void BlockWrite(FileObject& file, std::span<const std::uint8_t> buffer, std::uint16_t count, std::uint16_t& done) {
   done = 0;
-  if (!file.open) return SetPending(kRtFileNotOpen);
+  if (!file.open) return NotOpen();
   const std::size_t bytes = std::min<std::size_t>({buffer.size(), std::size_t{count} * file.record_size, 0xFFFF});
   std::uint16_t transferred = 0;
   const int code = DosWrite(file.handle, buffer.first(bytes), transferred);
@@ -388,7 +374,7 @@ void BlockWrite(FileObject& file, std::span<const std::uint8_t> buffer, std::uin
 
 void ReadRecords(FileObject& file, std::span<std::uint8_t> buffer, std::size_t& done) {
   done = 0;
-  if (!file.open) return SetPending(kRtFileNotOpen);
+  if (!file.open) return NotOpen();
   std::size_t transferred = 0;
   const int code =
       DosReadBlock(file.handle, buffer.first(buffer.size() / file.record_size * file.record_size), transferred);
@@ -398,7 +384,7 @@ void ReadRecords(FileObject& file, std::span<std::uint8_t> buffer, std::size_t& 
 
 std::int64_t FileSizeRecords(FileObject& file) {
   if (!file.open) {
-    SetPending(kRtFileNotOpen);
+    NotOpen();
     return 0;
   }
   std::uint64_t size = 0;
@@ -410,20 +396,31 @@ std::int64_t FileSizeRecords(FileObject& file) {
   return static_cast<std::int64_t>(size / file.record_size);
 }
 
-int LockFile(const FileObject& file) { return file.open ? DosLockFile(file.handle) : kRtFileNotOpen; }
+int LockFile(const FileObject& file) {
+  if (file.open) return DosLockFile(file.handle);
+  Files().extended_error = 0;
+  return kRtFileNotOpen;
+}
 
 int FileObjectIdentity(const FileObject& file, FileIdentity& identity) {
   identity = {};
-  return file.open ? DosHandleIdentity(file.handle, identity) : kRtFileNotOpen;
+  if (file.open) return DosHandleIdentity(file.handle, identity);
+  Files().extended_error = 0;
+  return kRtFileNotOpen;
 }
 
 void CloseFile(FileObject& file) {
-  if (!file.open) return SetPending(kRtFileNotOpen);
+  if (!file.open) return NotOpen();
   file.open = false;
   SetPending(DosClose(file.handle));
 }
 
 void EraseFile(FileObject& file) { SetPending(DosDelete(file.name)); }
+
+void CommitFile(FileObject& file) {
+  if (!file.open) return NotOpen();
+  SetPending(DosCommit(file.handle));
+}
 
 std::uint16_t IoResult() {
   std::uint16_t& pending = Files().pending;
@@ -431,7 +428,5 @@ std::uint16_t IoResult() {
   pending = 0;
   return code;
 }
-
-void SetFileFaultHook(FileFaultHook hook) { g_fault_hook = std::move(hook); }
 
 }  // namespace dbdel

@@ -1,4 +1,5 @@
-// DOS file services on POSIX, and the runtime's file objects above them.
+// DOS file services on the session's file seam (pc/file_system.h), and the
+// runtime's file objects above them.
 //
 // Handle services return DOS outcome codes (0 success, 2 file not found,
 // 3 path not found, 4 no handle left, 5 access denied, 6 invalid handle, ...),
@@ -7,9 +8,9 @@
 // DOS's read-only attribute is the owner's write bit: without it a file
 // cannot be opened for writing, whoever runs the program. Creation never
 // follows a symbolic link (a link counts as access denied). Each operation is
-// one system call where it can be: the position is kept here, and reads and
-// writes go out as pread and pwrite. Sizes and positions are 64-bit, so a
-// file of 4 GiB or more is seen whole.
+// one call of the seam where it can be: the position is kept here, and reads
+// and writes go out as reads and writes at a position. Sizes and positions
+// are 64-bit, so a file of 4 GiB or more is seen whole.
 //
 // File objects carry the runtime's I/O result: a failing operation leaves its
 // code pending (runtime codes 100 read error, 101 write error, 103 file not
@@ -19,10 +20,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "pc/file_system.h"
 
 namespace dbdel {
 
@@ -46,8 +48,15 @@ inline constexpr std::uint8_t kDosReadOnly = 0;
 inline constexpr std::uint8_t kDosWriteOnly = 1;
 inline constexpr std::uint8_t kDosReadWrite = 2;
 
+// The permission bits a created file gets (less the umask): read and write for all.
+inline constexpr std::uint32_t kCreatedFileMode = 0666;
+
 // Maps an errno value to its DOS outcome code.
 int DosCodeFromErrno(int error);
+
+// DOS's read-only attribute: the owner's write bit is clear. Such a file is
+// not opened for writing, created over or deleted, whoever runs the program.
+bool DosReadOnly(const FileStatus& status);
 
 // The name on disk that a DOS name stands for in the current directory: an
 // exact match, else the first case-insensitive one, else the name itself.
@@ -71,14 +80,20 @@ int DosReadBlock(std::uint16_t handle, std::span<std::uint8_t> buffer, std::size
 // code: the file system cannot lock this file.
 int DosLockFile(std::uint16_t handle);
 
-// Which file a handle or a name stands for: two that are equal are the same file.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
+// Which file a handle or a name stands for (file_system.h's FileIdentity).
 int DosHandleIdentity(std::uint16_t handle, FileIdentity& identity);
 int DosNameIdentity(std::string_view name, FileIdentity& identity);
+// Makes what was written through the handle durable (68h, commit file).
+int DosCommit(std::uint16_t handle);
+// Makes the names made and deleted in the current directory durable (an
+// extension: DOS wrote its directories through).
+int DosCommitDirectory();
+// The system's error number behind the last file service's outcome (an
+// extension in the manner of 59h, get extended error): the errno of its
+// failed call of the file seam, ENOSPC or EDQUOT for a write that a full
+// disk cut short; 0 where there was none (a success, a short transfer, a
+// refusal of the DOS layer's own).
+int DosExtendedError();
 // Closes every handle still open (the end of the process).
 void DosCloseAll();
 
@@ -114,29 +129,12 @@ std::int64_t FileSizeRecords(FileObject& file);
 int LockFile(const FileObject& file);
 int FileObjectIdentity(const FileObject& file, FileIdentity& identity);
 void CloseFile(FileObject& file);
-// Deletes the file by its name (it must not be open).
+// Deletes the file by its name.
 void EraseFile(FileObject& file);
+// Makes what was written to the open file durable, as DosCommit does.
+void CommitFile(FileObject& file);
 
 // Returns the pending I/O result and clears it.
 std::uint16_t IoResult();
-
-// Fault injection for tests: called before each system call of the file
-// services with what it is about to do. 0 lets the call go ahead; a positive
-// result is taken as the call's errno and the call is not made;
-// kShortTransfer makes a read or write move only half of its bytes.
-enum class FileCall { Open, Create, Read, Write, Close, Delete, Stat, ReadBlock, Lock, Identify };
-inline constexpr int kShortTransfer = -1;
-// One call: its kind, the DOS name of its file (as given to the open, or to
-// a call by name), and the byte position of a read or write (0 for others).
-// It converts to its kind, so a hook that looks only at kinds takes a FileCall.
-struct FileCallInfo {
-  FileCall call;
-  std::string_view name;
-  std::uint64_t position = 0;
-  operator FileCall() const { return call; }  // NOLINT: used as the kind where that is enough
-};
-using FileFaultHook = std::function<int(const FileCallInfo&)>;
-// A hook set before a session starts lasts until that session ends.
-void SetFileFaultHook(FileFaultHook hook);
 
 }  // namespace dbdel

@@ -137,11 +137,12 @@ void BlankVideoMemory() {
 
 }  // namespace
 
-MachineSession::MachineSession(Host& host, const MachineProfile& profile)
+MachineSession::MachineSession(Host& host, FileSystem& files, const MachineProfile& profile)
     : state_(std::make_unique<detail::MachineState>()), outer_(detail::g_running) {
   detail::MachineState& m = *state_;
   m.session = ++detail::g_sessions_started;
   m.host = &host;
+  m.file_system = &files;
   m.profile = profile;
   m.memory = detail::MakeMemory();
   m.heap_free = profile.heap_bytes;
@@ -163,11 +164,11 @@ MachineSession::~MachineSession() {
     last.reset();  // out of the list first: its destructor may still reach other layers' state
   }
   DosCloseAll();
-  SetFileFaultHook(nullptr);
   detail::g_running = outer_;
 }
 
 Host& CurrentHost() { return detail::SessionHost(); }
+FileSystem& CurrentFileSystem() { return *Machine().file_system; }
 const MachineProfile& CurrentProfile() { return Machine().profile; }
 
 void NoteActivity() { Machine().activity = true; }

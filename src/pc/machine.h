@@ -4,7 +4,8 @@
 // A profile says what the BIOS and the video hardware answer, so that the
 // video detection can be run against every adapter it knows. A session owns
 // every part of the PC (memory, BIOS data area, files, heap, console), made
-// from a profile and bound to a host, and the state of the layers above that
+// from a profile and bound to its two seams, a host and a file system, and
+// the state of the layers above that
 // lives as long as it (SessionOwned); the PC's services work on the
 // running session.
 #pragma once
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "pc/file_system.h"
 #include "pc/host.h"
 
 namespace dbdel {
@@ -54,12 +56,12 @@ MachineProfile PcjrProfile();
 MachineProfile ConvertibleProfile();
 
 // One run of the PC. Constructing it makes the whole machine from the
-// profile, bound to the host, and makes it the running one; destroying it
+// profile, bound to the host and the file system, and makes it the running one; destroying it
 // drops the layers' state, closes every file the program left open, as DOS
 // does at exit, and resumes the session it was started inside, if any.
 class MachineSession {
  public:
-  explicit MachineSession(Host& host, const MachineProfile& profile = VgaColourProfile());
+  MachineSession(Host& host, FileSystem& files, const MachineProfile& profile = VgaColourProfile());
   ~MachineSession();
   MachineSession(const MachineSession&) = delete;
   MachineSession& operator=(const MachineSession&) = delete;
@@ -87,8 +89,9 @@ T& SessionOwned() {
   return *static_cast<T*>(detail::SessionObject(&detail::kSessionKey<T>, make));
 }
 
-// The session's host and profile.
+// The session's host, file system and profile.
 Host& CurrentHost();
+FileSystem& CurrentFileSystem();
 const MachineProfile& CurrentProfile();
 
 // The page on show: page 0 of the displayed segment, with the BIOS cursor.

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "pc/file_system.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
@@ -45,22 +46,22 @@ struct ConsoleState {
   int pending_scan = -1;  // the scan code still to deliver after an extended key's 0
 };
 
-// A DOS handle: its POSIX descriptor, its byte position and the DOS name it
-// was opened by.
+// A DOS handle: the file seam's descriptor and its byte position.
 struct OpenHandle {
   int fd = -1;
   std::uint64_t position = 0;
-  std::string name;
 };
 
 // The DOS file services' handles and the runtime's pending I/O result.
 struct FileState {
   std::map<std::uint16_t, OpenHandle> handles;
   std::uint16_t pending = 0;
+  int extended_error = 0;  // the last service's system error (DosExtendedError)
 };
 
 struct MachineState {
   Host* host = nullptr;
+  FileSystem* file_system = nullptr;
   MachineProfile profile;
   std::uint64_t session = 0;                 // 1 for the first session of the process, then counting up
   MemoryBytes memory;                        // kMemoryBytes

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "pc/heap.h"
+#include "pc/little_endian.h"
 #include "pc/machine.h"
 
 namespace dbdel {
@@ -30,28 +31,28 @@ struct StartupBlocks {
 // The session's blocks, given back to its heap budget when it ends.
 StartupBlocks& Blocks() { return SessionOwned<StartupBlocks>(); }
 
+// Bytes 0-3 of a record: a deleted record's link in the free chain.
+constexpr std::size_t kLinkBytes = 4;
+
 // Header fields are signed 32-bit values on disk; arithmetic on them wraps
 // in 32 bits, as the file format defines them, rather than overflow,
 // whatever a file holds.
 std::int32_t Wrap32(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
 
-std::uint32_t Le32(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-         static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+// A failure of the layer's own, with no system error behind it.
+RecordFileFailure Failure(const RecordFile& handle, std::uint16_t code, std::int32_t n, RecordStep step) {
+  return {code, n, handle.File.name, step, 0};
 }
 
-void PutLe32(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_t value) {
-  for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+// A failure of the file service just made, with the system's error number behind it.
+RecordFileFailure ServiceFailure(const RecordFile& handle, std::uint16_t code, std::int32_t n, RecordStep step) {
+  return {code, n, handle.File.name, step, DosExtendedError()};
 }
 
-RecordFileFailure Failure(const RecordFile& handle, std::uint16_t code, std::int32_t n) {
-  return {code, n, handle.File.name};
-}
-
-// Positions at record n; a failed positioning is the DOS code.
-RecordFileResult SeekRecord(RecordFile& handle, std::int32_t n) {
+// Positions at record n for the step; a failed positioning is the DOS code.
+RecordFileResult SeekRecord(RecordFile& handle, std::int32_t n, RecordStep step) {
   SeekFile(handle.File, n);
-  if (const std::uint16_t code = IoResult(); code != 0) return Failure(handle, code, n);
+  if (const std::uint16_t code = IoResult(); code != 0) return ServiceFailure(handle, code, n, step);
   return std::nullopt;
 }
 
@@ -61,7 +62,7 @@ RecordFileResult ReadHeader(RecordFile& handle) {
   handle.FirstFree = static_cast<std::int32_t>(Le32(header, 0));
   handle.FreeCount = static_cast<std::int32_t>(Le32(header, 4));
   handle.Reserved = Le32(header, 8);
-  handle.RecordSize = static_cast<std::uint16_t>(header[12] | header[13] << 8);
+  handle.RecordSize = Le16(header, 12);
   return CountRecords(handle, handle.RecordCount);
 }
 
@@ -72,10 +73,12 @@ RecordFileResult CountRecords(RecordFile& handle, std::int32_t& count) {
   const std::int64_t records = FileSizeRecords(handle.File);
   // DOS learns the length by positioning to the end: a failure there is a
   // failed positioning, not an empty file that would hide every entry.
-  if (const std::uint16_t code = IoResult(); code != 0) return Failure(handle, code, 0);
+  if (const std::uint16_t code = IoResult(); code != 0) return ServiceFailure(handle, code, 0, RecordStep::Position);
   // So is a length whose count of records RecordCount cannot hold: a count
   // cut short would hide the entries past it.
-  if (records > std::numeric_limits<std::int32_t>::max()) return Failure(handle, kDosSeekError, 0);
+  if (records > std::numeric_limits<std::int32_t>::max()) {
+    return Failure(handle, kDosSeekError, 0, RecordStep::Position);
+  }
   count = static_cast<std::int32_t>(records);
   return std::nullopt;
 }
@@ -86,8 +89,7 @@ RecordFileResult WriteHeader(RecordFile& handle) {
   PutLe32(buffer, 0, static_cast<std::uint32_t>(handle.FirstFree));
   PutLe32(buffer, 4, static_cast<std::uint32_t>(handle.FreeCount));
   PutLe32(buffer, 8, handle.Reserved);
-  buffer[12] = static_cast<std::uint8_t>(handle.RecordSize);
-  buffer[13] = static_cast<std::uint8_t>(handle.RecordSize >> 8);
+  PutLe16(buffer, 12, handle.RecordSize);
   return PutRecord(handle, 0, buffer);
 }
 
@@ -99,7 +101,7 @@ RecordFileResult InitRecordFiles() {
   StartupBlocks& blocks = Blocks();
   blocks = StartupBlocks{};
 
-  const RecordFileFailure no_room{kNotEnoughMemory, 0, ""};
+  const RecordFileFailure no_room{kNotEnoughMemory, 0, "", RecordStep::Memory, 0};
   if (HeapMemAvail() < kStartupBytes) return no_room;
   std::optional<HeapBlock> spare = HeapBlock::Allocate(kSpareBlockBytes);  // zeroed
   std::optional<HeapBlock> table = HeapBlock::Allocate(kNumberTableEntries * 2);
@@ -121,7 +123,9 @@ OpenRecordFileResult OpenRecordFile(RecordFile& handle, std::string_view name, s
   handle = RecordFile{};
   AssignFile(handle.File, name);
   ResetFile(handle.File, size, access);
-  if (const std::uint16_t code = IoResult(); code != 0) return {false, Failure(handle, code, 0)};
+  if (const std::uint16_t code = IoResult(); code != 0) {
+    return {false, ServiceFailure(handle, code, 0, RecordStep::Open)};
+  }
   // The lock comes before the header is read, so that no other program
   // that locks can change the file between that read and the close. Held
   // elsewhere, the file counts as one that cannot be opened, and its
@@ -131,25 +135,26 @@ OpenRecordFileResult OpenRecordFile(RecordFile& handle, std::string_view name, s
     IoResult();
     handle = RecordFile{};
     AssignFile(handle.File, name);
-    return {false, Failure(handle, kDosLockViolation, 0)};
+    return {false, Failure(handle, kDosLockViolation, 0, RecordStep::Open)};
   }
 
   // A wrong size is found after the open: the file stays open.
-  if (size < kMinRecordSize) return {true, Failure(handle, kRecordSizeTooSmall, 0)};
-  if (size > kMaxRecordSize) return {true, Failure(handle, kRecordSizeTooLarge, 0)};
+  if (size < kMinRecordSize) return {true, Failure(handle, kRecordSizeTooSmall, 0, RecordStep::Header)};
+  if (size > kMaxRecordSize) return {true, Failure(handle, kRecordSizeTooLarge, 0, RecordStep::Header)};
   if (RecordFileResult failure = ReadHeader(handle)) return {true, failure};
-  if (size != handle.RecordSize) return {true, Failure(handle, kRecordSizeMismatch, 0)};
+  if (size != handle.RecordSize) return {true, Failure(handle, kRecordSizeMismatch, 0, RecordStep::Header)};
   return {true, std::nullopt};
 }
 
 RecordFileResult GetRecord(RecordFile& handle, std::int32_t n, std::span<std::uint8_t> buffer) {
-  if (RecordFileResult failure = SeekRecord(handle, n)) return failure;
+  if (RecordFileResult failure = SeekRecord(handle, n, RecordStep::Read)) return failure;
   std::uint16_t done = 0;
   // A buffer shorter than a record is never read into past its end.
   if (buffer.size() >= handle.File.record_size) BlockRead(handle.File, buffer, 1, done);
-  // The count of whole records decides; the transfer's own code is not wanted.
+  // The count of whole records decides; the transfer's own code is not
+  // wanted, the system's reason for it is.
   IoResult();
-  if (done != 1) return Failure(handle, kRecordNotRead, n);
+  if (done != 1) return ServiceFailure(handle, kRecordNotRead, n, RecordStep::Read);
   return std::nullopt;
 }
 
@@ -157,31 +162,61 @@ RecordFileResult GetRecords(RecordFile& handle, std::int32_t first, std::int32_t
                             std::int32_t& done) {
   done = 0;
   if (count <= 0) return std::nullopt;
-  if (RecordFileResult failure = SeekRecord(handle, first)) return failure;
+  if (RecordFileResult failure = SeekRecord(handle, first, RecordStep::Read)) return failure;
   const std::size_t bytes = static_cast<std::size_t>(count) * handle.File.record_size;
   std::size_t whole = 0;
   if (buffer.size() >= bytes) ReadRecords(handle.File, buffer.first(bytes), whole);
   // As for one record, the count of whole records decides.
   IoResult();
   done = static_cast<std::int32_t>(whole);
-  if (done != count) return Failure(handle, kRecordNotRead, first + done);
+  if (done != count) return ServiceFailure(handle, kRecordNotRead, first + done, RecordStep::Read);
   return std::nullopt;
 }
 
 RecordFileResult PutRecord(RecordFile& handle, std::int32_t n, std::span<const std::uint8_t> buffer) {
-  if (RecordFileResult failure = SeekRecord(handle, n)) return failure;
+  if (RecordFileResult failure = SeekRecord(handle, n, RecordStep::Write)) return failure;
   std::uint16_t done = 0;
   if (buffer.size() >= handle.File.record_size) BlockWrite(handle.File, buffer, 1, done);
   IoResult();
-  if (done != 1) return Failure(handle, kRecordNotWritten, n);
+  if (done != 1) return ServiceFailure(handle, kRecordNotWritten, n, RecordStep::Write);
   return std::nullopt;
 }
+
+RecordFileResult CommitRecordFile(RecordFile& handle) {
+  CommitFile(handle.File);
+  if (const std::uint16_t code = IoResult(); code != 0) return ServiceFailure(handle, code, 0, RecordStep::Sync);
+  return std::nullopt;
+}
+
+namespace {
+
+// Writes bytes at byte `offset` of record n in one write and makes them
+// durable; a failure of either is 101 of record n.
+RecordFileResult PutRecordPartDurably(RecordFile& handle, std::int32_t n, std::size_t offset,
+                                      std::span<const std::uint8_t> bytes) {
+  FileObject& file = handle.File;
+  if (!file.open) return Failure(handle, kRtFileNotOpen, n, RecordStep::Write);
+  std::uint16_t done = 0;
+  const bool reachable = n >= 0;  // a record before the start is past every end: nothing is written
+  if (reachable && DosSeek(file.handle, static_cast<std::uint64_t>(n) * file.record_size + offset) == kDosOk) {
+    DosWrite(file.handle, bytes, done);
+  }
+  if (done != bytes.size()) return ServiceFailure(handle, kRecordNotWritten, n, RecordStep::Write);
+  if (DosCommit(file.handle) != kDosOk) return ServiceFailure(handle, kRecordNotWritten, n, RecordStep::Sync);
+  return std::nullopt;
+}
+
+}  // namespace
 
 RecordFileResult DeleteRecord(RecordFile& handle, std::int32_t n) {
   // The link to the chain's head, then the header record's bytes as read.
   std::array<std::uint8_t, kMaxRecordSize> record = handle.HeaderRecord;
   PutLe32(record, 0, static_cast<std::uint32_t>(handle.FirstFree));
-  if (RecordFileResult failure = PutRecord(handle, n, record)) return failure;
+  const std::span<const std::uint8_t> bytes = std::span(record).first(handle.File.record_size);
+  if (RecordFileResult failure = PutRecordPartDurably(handle, n, 0, bytes.first(kLinkBytes))) return failure;
+  if (RecordFileResult failure = PutRecordPartDurably(handle, n, kLinkBytes, bytes.subspan(kLinkBytes))) {
+    return failure;
+  }
   handle.FirstFree = n;
   handle.FreeCount = Wrap32(static_cast<std::int64_t>(handle.FreeCount) + 1);
   return std::nullopt;
@@ -196,7 +231,7 @@ RecordFileResult CloseRecordFile(RecordFile& handle, HeaderAtClose header) {
     if (RecordFileResult failure = WriteHeader(handle)) return failure;
   }
   CloseFile(handle.File);
-  if (const std::uint16_t code = IoResult(); code != 0) return Failure(handle, code, 0);
+  if (const std::uint16_t code = IoResult(); code != 0) return ServiceFailure(handle, code, 0, RecordStep::Close);
   return std::nullopt;
 }
 

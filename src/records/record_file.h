@@ -15,9 +15,14 @@
 // are those of the header record as read at the open. The layer never walks
 // the chain, reuses a free record or appends one.
 //
+// A deleted record is written so that a power cut cannot tear it: its link
+// (bytes 0-3) first, made durable, then its other bytes, made durable in
+// turn; a cut leaves the record as it was, or holding its new link.
+//
 // Every operation returns its failure, if any, as a value: the code (a DOS
 // or runtime I/O code, or one of the layer's own below), the record of the
-// failing step and the name the file was opened under. The layer reports
+// failing step, the name the file was opened under, what the step was
+// doing, and the system's error number behind it. The layer reports
 // nothing itself; after a failure the caller stops using the handle.
 #pragma once
 
@@ -47,13 +52,28 @@ inline constexpr std::uint16_t kRecordSizeTooSmall = 1001;
 inline constexpr std::uint16_t kRecordSizeMismatch = 1003;
 inline constexpr std::uint16_t kNotEnoughMemory = 1005;
 
-// A failed operation: what the fatal report calls RecordFileError, the
-// record of the failing step (0 for the open's checks, the header and the
-// close), and the name the file was opened under (empty for 1005).
+// What the failing step was doing.
+enum class RecordStep {
+  Open,      // opening the file, or taking its lock
+  Read,      // reading a record (100)
+  Write,     // writing a record (101)
+  Sync,      // making writes durable (101 for a record; the DOS code for the header and the directory)
+  Position,  // learning the file's length (the DOS code, or 25 when it is too long to count)
+  Close,     // closing the file (the DOS code, or 103)
+  Header,    // the header's record size (1000, 1001, 1003)
+  Memory,    // reserving the layer's buffers (1005)
+};
+
+// A failed operation: its code, the record of the failing step (0 for the
+// open's checks, the header and the close), the name the file was opened
+// under (empty for 1005), the step, and the system's error number behind it
+// (0 where there was none: a short transfer, a wrong header).
 struct RecordFileFailure {
   std::uint16_t code = 0;
   std::int32_t record = 0;
   std::string name;
+  RecordStep step = RecordStep::Open;
+  int system_error = 0;
   bool operator==(const RecordFileFailure&) const = default;
 };
 
@@ -114,8 +134,13 @@ enum class RecordFileLock { None, WholeFile };
 [[nodiscard]] RecordFileResult CountRecords(RecordFile& handle, std::int32_t& count);
 // Writes record n from buffer (at least RecordSize bytes).
 [[nodiscard]] RecordFileResult PutRecord(RecordFile& handle, std::int32_t n, std::span<const std::uint8_t> buffer);
-// Puts record n on the handle's free chain; the header reaches the disk at the close.
+// Puts record n on the handle's free chain, durably and in the order that
+// cannot tear it (its link, then the rest, each made durable); any failure,
+// a failed sync's too, is 101 of record n. The header reaches the disk at
+// the close.
 [[nodiscard]] RecordFileResult DeleteRecord(RecordFile& handle, std::int32_t n);
+// Makes every write to the file so far durable; a failure is the DOS code, record 0.
+[[nodiscard]] RecordFileResult CommitRecordFile(RecordFile& handle);
 // Returns the records in use: RecordCount - FreeCount - 1, from the handle alone.
 std::int32_t UsedRecordCount(const RecordFile& handle);
 // Writes the header record from the handle's FirstFree to RecordSize, zeros after.

@@ -16,7 +16,7 @@ namespace {
 // Whether the first length bytes of the 10-byte field are all printable
 // ASCII (20h-7Eh), eight bytes at a time: a listing of millions of names
 // spends its time here.
-bool PlainName(const std::uint8_t* field, std::size_t length) {
+bool PlainName(NameField field, std::size_t length) {
   if constexpr (std::endian::native != std::endian::little) {
     for (std::size_t i = 0; i < length; ++i) {
       if (field[i] < 0x20 || field[i] > 0x7E) return false;
@@ -27,8 +27,8 @@ bool PlainName(const std::uint8_t* field, std::size_t length) {
   constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
   // Bytes 0-7 and 8-9 of the field; those past the name become 'A', which passes.
   std::uint64_t words[2] = {0, 0};
-  std::memcpy(&words[0], field, 8);
-  std::memcpy(&words[1], field + 8, 2);
+  std::memcpy(&words[0], field.data(), 8);
+  std::memcpy(&words[1], field.data() + 8, 2);
   std::uint64_t outside = 0;
   for (std::size_t w = 0; w < 2; ++w) {
     const std::size_t in_word = length > w * 8 ? std::min<std::size_t>(length - w * 8, 8) : 0;
@@ -57,42 +57,39 @@ char* WriteDecimal(char* at, std::int32_t record) {
 // field first, as the writers read whole fields, with `room` reserved.
 template <typename Writer>
 void AppendFromField(std::string& out, std::size_t room, std::string_view name_bytes, Writer write) {
-  std::uint8_t field[kNameFieldBytes] = {};
-  const std::size_t length = std::min(name_bytes.size(), kNameFieldBytes);
-  std::memcpy(field, name_bytes.data(), length);
+  std::array<std::uint8_t, kNameCapacity> field{};
+  const std::size_t length = std::min(name_bytes.size(), kNameCapacity);
+  std::memcpy(field.data(), name_bytes.data(), length);
   const std::size_t start = out.size();
   out.resize(start + room);
-  char* end = write(out.data() + start, field, length);
+  char* end = write(out.data() + start, NameField(field), length);
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 }  // namespace
 
-char* WriteListLine(char* at, std::int32_t record, const std::uint8_t* field, std::size_t length, bool utf8,
-                    bool records) {
-  length = std::min(length, kNameFieldBytes);
+char* WriteListLine(char* at, std::int32_t record, NameField field, std::size_t length, bool utf8, bool records) {
   if (records) {
     at = WriteDecimal(at, record);
     *at++ = '\t';
   }
   if (PlainName(field, length)) {
-    std::memcpy(at, field, kNameFieldBytes);
+    std::memcpy(at, field.data(), field.size());
     at += length;
   } else {
-    at = WriteNameText(at, std::string_view(reinterpret_cast<const char*>(field), length), utf8);
+    at = WriteNameText(at, std::string_view(reinterpret_cast<const char*>(field.data()), length), utf8);
   }
   *at++ = '\n';
   return at;
 }
 
 void AppendListLine(std::string& out, std::int32_t record, std::string_view name_bytes, bool utf8, bool records) {
-  AppendFromField(out, kListLineRoom, name_bytes, [&](char* at, const std::uint8_t* field, std::size_t length) {
+  AppendFromField(out, kListLineRoom, name_bytes, [&](char* at, NameField field, std::size_t length) {
     return WriteListLine(at, record, field, length, utf8, records);
   });
 }
 
-char* WriteJsonEntry(char* at, std::int32_t record, const std::uint8_t* field, std::size_t length) {
-  length = std::min(length, kNameFieldBytes);
+char* WriteJsonEntry(char* at, std::int32_t record, NameField field, std::size_t length) {
   const auto put = [&at](std::string_view text) {
     std::memcpy(at, text.data(), text.size());
     at += text.size();
@@ -103,20 +100,21 @@ char* WriteJsonEntry(char* at, std::int32_t record, const std::uint8_t* field, s
   bool plain = PlainName(field, length);
   for (std::size_t i = 0; plain && i < length; ++i) plain = field[i] != '"' && field[i] != '\\';
   if (plain) {
-    std::memcpy(at, field, kNameFieldBytes);
+    std::memcpy(at, field.data(), field.size());
     at += length;
   } else {
-    const std::string text = JsonString(NameText(std::string_view(reinterpret_cast<const char*>(field), length), true));
+    const std::string text =
+        JsonString(NameText(std::string_view(reinterpret_cast<const char*>(field.data()), length), true));
     put(std::string_view(text).substr(1, text.size() - 2));  // without its quotes
   }
   put("\", \"bytes\": \"");
-  at = WriteHex(at, field, length);
+  at = WriteHex(at, field.data(), length);
   put("\"}");
   return at;
 }
 
 void AppendJsonEntry(std::string& out, std::int32_t record, std::string_view name_bytes) {
-  AppendFromField(out, kJsonEntryRoom, name_bytes, [&](char* at, const std::uint8_t* field, std::size_t length) {
+  AppendFromField(out, kJsonEntryRoom, name_bytes, [&](char* at, NameField field, std::size_t length) {
     return WriteJsonEntry(at, record, field, length);
   });
 }

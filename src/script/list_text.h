@@ -5,26 +5,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "dblist/database_entry.h"
+
 namespace dbdel {
 
-// The bytes of a record's name field: a name is its first length bytes.
-inline constexpr std::size_t kNameFieldBytes = 10;
+// A record's name field (DatabaseEntry::NameField): the name is its first
+// length bytes, length at most its 10.
+using NameField = std::span<const std::uint8_t, kNameCapacity>;
 // Room that WriteListLine needs.
-inline constexpr std::size_t kListLineRoom = 12 + kNameFieldBytes * 3 + 2;
-// Writes one line of --list at `at` and returns where it ends: the name is
-// the first length bytes (at most 10) of a 10-byte name field.
-char* WriteListLine(char* at, std::int32_t record, const std::uint8_t* field, std::size_t length, bool utf8,
-                    bool records);
+inline constexpr std::size_t kListLineRoom = 12 + kNameCapacity * 3 + 2;
+// Writes one line of --list at `at` and returns where it ends.
+char* WriteListLine(char* at, std::int32_t record, NameField field, std::size_t length, bool utf8, bool records);
 // One line of --list: the name, or the record number, a tab and the name.
 void AppendListLine(std::string& out, std::int32_t record, std::string_view name_bytes, bool utf8, bool records);
 // Room that WriteJsonEntry needs.
 inline constexpr std::size_t kJsonEntryRoom = 160;
-// Writes one object of --json's array at `at`, for the first length bytes
-// of a 10-byte name field, and returns where it ends.
-char* WriteJsonEntry(char* at, std::int32_t record, const std::uint8_t* field, std::size_t length);
+// Writes one object of --json's array at `at` and returns where it ends.
+char* WriteJsonEntry(char* at, std::int32_t record, NameField field, std::size_t length);
 // One object of --json's array, without separators.
 void AppendJsonEntry(std::string& out, std::int32_t record, std::string_view name_bytes);
 

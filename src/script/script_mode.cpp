@@ -1,19 +1,17 @@
 // The script mode's two runs, --list and --remove; see script_mode.h.
 //
-// Both run on the PC with a host that has no screen (its files and clock
-// are the full-screen run's), and on the list core, so that a removal
-// writes the same bytes and erases DBList exactly when the screen would.
+// Both run on the PC with a host that has no screen (its clock and sleep
+// serve the wait for a list in use), on the file system given, and on the
+// list core, so that a removal writes the same bytes and erases DBList
+// exactly when the screen would.
 #include "script/script_mode.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +32,12 @@ namespace dbdel {
 namespace {
 
 constexpr int kLockRetryMs = 100;
+// The most record numbers a message names; the rest are counted.
+constexpr std::size_t kMostRecordsNamed = 10;
+
+// Whether a run may write files: a removal may; --list and --dry-run only
+// read, and write no file at all, REDAZAV.ERR neither.
+enum class RunWrites { Yes, No };
 
 // What the file system says of DBList before the record layer opens it.
 enum class ListPresence { Missing, ReadOnly, Present, Unusable };
@@ -44,29 +48,67 @@ struct ListCheck {
 };
 
 // DBList as the DOS layer finds it (its name matched without regard to
-// case), and whether the program may write it: the owner's write bit
-// decides, whoever runs the program.
-ListCheck CheckListFile() {
+// case). For a removal, also whether the program may write it: DOS's
+// read-only rule, then an open for writing. A listing only looks.
+ListCheck CheckListFile(RunWrites writes) {
+  FileSystem& files = CurrentFileSystem();
   const std::string path = ResolveDosName(kListFileName);
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return {ListPresence::Missing, 0};
-    return {ListPresence::Unusable, errno};
+  FileStatus status;
+  if (const int error = files.StatusByName(path, LinkRule::Follow, status); error != 0) {
+    return {error == ENOENT ? ListPresence::Missing : ListPresence::Unusable, error == ENOENT ? 0 : error};
   }
-  if (S_ISDIR(st.st_mode)) return {ListPresence::Unusable, EISDIR};
-  if (!S_ISREG(st.st_mode)) return {ListPresence::Unusable, EINVAL};
-  if (!(st.st_mode & S_IWUSR)) return {ListPresence::ReadOnly, 0};
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return {ListPresence::Unusable, errno};
-  ::close(fd);
+  if (status.kind == FileKind::Directory) return {ListPresence::Unusable, EISDIR};
+  if (status.kind != FileKind::Regular) return {ListPresence::Unusable, EINVAL};
+  if (writes == RunWrites::No) return {ListPresence::Present, 0};
+  if (DosReadOnly(status)) return {ListPresence::ReadOnly, 0};
+  int fd = -1;
+  if (const int error = files.Open(path, OpenMode::ReadWrite, 0, fd); error != 0) {
+    return {ListPresence::Unusable, error};
+  }
+  files.Close(fd);
   return {ListPresence::Present, 0};
 }
 
-// A record-file failure: the error box's line on stderr and the report
-// file the full-screen run writes.
-int ReportFailure(const RecordFileFailure& failure) {
-  WriteErrorReport(failure, kDetailText);
-  ScriptMessage(FailureLine(failure));
+// What a record-file failure was, in plain words: by its code where the
+// code tells, else by the step that failed.
+std::string_view WhatFailed(const RecordFileFailure& failure) {
+  switch (failure.code) {
+    case kRtFileNotOpen: return "the file is not open";
+    case kRecordSizeMismatch: return "the header's record size is not 15";
+    case kRecordSizeTooLarge: return "the record size is above 142";
+    case kRecordSizeTooSmall: return "the record size is below 14";
+    case kNotEnoughMemory: return "not enough memory";
+    default: break;
+  }
+  switch (failure.step) {
+    case RecordStep::Open: return "cannot open";
+    case RecordStep::Read: return "cannot read";
+    case RecordStep::Write: return "cannot write";
+    case RecordStep::Sync: return "cannot sync";
+    case RecordStep::Position: return "cannot position";
+    case RecordStep::Close: return "cannot close";
+    case RecordStep::Header: return "the header is wrong";
+    case RecordStep::Memory: return "not enough memory";
+  }
+  return "failed";
+}
+
+// "DBList, record 3: cannot write: No space left on device (101)": the
+// file and record, what failed, the system's reason where there was one,
+// and the code.
+std::string FailureText(const RecordFileFailure& failure) {
+  std::string text;
+  if (!failure.name.empty()) text = failure.name + ", record " + std::to_string(failure.record) + ": ";
+  text += WhatFailed(failure);
+  if (failure.system_error != 0) text += std::string(": ") + std::strerror(failure.system_error);
+  return text + " (" + std::to_string(failure.code) + ")";
+}
+
+// A record-file failure: one line on stderr, and, in a run that may write,
+// the report file the full-screen run writes.
+int ReportFailure(const RecordFileFailure& failure, RunWrites writes) {
+  if (writes == RunWrites::Yes) WriteErrorReport(failure, kDetailText);
+  ScriptMessage(FailureText(failure));
   return kScriptFileFailure;
 }
 
@@ -75,8 +117,17 @@ int CannotOpen(int error) {
   return kScriptFileFailure;
 }
 
-// The ending signals wait while a removal writes, so that a record and the
-// header it goes with are written together; they act when it is done.
+// Standard output that could not be written: a reader that stopped reading
+// ends the run quietly, anything else is told.
+int OutputFailed(const ScriptOutput& out) {
+  if (out.pipe_closed()) return SignalExitStatus(SIGPIPE);  // the reader stopped: quietly
+  ScriptMessage(std::string("write error: ") + std::strerror(out.error()));
+  return kScriptFileFailure;
+}
+
+// The ending signals wait while the chosen record is written, from its
+// first write until it is durable, so that none comes between the two; they
+// act as soon as it is, with their default action.
 class EndSignalsHeld {
  public:
   EndSignalsHeld() {
@@ -93,29 +144,14 @@ class EndSignalsHeld {
   sigset_t previous_{};
 };
 
-long MonotonicMsNow() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
-
-void SleepMs(int ms) {
-  timespec delay{ms / 1000, static_cast<long>(ms % 1000) * 1'000'000};
-  while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {
-  }
-}
-
-// --list: every entry in use as it comes, in large writes.
+// --list: every entry in use as it comes, in large writes. Every step only
+// reads: DBList is opened for reading, and nothing is written but standard
+// output and error.
 int List(const CommandLine& line, bool utf8) {
   ScriptOutput out(STDOUT_FILENO);
-  auto finish = [&]() {
-    if (out.Flush()) return kScriptDone;
-    if (out.pipe_closed()) return SignalExitStatus(SIGPIPE);  // the reader stopped: quietly
-    ScriptMessage(std::string("cannot write the list: ") + std::strerror(out.error()));
-    return kScriptFileFailure;
-  };
+  auto finish = [&]() { return out.Flush() ? kScriptDone : OutputFailed(out); };
 
-  const ListCheck check = CheckListFile();
+  const ListCheck check = CheckListFile(RunWrites::No);
   if (check.presence == ListPresence::Missing) {
     if (line.json) out.Append("[]\n");
     return finish();
@@ -123,17 +159,18 @@ int List(const CommandLine& line, bool utf8) {
   if (check.presence == ListPresence::Unusable) return CannotOpen(check.error);
 
   DbList list;
-  // A read-only list is read as it is; listing takes no lock and writes nothing.
   ListResult result = OpenDbList(list, kListFileName, DbListAccess::ReadOnly);
-  if (result.outcome == ListOutcome::NotOpened) return CannotOpen(EACCES);
-  if (result.outcome == ListOutcome::Failed) return ReportFailure(result.failure);
+  if (result.outcome == ListOutcome::NotOpened) {
+    return CannotOpen(result.failure.system_error != 0 ? result.failure.system_error : EACCES);
+  }
+  if (result.outcome == ListOutcome::Failed) return ReportFailure(result.failure, RunWrites::No);
 
   const ListFormat format = line.json ? ListFormat::Json : line.records ? ListFormat::Records : ListFormat::Names;
   result = WriteListing(list, format, utf8, out);
   if (result.outcome == ListOutcome::Stopped) return SignalExitStatus(result.signal);
   if (result.outcome == ListOutcome::Failed) {
     out.Flush();
-    return ReportFailure(result.failure);
+    return ReportFailure(result.failure, RunWrites::No);
   }
   return finish();
 }
@@ -158,26 +195,32 @@ bool Confirmed(const std::string& name, std::int32_t record, const std::string& 
   return answer == "y" || answer == "yes";
 }
 
-// "3, 7": the record numbers of the entries that share a name.
-std::string RecordList(const std::vector<EntryInUse>& entries) {
+// The entries in use that a removal's command line names: the first few,
+// in record order, and how many there are in all.
+struct Matches {
+  std::vector<EntryInUse> first;  // at most kMostRecordsNamed
+  std::int64_t count = 0;
+};
+
+// "3, 7": the record numbers of the entries that share a name, and how
+// many more there are past those named.
+std::string RecordList(const Matches& matches) {
   std::string out;
-  for (const EntryInUse& e : entries) {
+  for (const EntryInUse& e : matches.first) {
     if (!out.empty()) out += ", ";
     out += std::to_string(e.record);
   }
+  const std::int64_t more = matches.count - static_cast<std::int64_t>(matches.first.size());
+  if (more > 0) out += " and " + std::to_string(more) + " more";
   return out;
 }
 
-// --remove and --remove-record, --dry-run among them.
-int Remove(const CommandLine& line, bool utf8) {
+// Resolve: DBList checked and opened for the removal, trying again while
+// another program holds it, until the wait is over. An exit status when
+// the run ends here.
+std::optional<int> OpenForRemoval(const CommandLine& line, RunWrites writes, ScriptHost& host, DbList& list) {
   const std::string where = line.directory.empty() ? std::string(".") : PrintableText(line.directory);
-  const bool asks = !line.yes && !line.dry_run;
-  if (asks && !::isatty(STDIN_FILENO)) {
-    ScriptMessage("not removing without --yes when standard input is not a terminal");
-    return kScriptUsage;
-  }
-
-  const ListCheck check = CheckListFile();
+  const ListCheck check = CheckListFile(RunWrites::Yes);
   if (check.presence == ListPresence::Missing) {
     ScriptMessage("no DBList in " + where);
     return kScriptNothingRemoved;
@@ -188,92 +231,135 @@ int Remove(const CommandLine& line, bool utf8) {
   }
   if (check.presence == ListPresence::Unusable) return CannotOpen(check.error);
 
-  // Another program may hold the list: try again until the wait is over.
-  DbList list;
   ListResult result;
-  const long deadline = MonotonicMsNow() + static_cast<long>(line.wait_seconds) * 1000;
+  const long deadline = host.MonotonicMs() + static_cast<long>(line.wait_seconds) * 1000;
   for (;;) {
     result = OpenDbList(list);
     if (result.outcome != ListOutcome::Locked) break;
-    if (MonotonicMsNow() >= deadline) {
+    if (host.MonotonicMs() >= deadline) {
       ScriptMessage("DBList is in use by another program");
       return kScriptBusy;
     }
-    SleepMs(kLockRetryMs);
+    host.Sleep(kLockRetryMs);
   }
   if (result.outcome == ListOutcome::NotOpened) {
-    const ListCheck again = CheckListFile();
+    // The system's reason where there was one; else DOS's own refusal, or a
+    // list gone since the check.
+    const int error = result.failure.system_error;
+    if (error != 0 && error != ENOENT) return CannotOpen(error);
+    const ListCheck again = CheckListFile(RunWrites::Yes);
     if (again.presence == ListPresence::Missing) {
       ScriptMessage("no DBList in " + where);
       return kScriptNothingRemoved;
     }
     return CannotOpen(again.error != 0 ? again.error : EACCES);
   }
-  if (result.outcome == ListOutcome::Failed) return ReportFailure(result.failure);
+  if (result.outcome == ListOutcome::Failed) return ReportFailure(result.failure, writes);
+  return std::nullopt;
+}
 
-  // The entries that match: by record, by name, or both.
+// Match: the entry the command line names, by record, by name, or both;
+// exactly one must match. Only the first few matches are kept, so memory
+// stays flat whatever the file holds.
+std::optional<int> FindEntry(const CommandLine& line, bool utf8, RunWrites writes, DbList& list, EntryInUse& chosen) {
   const std::string wanted = line.remove_name ? *line.remove_name : std::string();
-  std::vector<EntryInUse> matches;
-  result = ReadEntriesInUse(list, [&](const EntryInUse& in_use) {
+  Matches matches;
+  const ListResult result = ReadEntriesInUse(list, [&](const EntryInUse& in_use) {
     if (line.remove_record ? in_use.record == *line.remove_record
                            : NameText(in_use.entry.DatabaseName(), utf8) == wanted) {
-      matches.push_back(in_use);
+      if (matches.first.size() < kMostRecordsNamed) matches.first.push_back(in_use);
+      ++matches.count;
     }
   });
   if (result.outcome == ListOutcome::Stopped) return SignalExitStatus(result.signal);
-  if (result.outcome == ListOutcome::Failed) return ReportFailure(result.failure);
+  if (result.outcome == ListOutcome::Failed) return ReportFailure(result.failure, writes);
   if (list.EntriesInUse == 0) {
     ScriptMessage("DBList has no entries in use");
     return kScriptNothingRemoved;
   }
-  if (matches.empty()) {
+  if (matches.count == 0) {
     ScriptMessage(line.remove_record ? "record " + std::to_string(*line.remove_record) + " is not an entry in use"
                                      : "no entry in use named " + PrintableText(wanted));
     return kScriptNothingRemoved;
   }
-  const EntryInUse chosen = matches.front();
+  chosen = matches.first.front();
   const std::string name = NameText(chosen.entry.DatabaseName(), utf8);
   if (line.remove_record && line.remove_name && name != wanted) {
     ScriptMessage("record " + std::to_string(chosen.record) + " is named " + name + ", not " + PrintableText(wanted));
     return kScriptNothingRemoved;
   }
-  if (matches.size() > 1) {
+  if (matches.count > 1) {
     ScriptMessage(PrintableText(wanted) + " is the name of records " + RecordList(matches) +
                   "; choose one with --remove-record");
     return kScriptNothingRemoved;
   }
+  return std::nullopt;
+}
 
-  const std::string done = name + " (record " + std::to_string(chosen.record) + ")";
-  const bool last = list.EntriesInUse == 1;
+// "ALPHA (record 2)".
+std::string Named(const EntryInUse& chosen, bool utf8) {
+  return NameText(chosen.entry.DatabaseName(), utf8) + " (record " + std::to_string(chosen.record) + ")";
+}
+
+// Confirm: --dry-run says what would be done and ends the run; without
+// --yes the user is asked.
+std::optional<int> Confirm(const CommandLine& line, bool utf8, const DbList& list, const EntryInUse& chosen) {
   if (line.dry_run) {
     // Nothing is written: the list is left for the end of the run to close.
-    std::string said = "would remove " + done + "\n";
-    if (last) said += "would erase DBList\n";
+    std::string said = "would remove " + Named(chosen, utf8) + "\n";
+    if (list.EntriesInUse == 1) said += "would erase DBList\n";
     ScriptOutput out(STDOUT_FILENO);
     out.Append(said);
-    return out.Flush() ? kScriptDone : kScriptFileFailure;
+    return out.Flush() ? kScriptDone : OutputFailed(out);
   }
-  if (asks && !Confirmed(name, chosen.record, line.directory)) return kScriptNothingRemoved;
+  const bool asks = !line.yes;
+  if (asks && !Confirmed(NameText(chosen.entry.DatabaseName(), utf8), chosen.record, line.directory)) {
+    return kScriptNothingRemoved;
+  }
+  return std::nullopt;
+}
 
+// Write: the removal and the close, each made durable before the next step
+// and before the run says it is done.
+int WriteRemoval(const CommandLine& line, bool utf8, DbList& list, const EntryInUse& chosen) {
+  ListResult result;
   {
     EndSignalsHeld held;
     result = RemoveEntry(list, chosen);
-    if (result.outcome == ListOutcome::Done) result = CloseDbList(list, true);
   }
+  if (result.outcome == ListOutcome::Done) result = CloseDbList(list, true);
   if (result.outcome == ListOutcome::Stopped) return SignalExitStatus(result.signal);
   if (result.outcome == ListOutcome::Changed) {
     ScriptMessage("DBList was changed by another program; nothing was removed");
     return kScriptBusy;
   }
-  if (result.outcome == ListOutcome::Failed) return ReportFailure(result.failure);
+  if (result.outcome == ListOutcome::Failed) return ReportFailure(result.failure, RunWrites::Yes);
   if (line.verbose) {
-    std::string said = "removed " + done + "\n";
+    std::string said = "removed " + Named(chosen, utf8) + "\n";
     if (list.Erased) said += "erased DBList\n";
     ScriptOutput out(STDOUT_FILENO);
     out.Append(said);
-    if (!out.Flush()) return kScriptFileFailure;
+    if (!out.Flush()) {
+      if (out.pipe_closed()) return SignalExitStatus(SIGPIPE);  // the reader stopped: quietly
+      ScriptMessage("removed " + Named(chosen, utf8) + ", but standard output failed: " + std::strerror(out.error()));
+      return kScriptFileFailure;
+    }
   }
   return kScriptDone;
+}
+
+// --remove and --remove-record, --dry-run among them.
+int Remove(const CommandLine& line, bool utf8, RunWrites writes, ScriptHost& host) {
+  if (!line.yes && !line.dry_run && !::isatty(STDIN_FILENO)) {
+    ScriptMessage("not removing without --yes when standard input is not a terminal");
+    return kScriptUsage;
+  }
+  DbList list;
+  if (const std::optional<int> status = OpenForRemoval(line, writes, host, list)) return *status;
+  EntryInUse chosen;
+  if (const std::optional<int> status = FindEntry(line, utf8, writes, list, chosen)) return *status;
+  if (const std::optional<int> status = Confirm(line, utf8, list, chosen)) return *status;
+  return WriteRemoval(line, utf8, list, chosen);
 }
 
 }  // namespace
@@ -281,14 +367,15 @@ int Remove(const CommandLine& line, bool utf8) {
 ListResult WriteListing(DbList& list, ListFormat format, bool utf8, ScriptOutput& out) {
   bool first = true;
   ListResult result = ReadEntriesInUse(list, [&](const EntryInUse& in_use) {
+    const DatabaseEntry& entry = in_use.entry;
     if (format == ListFormat::Json) {
       out.Append(first ? "[\n  " : ",\n  ");
       char* at = out.Room(kJsonEntryRoom);
-      out.Advance(WriteJsonEntry(at, in_use.record, in_use.entry.bytes.data() + 5, in_use.entry.bytes[4]));
+      out.Advance(WriteJsonEntry(at, in_use.record, entry.NameField(), entry.NameLength()));
     } else {
       char* at = out.Room(kListLineRoom);
-      out.Advance(WriteListLine(at, in_use.record, in_use.entry.bytes.data() + 5, in_use.entry.bytes[4], utf8,
-                                format == ListFormat::Records));
+      out.Advance(
+          WriteListLine(at, in_use.record, entry.NameField(), entry.NameLength(), utf8, format == ListFormat::Records));
     }
     first = false;
   });
@@ -296,13 +383,14 @@ ListResult WriteListing(DbList& list, ListFormat format, bool utf8, ScriptOutput
   return result;
 }
 
-int RunScriptMode(const CommandLine& line, bool utf8) {
+int RunScriptMode(const CommandLine& line, bool utf8, FileSystem& files) {
   // A listing piped into a program that stops reading ends quietly.
   std::signal(SIGPIPE, SIG_DFL);
   ScriptHost host;
-  MachineSession pc(host);
-  if (const RecordFileResult failure = InitRecordFiles()) return ReportFailure(*failure);
-  return line.action == CommandLine::Action::List ? List(line, utf8) : Remove(line, utf8);
+  MachineSession pc(host, files);
+  const RunWrites writes = line.action == CommandLine::Action::List || line.dry_run ? RunWrites::No : RunWrites::Yes;
+  if (const RecordFileResult failure = InitRecordFiles()) return ReportFailure(*failure, writes);
+  return line.action == CommandLine::Action::List ? List(line, utf8) : Remove(line, utf8, writes, host);
 }
 
 }  // namespace dbdel

@@ -4,6 +4,8 @@
 // another program. Files are built byte by byte; nothing here draws or
 // reports.
 #include "dblist/list_core.h"
+#include "support/file_double.h"
+#include "support/record_failure_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,11 @@ using testing::RecordFileImage;
 using testing::WriteFileBytes;
 
 // A fresh PC whose record layer has its buffers.
+// A read of more than one record: the load's block read.
+bool BlockRead(const testing::FileCallRecord& call) {
+  return call.op == testing::FileOp::Read && call.length > kEntrySize;
+}
+
 struct CorePc : testing::Pc {
   CorePc() { EXPECT_EQ(InitRecordFiles(), std::nullopt); }
 };
@@ -57,13 +64,16 @@ TEST(OpenDbList, TellsAFileThatWillNotOpenFromABrokenOne) {
     bool read_only;
     ListOutcome outcome;
     std::uint16_t code;
+    RecordStep step;
+    int system_error;
   };
   const Case cases[] = {
-      {"missing", std::nullopt, false, ListOutcome::NotOpened, kDosFileNotFound},
-      {"read-only", testing::DbListOf({"SALES"}), true, ListOutcome::NotOpened, kDosAccessDenied},
-      {"a header for 16-byte records", wrong_size.Build(), false, ListOutcome::Failed, kRecordSizeMismatch},
-      {"shorter than the header", Bytes(7, 0), false, ListOutcome::Failed, kRecordNotRead},
-      {"good", testing::DbListOf({"SALES"}), false, ListOutcome::Done, 0},
+      {"missing", std::nullopt, false, ListOutcome::NotOpened, kDosFileNotFound, RecordStep::Open, ENOENT},
+      {"read-only", testing::DbListOf({"SALES"}), true, ListOutcome::NotOpened, kDosAccessDenied, RecordStep::Open, 0},
+      {"a header for 16-byte records", wrong_size.Build(), false, ListOutcome::Failed, kRecordSizeMismatch,
+       RecordStep::Header, 0},
+      {"shorter than the header", Bytes(7, 0), false, ListOutcome::Failed, kRecordNotRead, RecordStep::Read, 0},
+      {"good", testing::DbListOf({"SALES"}), false, ListOutcome::Done, 0, RecordStep::Open, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -74,7 +84,7 @@ TEST(OpenDbList, TellsAFileThatWillNotOpenFromABrokenOne) {
     const ListResult open = OpenDbList(list);
     EXPECT_EQ(open.outcome, c.outcome);
     if (c.outcome != ListOutcome::Done) {
-      EXPECT_EQ(open.failure, (RecordFileFailure{c.code, 0, "DBList"}));
+      EXPECT_EQ(open.failure, (RecordFileFailure{c.code, 0, "DBList", c.step, c.system_error}));
     }
   }
 }
@@ -109,10 +119,11 @@ TEST(ReadEntriesInUse, StopsAtTheFirstRecordNotReadWhole) {
     int fault;
     std::int32_t record;               // the failure's
     std::vector<std::int32_t> handed;  // what came out before it
+    int system_error;                  // the reason the failure carries
   };
   const Case cases[] = {
-      {"the block read fails", EIO, 1, {}},
-      {"it gives half its bytes: 22 of 45", kShortTransfer, 2, {1}},
+      {"the block read fails", EIO, 1, {}, EIO},
+      {"it gives half its bytes: 22 of 45", testing::kShortTransfer, 2, {1}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -120,12 +131,12 @@ TEST(ReadEntriesInUse, StopsAtTheFirstRecordNotReadWhole) {
     WriteFileBytes("DBList", testing::DbListOf({"ALPHA", "BRAVO", "CHARLIE"}));
     DbList list;
     Open(list);
-    SetFileFaultHook([&c](FileCall call) { return call == FileCall::ReadBlock ? c.fault : 0; });
+    pc.files.FailWhen([&c](const testing::FileCallRecord& call) { return BlockRead(call) ? c.fault : 0; });
     std::vector<std::int32_t> seen;
     const ListResult read = ReadEntriesInUse(list, [&seen](const EntryInUse& e) { seen.push_back(e.record); });
-    SetFileFaultHook(nullptr);
+    pc.files.FailWhen(nullptr);
     EXPECT_EQ(read.outcome, ListOutcome::Failed);
-    EXPECT_EQ(read.failure, (RecordFileFailure{kRecordNotRead, c.record, "DBList"}));
+    EXPECT_EQ(read.failure, (RecordFileFailure{kRecordNotRead, c.record, "DBList", RecordStep::Read, c.system_error}));
     EXPECT_EQ(seen, c.handed);
   }
 }
@@ -150,9 +161,9 @@ TEST(ReadEntriesInUse, ReadsInLargeBlocksAndLosesNoRecordAtTheirEdges) {
   DbList list;
   Open(list);
   int block_reads = 0;
-  SetFileFaultHook([&block_reads](FileCall call) {
-    EXPECT_NE(call, FileCall::Read) << "a record read on its own";
-    block_reads += call == FileCall::ReadBlock;
+  pc.files.FailWhen([&block_reads](const testing::FileCallRecord& call) {
+    EXPECT_FALSE(call.op == testing::FileOp::Read && !BlockRead(call)) << "a record read on its own";
+    block_reads += BlockRead(call);
     return 0;
   });
   std::vector<std::int32_t> records;
@@ -161,7 +172,7 @@ TEST(ReadEntriesInUse, ReadsInLargeBlocksAndLosesNoRecordAtTheirEdges) {
     records.push_back(e.record);
     names.push_back(e.entry.DatabaseName());
   });
-  SetFileFaultHook(nullptr);
+  pc.files.FailWhen(nullptr);
   EXPECT_EQ(read.outcome, ListOutcome::Done);
   EXPECT_EQ(records, in_use);
   EXPECT_EQ(names.back(), "R" + std::to_string(kRecords));
@@ -211,7 +222,8 @@ TEST(ReadEntriesInUse, AnEndingSignalStopsTheReadingBetweenBlocks) {
     SCOPED_TRACE(signal);
     testing::TempDir dir;
     SignalledHost host(1, signal);  // quiet for the first block only
-    MachineSession session(host);
+    testing::FileDouble files;
+    MachineSession session(host, files);
     ASSERT_EQ(InitRecordFiles(), std::nullopt);
     WriteFileBytes("DBList", ListInUseAt({1, kB, kB + 1, kRecords}));
     const Bytes before = ReadFileBytes("DBList");
@@ -243,8 +255,8 @@ TEST(OpenDbList, AListAnotherProcessHoldsIsLockedUntilItLetsGo) {
   DbList list;
   const ListResult open = OpenDbList(list);
   EXPECT_EQ(open.outcome, ListOutcome::Locked);
-  EXPECT_EQ(open.failure, (RecordFileFailure{kDosLockViolation, 0, "DBList"}));
-  EXPECT_FALSE(list.ListFile.File.open);
+  EXPECT_EQ(open.failure, (RecordFileFailure{kDosLockViolation, 0, "DBList", RecordStep::Open, 0}));
+  EXPECT_FALSE(list.Records.File.open);
   EXPECT_EQ(OpenDescriptors(), descriptors) << "the failed attempt left its descriptor open";
   // Only to read it, a list needs no lock.
   DbList listing;
@@ -262,10 +274,10 @@ TEST(OpenDbList, AListAnotherProcessHoldsIsLockedUntilItLetsGo) {
 TEST(OpenDbList, AFileSystemWithoutLocksDoesNotStopTheOpen) {
   CorePc pc;
   WriteFileBytes("DBList", testing::DbListOf({"SALES"}));
-  SetFileFaultHook([](FileCall call) { return call == FileCall::Lock ? ENOLCK : 0; });
+  pc.files.FailEvery(testing::FileOp::Lock, ENOLCK);
   DbList list;
   EXPECT_EQ(OpenDbList(list).outcome, ListOutcome::Done);
-  SetFileFaultHook(nullptr);
+  pc.files.FailWhen(nullptr);
   EXPECT_EQ(ReadAll(list).size(), 1u);
 }
 
@@ -471,11 +483,11 @@ TEST(CloseDbList, HandsBackAFailedHeaderWrite) {
   DbList list;
   Open(list);
   ReadAll(list);
-  SetFileFaultHook([](FileCall call) { return call == FileCall::Write ? ENOSPC : 0; });
+  pc.files.FailEvery(testing::FileOp::Write, ENOSPC);
   const ListResult close = CloseDbList(list, false);
-  SetFileFaultHook(nullptr);
+  pc.files.FailWhen(nullptr);
   EXPECT_EQ(close.outcome, ListOutcome::Failed);
-  EXPECT_EQ(close.failure, (RecordFileFailure{kRecordNotWritten, 0, "DBList"}));
+  EXPECT_EQ(close.failure, (RecordFileFailure{kRecordNotWritten, 0, "DBList", RecordStep::Write, ENOSPC}));
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ usage_case 2 "dbdel: extra operand 'B'" A B
 usage_case 2 "dbdel: --restore-screen does not go with --list" -r --list
 usage_case 1 "dbdel: cannot use directory '$work/none': No such file or directory" "$work/none"
 usage_case 1 "dbdel: cannot use directory '$here/DBList': Not a directory" "$here/DBList"
+# An empty DIR (a script's unset variable) names no directory, never the current one.
+usage_case 1 "dbdel: cannot use directory '': No such file or directory" "''"
 cmp -s "$here/DBList" "$work/.here-before" || fail "a usage error changed DBList"
 
 # Messages say "dbdel: " however the program was called.

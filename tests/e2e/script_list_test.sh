@@ -52,10 +52,16 @@ LC_ALL=C "$DBDEL" --list --json >.json || fail "--json: exit status"
 # A closed pipe ends the listing quietly.
 "$DBDEL" --list 2>.err | head -1 >/dev/null
 [ ! -s .err ] || fail "a closed pipe: $(cat .err)"
-# A failed write is a message and status 3.
+# A failed write is a message and status 3; --help and --version, as the
+# usual tools do, say so and end with 1.
 "$DBDEL" --list >/dev/full 2>.err
 [ $? = 3 ] || fail "/dev/full: status"
-grep -q '^dbdel: ' .err || fail "/dev/full: no message"
+[ "$(cat .err)" = "dbdel: write error: No space left on device" ] || fail "/dev/full: $(cat .err)"
+for option in --help --version; do
+  "$DBDEL" $option >/dev/full 2>.err
+  [ $? = 1 ] || fail "$option to /dev/full: status"
+  [ "$(cat .err)" = "dbdel: write error: No space left on device" ] || fail "$option to /dev/full: $(cat .err)"
+done
 
 # Read-only lists are listed.
 cp DBList .full
@@ -72,12 +78,15 @@ rm DBList
 [ $? = 0 ] && [ ! -s .out ] && [ ! -s .err ] || fail "no DBList"
 [ "$("$DBDEL" --list --json)" = "[]" ] || fail "no DBList: --json"
 
-# A broken header: the fatal box's error line on stderr, the report file, status 3.
+# A broken header: what failed, in plain words, on stderr, and status 3; a
+# listing only reads, so it writes no report file (nor anything else).
 dblist DBList --record-size 14 ALPHA
+before=$(ls -A)
 "$DBDEL" --list >.out 2>.err
 [ $? = 3 ] || fail "broken header: status"
-[ "$(cat .err)" = "dbdel: DBList, record 0: 1003: Run REZorev without the /E- option for debugging info." ] ||
+[ "$(cat .err)" = "dbdel: DBList, record 0: the header's record size is not 15 (1003)" ] ||
   fail "broken header: $(cat .err)"
-grep -q '^Error 1003: Run REZorev' REDAZAV.ERR && grep -q '^File: DBList' REDAZAV.ERR || fail "no report file"
+[ ! -e REDAZAV.ERR ] || fail "--list wrote REDAZAV.ERR"
+[ "$(ls -A)" = "$before" ] || fail "--list left files: $(ls -A)"
 [ ! -e CONTROL ] || fail "CONTROL was made"
 pass

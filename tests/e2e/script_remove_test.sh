@@ -87,6 +87,12 @@ expect 1 "" "dbdel: no DBList in ." "$DBDEL" --remove ONLY -y
 mkdir sub
 expect 1 "" "dbdel: no DBList in sub" "$DBDEL" --remove ONLY -y sub
 expect 1 "" "dbdel: cannot use directory 'none': No such file or directory" "$DBDEL" --remove ONLY -y none
+# An empty DIR, from a script whose variable is unset, removes nothing here.
+list_of DBList ONLY
+cp DBList .before
+expect 1 "" "dbdel: cannot use directory '': No such file or directory" "$DBDEL" --remove ONLY -y ""
+expect 1 "" "dbdel: cannot use directory '': No such file or directory" "$DBDEL" --list ""
+same_file DBList .before "an empty DIR"
 list_of DBList -
 expect 1 "" "dbdel: DBList has no entries in use" "$DBDEL" --remove ONLY -y
 list_of DBList ALPHA
@@ -94,8 +100,33 @@ chmod u-w DBList
 expect 3 "" "dbdel: DBList is read-only" "$DBDEL" --remove ALPHA -y
 chmod u+w DBList
 dblist DBList --record-size 14 ALPHA
-expect 3 "" "dbdel: DBList, record 0: 1003: Run REZorev without the /E- option for debugging info." \
-  "$DBDEL" --remove ALPHA -y
+expect 3 "" "dbdel: DBList, record 0: the header's record size is not 15 (1003)" "$DBDEL" --remove ALPHA -y
 grep -q '^Record: 0' REDAZAV.ERR || fail "no report file"
 [ ! -e CONTROL ] || fail "CONTROL was made"
+
+# Standard output that fails: --dry-run says so; a removal already done says
+# that it was, and that the output failed; both end with 3.
+list_of DBList ALPHA BRAVO
+"$DBDEL" --remove ALPHA --dry-run >/dev/full 2>.err
+[ $? = 3 ] && [ "$(cat .err)" = "dbdel: write error: No space left on device" ] || fail "--dry-run to /dev/full: $(cat .err)"
+"$DBDEL" --remove ALPHA -y -v >/dev/full 2>.err
+[ $? = 3 ] || fail "-v to /dev/full: status"
+[ "$(cat .err)" = "dbdel: removed ALPHA (record 1), but standard output failed: No space left on device" ] ||
+  fail "-v to /dev/full: $(cat .err)"
+list_of .expected + BRAVO
+same_file DBList .expected "-v to /dev/full"
+
+# A damaged list whose million records are all zeros: each is in use under an
+# empty name. The message names ten records and counts the rest, whatever
+# the file holds, and nothing is removed.
+dblist DBList
+head -c 15000000 /dev/zero >>DBList
+cp DBList .before
+"$DBDEL" --remove '' --yes >.out 2>.err
+[ $? = 1 ] || fail "a million empty names: status"
+[ "$(cat .err)" = "dbdel:  is the name of records 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 999990 more; choose one with --remove-record" ] ||
+  fail "a million empty names: $(head -c 300 .err)"
+[ "$(stat -c %s .err)" -lt 1024 ] || fail "a million empty names: $(stat -c %s .err) bytes of message"
+cmp -s DBList .before || fail "a million empty names: DBList changed"
+rm -f .before
 pass

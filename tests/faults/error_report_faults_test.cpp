@@ -7,6 +7,7 @@
 
 #include "faults/fault_injection.h"
 #include "main/run_dbdel.h"
+#include "support/file_double.h"
 #include "support/scripted_host.h"
 
 namespace dbdel::faults {
@@ -15,9 +16,9 @@ namespace {
 namespace keys = testing::keys;
 
 // The report's calls. The header's record size is wrong (error 1003).
-constexpr Operation kCreate{FileCall::Create, "REDAZAV.ERR"};
-constexpr Operation kWrite{FileCall::Write, "REDAZAV.ERR"};
-constexpr Operation kClose{FileCall::Close, "REDAZAV.ERR"};
+constexpr Operation kCreate{FileOp::Open, "REDAZAV.ERR"};  // the only open of it: the create
+constexpr Operation kWrite{FileOp::Write, "REDAZAV.ERR"};
+constexpr Operation kClose{FileOp::Close, "REDAZAV.ERR"};
 
 // What REDAZAV.ERR holds afterwards.
 enum class Report { None, Empty, FirstHalf, Whole };
@@ -34,8 +35,9 @@ Bytes WholeReport() {
   testing::TempDir dir;
   testing::WriteFileBytes("CONTROL", testing::ControlBytes(14, 1, 0x1E, 0x4F));
   testing::WriteFileBytes("DBList", WrongSizeList());
+  testing::FileDouble files;
   testing::ScriptedHost host{keys::kEnter};
-  RunDbdel(host);
+  RunDbdel(host, files);
   return testing::ReadFileBytes("REDAZAV.ERR");
 }
 
@@ -54,15 +56,16 @@ TEST(ErrorReportFaults, TheBoxTellsWhatBecameOfTheFile) {
       {kClose, kEio, Report::Whole},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(CallName(c.call.call)) + " of REDAZAV.ERR fails with " + c.fault.name);
+    SCOPED_TRACE(std::string(testing::OpName(c.call.op)) + " of REDAZAV.ERR fails with " + c.fault.name);
     testing::TempDir dir;
     const Bytes control = testing::ControlBytes(14, 1, 0x1E, 0x4F);
     testing::WriteFileBytes("CONTROL", control);
     testing::WriteFileBytes("DBList", WrongSizeList());
+    testing::FileDouble files;
     testing::ScriptedHost host{keys::kEnter};
     bool fired = false;
-    FailOperation(c.call, c.fault, fired);
-    EXPECT_EQ(RunDbdel(host), 0);
+    FailOperation(files, c.call, c.fault, fired);
+    EXPECT_EQ(RunDbdel(host, files), 0);
     EXPECT_TRUE(fired);
     EXPECT_EQ(host.keys_left(), 0u);
 
@@ -93,8 +96,9 @@ TEST(ErrorReportFaults, AReadOnlyOldReportIsLeftAlone) {
   const Bytes old = {'o', 'l', 'd', '\r', '\n'};
   testing::WriteFileBytes("REDAZAV.ERR", old);
   testing::SetReadOnly("REDAZAV.ERR", true);
+  testing::FileDouble files;
   testing::ScriptedHost host{keys::kEnter};
-  EXPECT_EQ(RunDbdel(host), 0);
+  EXPECT_EQ(RunDbdel(host, files), 0);
   EXPECT_EQ(testing::TextAt(host.ScreenAtKey(0), 22, 20, 39), "Could not create error file REDAZAV.ERR");
   EXPECT_EQ(testing::ReadFileBytes("REDAZAV.ERR"), old);
   EXPECT_EQ(testing::ReadFileBytes("DBList"), WrongSizeList());

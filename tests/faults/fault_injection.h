@@ -1,7 +1,7 @@
-// Shared by the fault tests: a hook that fails one chosen file call of a
-// run, the faults it can inject, and the checks every faulty run must pass
-// (DBList keeps every entry in use but the chosen one, its header keeps its
-// values, and the fatal report says what it did).
+// Shared by the fault tests: the calls of a run named by what they do, the
+// faults the file double can inject into one of them, and the checks every
+// faulty run must pass (DBList keeps every entry in use but the chosen one,
+// its header keeps its values, and the fatal report says what it did).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,13 +12,15 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/dos_files.h"
+#include "support/file_double.h"
 #include "support/files.h"
 #include "support/screen_reading.h"
 
 namespace dbdel::faults {
 
 using testing::Bytes;
+using testing::FileCallRecord;
+using testing::FileOp;
 
 // One fault: the errno the call fails with, or kShortTransfer; or, with
 // change set, no failure but another program changing the files just before
@@ -26,75 +28,50 @@ using testing::Bytes;
 struct Fault {
   const char* name;
   int value;
-  void (*change)(const FileCallInfo& call) = nullptr;
+  void (*change)(const FileCallRecord& call) = nullptr;
 };
 inline constexpr Fault kEio{"EIO", EIO};
 inline constexpr Fault kEnospc{"ENOSPC", ENOSPC};
 inline constexpr Fault kEacces{"EACCES", EACCES};
-inline constexpr Fault kShort{"short transfer", kShortTransfer};
+inline constexpr Fault kShort{"short transfer", testing::kShortTransfer};
 
 // The DOS code an errno becomes: EIO is DOS's general failure.
 inline constexpr int kDosGeneralFailure = 31;
 
-inline const char* CallName(FileCall call) {
-  switch (call) {
-    case FileCall::Open: return "open";
-    case FileCall::Create: return "create";
-    case FileCall::Read: return "read";
-    case FileCall::Write: return "write";
-    case FileCall::Close: return "close";
-    case FileCall::Delete: return "delete";
-    case FileCall::Stat: return "stat";
-    case FileCall::ReadBlock: return "block read";
-    case FileCall::Lock: return "lock";
-    case FileCall::Identify: return "identify";
-  }
-  return "?";
-}
-
 // One file call of a run, named by what it does rather than by its place in
 // the run, so that calls added elsewhere do not change which one it is: its
-// kind, its file, the byte position of a read or write, and which of the
-// calls alike it is (0: the first).
+// operation, its file (as the disk names it), the byte position of a read or
+// write, and which of the calls alike it is (0: the first).
 struct Operation {
-  FileCall call;
+  FileOp op;
   std::string_view file;
   std::uint64_t position = 0;
   int nth = 0;
 };
 
 // Whether a call is one of the calls alike that an operation names.
-inline bool Alike(const FileCallInfo& info, const Operation& op) {
-  return info.call == op.call && info.name == op.file && info.position == op.position;
+inline bool Alike(const FileCallRecord& call, const Operation& op) {
+  return call.op == op.op && call.path == op.file && call.position == op.position;
 }
 
 // A call as the tables write it: "read DBList @15".
-inline std::string Describe(FileCall call, std::string_view file, std::uint64_t position) {
-  std::string text = std::string(CallName(call)) + " " + std::string(file);
-  if (call == FileCall::Read || call == FileCall::Write || call == FileCall::ReadBlock) {
-    text += " @" + std::to_string(position);
-  }
+inline std::string Describe(const Operation& op) {
+  std::string text = std::string(testing::OpName(op.op)) + " " + std::string(op.file);
+  if (op.op == FileOp::Read || op.op == FileOp::Write) text += " @" + std::to_string(op.position);
   return text;
 }
-
-// Records every file call of the next session, described.
-inline void RecordCalls(std::vector<std::string>& calls) {
-  calls.clear();
-  SetFileFaultHook([&calls](const FileCallInfo& info) {
-    calls.push_back(Describe(info.call, info.name, info.position));
-    return 0;
-  });
+inline std::string Describe(const FileCallRecord& call) {
+  return Describe(Operation{call.op, call.path, call.position});
 }
 
-// Fails the operation's call in the next session with the fault (or makes
-// the fault's change just before it); `fired`
-// tells afterwards whether the run made that call.
-inline void FailOperation(const Operation& op, Fault fault, bool& fired) {
+// Fails the operation's call with the fault (or makes the fault's change
+// just before it); `fired` tells afterwards whether the run made that call.
+inline void FailOperation(testing::FileDouble& files, const Operation& op, Fault fault, bool& fired) {
   fired = false;
-  SetFileFaultHook([op, fault, &fired, seen = 0](const FileCallInfo& info) mutable {
-    if (!Alike(info, op) || seen++ != op.nth) return 0;
+  files.FailWhen([op, fault, &fired, seen = 0](const FileCallRecord& call) mutable {
+    if (!Alike(call, op) || seen++ != op.nth) return 0;
     fired = true;
-    if (fault.change) fault.change(info);
+    if (fault.change) fault.change(call);
     return fault.value;
   });
 }
@@ -130,16 +107,21 @@ inline void ExpectEntriesKept(const Bytes& before, std::size_t chosen) {
   }
 }
 
+// REDAZAV.ERR holds the report of error `code` for record `record` of DBList.
+inline void ExpectReportFile(int code, int record) {
+  const Bytes report = testing::ReadFileBytes("REDAZAV.ERR");
+  const std::string text(report.begin(), report.end());
+  EXPECT_NE(text.find("\r\nError " + std::to_string(code) + ": "), std::string::npos) << text;
+  EXPECT_NE(text.find("File: DBList\r\nRecord: " + std::to_string(record) + "\r\n"), std::string::npos) << text;
+}
+
 // The fatal report of error `code` for record `record` of DBList: on the
 // screen (the box's line and footer) and in REDAZAV.ERR.
 inline void ExpectFatalReport(const DisplayedPage& box, int code, int record) {
   const std::string number = std::to_string(code) + ": Run REZorev";
   EXPECT_EQ(testing::TextAt(box, 20, 8, static_cast<int>(number.size())), number);
   EXPECT_EQ(testing::TextAt(box, 22, 21, 36), "See REDAZAV.ERR for more information");
-  const Bytes report = testing::ReadFileBytes("REDAZAV.ERR");
-  const std::string text(report.begin(), report.end());
-  EXPECT_NE(text.find("\r\nError " + std::to_string(code) + ": "), std::string::npos) << text;
-  EXPECT_NE(text.find("File: DBList\r\nRecord: " + std::to_string(record) + "\r\n"), std::string::npos) << text;
+  ExpectReportFile(code, record);
 }
 
 }  // namespace dbdel::faults

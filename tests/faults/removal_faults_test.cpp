@@ -1,21 +1,31 @@
 // A removal with each of its file calls failing in turn, with every fault
-// that call can meet: the run must take the road that the failure calls for
-// (the fatal report with its code and record, a prompt, the message that
-// DBList was changed, or nothing at all), and DBList must keep every entry in
-// use but the chosen one. Other rows have another program change DBList just
-// before one of the calls: what it wrote must survive. The rows name their
-// call by what it does (the header read, the record write, ...).
+// that call can meet, in both front ends: the screen's removal (Down, Enter,
+// "y") and the script mode's `--remove-record N --yes`. Each row says what
+// each front end does: the screen takes the road the failure calls for (the
+// fatal report with its code and record, a prompt, the message that DBList
+// was changed, or going on), the script mode says so on stderr and ends with
+// its exit status; and DBList must keep every entry in use but the chosen
+// one. Other rows have another program change DBList just before one of the
+// calls: what it wrote must survive. The rows name their call by what it does
+// (the header read, the record write, ...).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "faults/fault_injection.h"
 #include "main/run_dbdel.h"
+#include "report/fatal_report.h"
+#include "script/script_mode.h"
+#include "support/captured_output.h"
 #include "support/scripted_host.h"
 
 namespace dbdel::faults {
@@ -23,31 +33,66 @@ namespace {
 
 namespace keys = testing::keys;
 
-// What the user is asked before the list shows, if anything.
+// What the user is asked on the screen before the list shows, if anything.
 enum class Prompt { None, ControlMissing, Retry };
-// How the run ends: after the removal or the question; on "There are no
-// databases to delete"; in the fatal report; on the message that DBList was
-// changed (nothing removed).
+// How the screen's run ends: after the removal or the question; on "There
+// are no databases to delete"; in the fatal report; on the message that
+// DBList was changed (nothing removed).
 enum class Ends { Normally, NothingToDelete, Fatal, ListChanged };
 // DBList afterwards: as before; with the chosen record removed (and the
 // header rewritten); erased; only with the other entries kept; or exactly as
 // the other program left it.
 enum class List { Unchanged, Removed, Erased, OthersKept, AsChanged };
 
-struct Step {
-  std::string_view what;
-  Operation op;
-  bool after_selection;  // the call comes after the user chose and confirmed
-};
-
-struct Case {
-  std::string_view step;  // the Step's what
-  Fault fault;
+// What the screen's removal does.
+struct OnScreen {
   Prompt prompt;
   Ends ends;
   int code;    // the fatal report's error number
   int record;  // and its record
   List list;
+};
+constexpr OnScreen Screen(List list, Prompt prompt = Prompt::None) { return {prompt, Ends::Normally, 0, 0, list}; }
+constexpr OnScreen ScreenFatal(int code, int record, List list) {
+  return {Prompt::None, Ends::Fatal, code, record, list};
+}
+constexpr OnScreen ScreenChanged(List list) { return {Prompt::None, Ends::ListChanged, 0, 0, list}; }
+constexpr OnScreen kNothingToDelete{Prompt::None, Ends::NothingToDelete, 0, 0, List::Unchanged};
+
+// What `--remove-record N --yes` does: its exit status and the line it
+// writes on stderr after "dbdel: " (empty: none). For a record-file failure
+// (report set) the line is "DBList, record R: WHAT[: REASON] (CODE)", the
+// reason being the fault's errno where it has one, and REDAZAV.ERR holds
+// the report.
+struct InScript {
+  int status;
+  std::string_view message;
+  List list;
+  bool report = false;
+  int code = 0;
+  int record = 0;
+  std::string_view what;  // a record-file failure: what failed
+};
+constexpr InScript Script(List list) { return {kScriptDone, "", list, false, 0, 0, ""}; }
+constexpr InScript ScriptSays(int status, std::string_view message, List list) {
+  return {status, message, list, false, 0, 0, ""};
+}
+constexpr std::string_view kChanged = "DBList was changed by another program; nothing was removed";
+constexpr InScript ScriptChanged(List list) { return {kScriptBusy, kChanged, list, false, 0, 0, ""}; }
+constexpr std::string_view kCannotOpenDenied = "cannot open DBList: Permission denied";
+constexpr std::string_view kCannotOpenEio = "cannot open DBList: Input/output error";
+
+struct Step {
+  std::string_view what;
+  Operation op;                  // its nth is counted by Numbered
+  bool after_selection = false;  // the call comes after the user chose and confirmed
+};
+
+struct Case {
+  std::string_view step;  // the Step's what
+  Fault fault;
+  std::optional<OnScreen> screen;  // none: the screen makes no such call
+  std::optional<InScript> script;  // none: the script mode makes no such call
 };
 
 constexpr std::uint64_t kRecord1 = kRecordSize;
@@ -64,26 +109,26 @@ void Rewrite(const Bytes& bytes) {
   file.close();
   g_changed = testing::ReadFileBytes("DBList");
 }
-void ChangeHeader(const FileCallInfo&) {
+void ChangeHeader(const FileCallRecord&) {
   Bytes bytes = testing::ReadFileBytes("DBList");
   bytes[4] ^= 1;  // FreeCount
   Rewrite(bytes);
 }
-void ChangeRecord(const FileCallInfo& call) {
+void ChangeRecord(const FileCallRecord& call) {
   Bytes bytes = testing::ReadFileBytes("DBList");
   bytes[call.position + 5] ^= 0x20;  // the first letter of the name
   Rewrite(bytes);
 }
-void Shorten(const FileCallInfo&) {
+void Shorten(const FileCallRecord&) {
   std::filesystem::resize_file("DBList", kRecordSize);
   g_changed = testing::ReadFileBytes("DBList");
 }
-void AddEntry(const FileCallInfo&) {
+void AddEntry(const FileCallRecord&) {
   std::ofstream("DBList", std::ios::app | std::ios::binary).write("\0\0\0\0\4NEWS\0\0\0\0\0\0", 15);
   g_changed = testing::ReadFileBytes("DBList");
 }
 // Another list put in DBList's place under its name.
-void Replace(const FileCallInfo&) {
+void Replace(const FileCallRecord&) {
   g_changed = testing::DbListOf({"OTHER", "LIST"});
   testing::WriteFileBytes("DBList.new", g_changed);
   std::filesystem::rename("DBList.new", "DBList");
@@ -97,159 +142,276 @@ constexpr Fault kShortened{"another program cutting DBList to its header", 0, Sh
 constexpr Fault kEntryAdded{"another program adding an entry", 0, AddEntry};
 constexpr Fault kReplaced{"another program putting another list in DBList's place", 0, Replace};
 
-// The same calls begin every removal: CONTROL's test and read (which names
-// it in small letters), the test for DBList, and its opening.
-constexpr Step kOpeningSteps[] = {
-    {"CONTROL existence test: open", {FileCall::Open, "CONTROL"}, false},
-    {"CONTROL existence test: close", {FileCall::Close, "CONTROL"}, false},
-    {"CONTROL: open", {FileCall::Open, "control"}, false},
-    {"CONTROL: read", {FileCall::Read, "control"}, false},
-    {"CONTROL: close", {FileCall::Close, "control"}, false},
-    {"DBList existence test: open", {FileCall::Open, "DBList"}, false},
-    {"DBList existence test: close", {FileCall::Close, "DBList"}, false},
-    {"DBList: open", {FileCall::Open, "DBList", 0, 1}, false},
-    {"DBList: lock", {FileCall::Lock, "DBList"}, false},
-    {"DBList: header read", {FileCall::Read, "DBList"}, false},
-    {"DBList: size", {FileCall::Stat, "DBList"}, false},
-    {"records read", {FileCall::ReadBlock, "DBList", kRecord1}, false},
-    // The checks before the removal's write.
-    {"open file's identity before the removal", {FileCall::Identify, "DBList"}, true},
-    {"name's identity before the removal", {FileCall::Identify, "DBList", 0, 1}, true},
-    {"header check before the removal", {FileCall::Read, "DBList", 0, 1}, true},
+// The calls that begin the screen's removal: CONTROL's test and read (which
+// names it in small letters, so that its name is looked for in the
+// directory), and the test for DBList.
+const std::vector<Step> kScreenOpening = {
+    {"CONTROL existence test: look-up", {FileOp::LinkStatus, "CONTROL"}},
+    {"CONTROL existence test: open", {FileOp::Open, "CONTROL"}},
+    {"CONTROL existence test: open's check", {FileOp::Status, "CONTROL"}},
+    {"CONTROL existence test: close", {FileOp::Close, "CONTROL"}},
+    {"CONTROL: look-up of the name in small letters", {FileOp::LinkStatus, "control"}},
+    {"CONTROL: the directory read for that name", {FileOp::ReadDirectory, "."}},
+    {"CONTROL: open", {FileOp::Open, "CONTROL"}},
+    {"CONTROL: open's check", {FileOp::Status, "CONTROL"}},
+    {"CONTROL: read", {FileOp::Read, "CONTROL"}},
+    {"CONTROL: close", {FileOp::Close, "CONTROL"}},
+    {"DBList existence test: look-up", {FileOp::LinkStatus, "DBList"}},
+    {"DBList existence test: open", {FileOp::Open, "DBList"}},
+    {"DBList existence test: open's check", {FileOp::Status, "DBList"}},
+    {"DBList existence test: close", {FileOp::Close, "DBList"}},
 };
 
-std::vector<Step> Steps(std::initializer_list<Step> rest) {
-  std::vector<Step> steps(std::begin(kOpeningSteps), std::end(kOpeningSteps));
-  steps.insert(steps.end(), rest);
-  return steps;
-}
+// The script mode's own check of DBList before it opens the list.
+const std::vector<Step> kScriptOpening = {
+    {"the script's check: look-up", {FileOp::LinkStatus, "DBList"}},
+    {"the script's check: status", {FileOp::Stat, "DBList"}},
+    {"the script's check: open", {FileOp::Open, "DBList"}},
+    {"the script's check: close", {FileOp::Close, "DBList"}},
+};
+
+// The list's opening and load, then the checks before the removal's write.
+const std::vector<Step> kListOpening = {
+    {"DBList: look-up", {FileOp::LinkStatus, "DBList"}},
+    {"DBList: open", {FileOp::Open, "DBList"}},
+    {"DBList: open's check", {FileOp::Status, "DBList"}},
+    {"DBList: lock", {FileOp::Lock, "DBList"}},
+    {"DBList: header read", {FileOp::Read, "DBList"}},
+    {"DBList: size", {FileOp::Status, "DBList"}},
+    {"records read", {FileOp::Read, "DBList", kRecord1}},
+    {"open file's identity before the removal", {FileOp::Status, "DBList"}, true},
+    {"name's look-up before the removal", {FileOp::LinkStatus, "DBList"}, true},
+    {"name's identity before the removal", {FileOp::Stat, "DBList"}, true},
+    {"header check before the removal", {FileOp::Read, "DBList"}, true},
+};
 
 // Removing the second of three entries.
-const std::vector<Step> kThreeEntries = Steps({
-    {"record check before the removal", {FileCall::Read, "DBList", kRecord2}, true},
-    {"record marked deleted", {FileCall::Write, "DBList", kRecord2}, true},
-    {"header check at the close", {FileCall::Read, "DBList", 0, 2}, true},
-    {"header written", {FileCall::Write, "DBList"}, true},
-    {"DBList closed", {FileCall::Close, "DBList", 0, 1}, true},
-});
-
-// Removing the only entry, which erases the file: the header is written, the
-// file read again, the name checked and deleted, and the file closed.
-const std::vector<Step> kOneEntry = Steps({
-    {"record check before the removal", {FileCall::Read, "DBList", kRecord1}, true},
-    {"record marked deleted", {FileCall::Write, "DBList", kRecord1}, true},
-    {"header check at the close", {FileCall::Read, "DBList", 0, 2}, true},
-    {"header written", {FileCall::Write, "DBList"}, true},
-    {"size before the erase", {FileCall::Stat, "DBList", 0, 1}, true},
-    {"records read again before the erase", {FileCall::ReadBlock, "DBList", kRecord1, 1}, true},
-    {"open file's identity before the delete", {FileCall::Identify, "DBList", 0, 2}, true},
-    {"name's identity before the delete", {FileCall::Identify, "DBList", 0, 3}, true},
-    {"DBList deleted", {FileCall::Delete, "DBList"}, true},
-    {"DBList closed", {FileCall::Close, "DBList", 0, 1}, true},
-});
-
-// The faults of the opening calls, the same for both lists.
-std::vector<Case> OpeningCases() {
+// The chosen record's status (bytes 0-3) and its other bytes, each written
+// and made durable in turn, then the header at the close, made durable too.
+std::vector<Step> RecordAndClose(std::uint64_t record) {
   return {
-      // A CONTROL that cannot be opened or read whole is told as missing.
-      {"CONTROL existence test: open", kEio, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
-      {"CONTROL existence test: open", kEacces, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
-      {"CONTROL existence test: close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-      {"CONTROL: open", kEio, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
-      {"CONTROL: open", kEacces, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
-      {"CONTROL: read", kEio, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
-      {"CONTROL: read", kShort, Prompt::ControlMissing, Ends::Normally, 0, 0, List::Removed},
-      {"CONTROL: close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-      {"DBList existence test: open", kEio, Prompt::None, Ends::NothingToDelete, 0, 0, List::Unchanged},
-      {"DBList existence test: open", kEacces, Prompt::None, Ends::NothingToDelete, 0, 0, List::Unchanged},
-      // The test's failed close is not left for the list's open to read.
-      {"DBList existence test: close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-      {"DBList: open", kEio, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
-      {"DBList: open", kEacces, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
-      // Held by another process: the retry prompt, and "y" gets it. A lock
-      // the file system cannot give: on without it.
-      {"DBList: lock", kEacces, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
-      {"DBList: lock", kEagain, Prompt::Retry, Ends::Normally, 0, 0, List::Removed},
-      {"DBList: lock", kEnolck, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-      {"DBList: lock", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-      {"DBList: header read", kEio, Prompt::None, Ends::Fatal, 100, 0, List::Unchanged},
-      {"DBList: header read", kShort, Prompt::None, Ends::Fatal, 100, 0, List::Unchanged},
-      {"DBList: size", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Unchanged},
-      // The records come in one block: a failed or short one is a failed
-      // read of the first record not read whole.
-      {"records read", kEio, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
-      // A check whose own call fails counts as a change: nothing is written.
-      {"open file's identity before the removal", kEio, Prompt::None, Ends::ListChanged, 0, 0, List::Unchanged},
-      {"name's identity before the removal", kEio, Prompt::None, Ends::ListChanged, 0, 0, List::Unchanged},
-      {"name's identity before the removal", kReplaced, Prompt::None, Ends::ListChanged, 0, 0, List::AsChanged},
-      {"header check before the removal", kEio, Prompt::None, Ends::ListChanged, 0, 0, List::Unchanged},
-      {"header check before the removal", kShort, Prompt::None, Ends::ListChanged, 0, 0, List::Unchanged},
-      {"header check before the removal", kHeaderChanged, Prompt::None, Ends::ListChanged, 0, 0, List::AsChanged},
-      {"record check before the removal", kEio, Prompt::None, Ends::ListChanged, 0, 0, List::Unchanged},
-      {"record check before the removal", kRecordChanged, Prompt::None, Ends::ListChanged, 0, 0, List::AsChanged},
-      {"record check before the removal", kShortened, Prompt::None, Ends::ListChanged, 0, 0, List::AsChanged},
+      {"record check before the removal", {FileOp::Read, "DBList", record}, true},
+      {"the record's status written", {FileOp::Write, "DBList", record}, true},
+      {"the record's status synced", {FileOp::Sync, "DBList"}, true},
+      {"the rest of the record written", {FileOp::Write, "DBList", record + 4}, true},
+      {"the record synced", {FileOp::Sync, "DBList"}, true},
+      {"header check at the close", {FileOp::Read, "DBList"}, true},
+      {"header written", {FileOp::Write, "DBList"}, true},
+      {"header synced", {FileOp::Sync, "DBList"}, true},
   };
 }
 
+const std::vector<Step> kRecord2AndClose = RecordAndClose(kRecord2);
+const std::vector<Step> kThreeEntriesTail = {
+    {"DBList closed", {FileOp::Close, "DBList"}, true},
+};
+
+// Removing the only entry, which erases the file: the header is written, the
+// file read again, the name checked and deleted, and the file closed.
+const std::vector<Step> kRecord1AndClose = RecordAndClose(kRecord1);
+const std::vector<Step> kOneEntryTail = {
+    {"size before the erase", {FileOp::Status, "DBList"}, true},
+    {"records read again before the erase", {FileOp::Read, "DBList", kRecord1}, true},
+    {"open file's identity before the delete", {FileOp::Status, "DBList"}, true},
+    {"name's look-up before the delete", {FileOp::LinkStatus, "DBList"}, true},
+    {"name's identity before the delete", {FileOp::Stat, "DBList"}, true},
+    {"the delete's look-up", {FileOp::LinkStatus, "DBList"}, true},
+    {"the delete's read-only check", {FileOp::LinkStatus, "DBList"}, true},
+    {"DBList deleted", {FileOp::Delete, "DBList"}, true},
+    {"the directory synced", {FileOp::SyncDirectory, "."}, true},
+    {"DBList closed", {FileOp::Close, "DBList"}, true},
+};
+
+// The steps one after another, each call numbered among the calls alike before it.
+std::vector<Step> Numbered(std::initializer_list<const std::vector<Step>*> parts) {
+  std::vector<Step> steps;
+  for (const std::vector<Step>* part : parts) steps.insert(steps.end(), part->begin(), part->end());
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    steps[i].op.nth = static_cast<int>(
+        std::count_if(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(i), [&](const Step& s) {
+          return s.op.op == steps[i].op.op && s.op.file == steps[i].op.file && s.op.position == steps[i].op.position;
+        }));
+  }
+  return steps;
+}
+
+// A row whose call both front ends make, with the same outcome: a
+// record-file failure (the fatal report; the message and exit 3), another
+// program's change or a check's (the message that DBList was changed; exit
+// 4), or going on (the list as it says; exit 0).
+Case BothFatal(std::string_view step, Fault fault, int code, int record, std::string_view what, List list) {
+  return {step, fault, ScreenFatal(code, record, list),
+          InScript{kScriptFileFailure, "", list, true, code, record, what}};
+}
+Case BothChanged(std::string_view step, Fault fault, List list) {
+  return {step, fault, ScreenChanged(list), ScriptChanged(list)};
+}
+Case BothGoOn(std::string_view step, Fault fault, List list) { return {step, fault, Screen(list), Script(list)}; }
+
+constexpr std::string_view kCannotRead = "cannot read";
+constexpr std::string_view kCannotWrite = "cannot write";
+constexpr std::string_view kCannotSync = "cannot sync";
+constexpr std::string_view kCannotPosition = "cannot position";
+constexpr std::string_view kCannotClose = "cannot close";
+
+// The calls only one front end makes.
+std::vector<Case> FrontEndOpeningCases() {
+  constexpr List kR = List::Removed;
+  return {
+      // A CONTROL that cannot be opened or read whole is told as missing; a
+      // failed look-up of a name is made good by the directory read.
+      {"CONTROL existence test: look-up", kEio, Screen(kR), {}},
+      {"CONTROL existence test: open", kEio, Screen(kR, Prompt::ControlMissing), {}},
+      {"CONTROL existence test: open", kEacces, Screen(kR, Prompt::ControlMissing), {}},
+      {"CONTROL existence test: open's check", kEio, Screen(kR, Prompt::ControlMissing), {}},
+      {"CONTROL existence test: close", kEio, Screen(kR), {}},
+      {"CONTROL: look-up of the name in small letters", kEio, Screen(kR), {}},
+      {"CONTROL: the directory read for that name", kEio, Screen(kR, Prompt::ControlMissing), {}},
+      {"CONTROL: open", kEio, Screen(kR, Prompt::ControlMissing), {}},
+      {"CONTROL: open", kEacces, Screen(kR, Prompt::ControlMissing), {}},
+      {"CONTROL: open's check", kEio, Screen(kR, Prompt::ControlMissing), {}},
+      {"CONTROL: read", kEio, Screen(kR, Prompt::ControlMissing), {}},
+      {"CONTROL: read", kShort, Screen(kR, Prompt::ControlMissing), {}},
+      {"CONTROL: close", kEio, Screen(kR), {}},
+      {"DBList existence test: look-up", kEio, Screen(kR), {}},
+      {"DBList existence test: open", kEio, kNothingToDelete, {}},
+      {"DBList existence test: open", kEacces, kNothingToDelete, {}},
+      {"DBList existence test: open's check", kEio, kNothingToDelete, {}},
+      // The test's failed close is not left for the list's open to read.
+      {"DBList existence test: close", kEio, Screen(kR), {}},
+      {"the script's check: look-up", kEio, {}, Script(kR)},
+      {"the script's check: status", kEio, {}, ScriptSays(kScriptFileFailure, kCannotOpenEio, List::Unchanged)},
+      {"the script's check: open", kEio, {}, ScriptSays(kScriptFileFailure, kCannotOpenEio, List::Unchanged)},
+      {"the script's check: open", kEacces, {}, ScriptSays(kScriptFileFailure, kCannotOpenDenied, List::Unchanged)},
+      {"the script's check: close", kEio, {}, Script(kR)},
+  };
+}
+
+// The faults of the list's opening and checks, the same for both lists. An
+// I/O error in a check is a failed read of what it was reading (record 0
+// for the header and the identities, the record for its own), never a
+// change; a short read, another program's bytes and a name that now names
+// another file are changes.
+std::vector<Case> ListOpeningCases(int chosen) {
+  constexpr List kR = List::Removed;
+  constexpr List kU = List::Unchanged;
+  constexpr List kC = List::AsChanged;
+  return {
+      BothGoOn("DBList: look-up", kEio, kR),
+      // The screen offers the retry, and "y" gets the list; the script mode
+      // tells why it cannot open the list.
+      {"DBList: open", kEio, Screen(kR, Prompt::Retry), ScriptSays(kScriptFileFailure, kCannotOpenEio, kU)},
+      {"DBList: open", kEacces, Screen(kR, Prompt::Retry), ScriptSays(kScriptFileFailure, kCannotOpenDenied, kU)},
+      {"DBList: open's check", kEio, Screen(kR, Prompt::Retry), ScriptSays(kScriptFileFailure, kCannotOpenEio, kU)},
+      // Held by another process: the retry prompt, and "y" gets it; the
+      // script mode tries again by itself. A lock the file system cannot
+      // give: on without it.
+      {"DBList: lock", kEacces, Screen(kR, Prompt::Retry), Script(kR)},
+      {"DBList: lock", kEagain, Screen(kR, Prompt::Retry), Script(kR)},
+      BothGoOn("DBList: lock", kEnolck, kR),
+      BothGoOn("DBList: lock", kEio, kR),
+      BothFatal("DBList: header read", kEio, 100, 0, kCannotRead, kU),
+      BothFatal("DBList: header read", kShort, 100, 0, kCannotRead, kU),
+      BothFatal("DBList: size", kEio, kDosGeneralFailure, 0, kCannotPosition, kU),
+      // The records come in one block: a failed or short one is a failed
+      // read of the first record not read whole.
+      BothFatal("records read", kEio, 100, 1, kCannotRead, kU),
+      BothFatal("open file's identity before the removal", kEio, 100, 0, kCannotRead, kU),
+      BothGoOn("name's look-up before the removal", kEio, kR),
+      BothFatal("name's identity before the removal", kEio, 100, 0, kCannotRead, kU),
+      BothChanged("name's identity before the removal", kReplaced, kC),
+      BothFatal("header check before the removal", kEio, 100, 0, kCannotRead, kU),
+      BothChanged("header check before the removal", kShort, kU),
+      BothChanged("header check before the removal", kHeaderChanged, kC),
+      BothFatal("record check before the removal", kEio, 100, chosen, kCannotRead, kU),
+      BothChanged("record check before the removal", kRecordChanged, kC),
+      BothChanged("record check before the removal", kShortened, kC),
+  };
+}
+
+// The record's writes and the close: each write is made durable before the
+// next step, and a failed sync counts as a failed write of what it synced
+// (101 of the record; the DOS code and record 0 for the header).
+std::vector<Case> RecordAndCloseCases(int chosen, List removed) {
+  constexpr List kU = List::Unchanged;
+  constexpr List kR = List::Removed;
+  constexpr List kO = List::OthersKept;
+  return {
+      BothFatal("the record's status written", kEio, 101, chosen, kCannotWrite, kU),
+      BothFatal("the record's status written", kEnospc, 101, chosen, kCannotWrite, kU),
+      BothFatal("the record's status written", kShort, 101, chosen, kCannotWrite, kO),
+      BothFatal("the record's status synced", kEio, 101, chosen, kCannotSync, kO),
+      BothFatal("the rest of the record written", kEio, 101, chosen, kCannotWrite, kO),
+      BothFatal("the rest of the record written", kEnospc, 101, chosen, kCannotWrite, kO),
+      BothFatal("the rest of the record written", kShort, 101, chosen, kCannotWrite, kO),
+      BothFatal("the record synced", kEio, 101, chosen, kCannotSync, kR),
+      // The header on disk is checked again before it is written: a failed
+      // read stops the run; another program's header is not written over.
+      BothFatal("header check at the close", kEio, 100, 0, kCannotRead, kR),
+      BothGoOn("header check at the close", kHeaderChanged, removed == kR ? List::AsChanged : removed),
+      BothFatal("header written", kEio, 101, 0, kCannotWrite, kR),
+      BothFatal("header written", kEnospc, 101, 0, kCannotWrite, kR),
+      BothFatal("header written", kShort, 101, 0, kCannotWrite, kR),
+      BothFatal("header synced", kEio, kDosGeneralFailure, 0, kCannotSync, kR),
+  };
+}
+
+std::vector<Case> OpeningCases(int chosen) {
+  std::vector<Case> cases = FrontEndOpeningCases();
+  const std::vector<Case> list = ListOpeningCases(chosen);
+  cases.insert(cases.end(), list.begin(), list.end());
+  return cases;
+}
+
 std::vector<Case> ThreeEntryCases() {
-  std::vector<Case> cases = OpeningCases();
-  cases.insert(cases.end(),
-               {
-                   // Half of the three records' 45 bytes: record 1 whole, record 2 not.
-                   {"records read", kShort, Prompt::None, Ends::Fatal, 100, 2, List::Unchanged},
-                   {"record marked deleted", kEio, Prompt::None, Ends::Fatal, 101, 2, List::Unchanged},
-                   {"record marked deleted", kEnospc, Prompt::None, Ends::Fatal, 101, 2, List::Unchanged},
-                   {"record marked deleted", kShort, Prompt::None, Ends::Fatal, 101, 2, List::OthersKept},
-                   // A header the check cannot read, or another program's, is not
-                   // written over; the close goes on, silently.
-                   {"header check at the close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-                   {"header check at the close", kHeaderChanged, Prompt::None, Ends::Normally, 0, 0, List::AsChanged},
-                   {"header written", kEio, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-                   {"header written", kEnospc, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-                   {"header written", kShort, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-                   {"DBList closed", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Removed},
-               });
+  std::vector<Case> cases = OpeningCases(2);
+  const std::vector<Case> writes = RecordAndCloseCases(2, List::Removed);
+  cases.insert(cases.end(), writes.begin(), writes.end());
+  cases.insert(cases.end(), {
+                                // Half of the three records' 45 bytes: record 1 whole, record 2 not.
+                                BothFatal("records read", kShort, 100, 2, kCannotRead, List::Unchanged),
+                                BothFatal("DBList closed", kEio, kDosGeneralFailure, 0, kCannotClose, List::Removed),
+                            });
   return cases;
 }
 
 std::vector<Case> OneEntryCases() {
+  constexpr List kR = List::Removed;
+  constexpr List kE = List::Erased;
   // With one entry every opening fault that lets the removal through erases the file.
-  std::vector<Case> cases = OpeningCases();
+  std::vector<Case> cases = OpeningCases(1);
   for (Case& c : cases) {
-    if (c.list == List::Removed) c.list = List::Erased;
+    if (c.screen && c.screen->list == kR) c.screen->list = kE;
+    if (c.script && c.script->list == kR) c.script->list = kE;
   }
-  cases.insert(
-      cases.end(),
-      {
-          {"records read", kShort, Prompt::None, Ends::Fatal, 100, 1, List::Unchanged},
-          {"record marked deleted", kEio, Prompt::None, Ends::Fatal, 101, 1, List::Unchanged},
-          {"record marked deleted", kEnospc, Prompt::None, Ends::Fatal, 101, 1, List::Unchanged},
-          {"record marked deleted", kShort, Prompt::None, Ends::Fatal, 101, 1, List::OthersKept},
-          // The header is left as it is, and the erase goes on: the file holds
-          // no entry in use.
-          {"header check at the close", kEio, Prompt::None, Ends::Normally, 0, 0, List::Erased},
-          {"header check at the close", kHeaderChanged, Prompt::None, Ends::Normally, 0, 0, List::Erased},
-          {"header written", kEio, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-          {"header written", kEnospc, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-          {"header written", kShort, Prompt::None, Ends::Fatal, 101, 0, List::Removed},
-          // The file is read again before it is erased: a failure there is the
-          // fatal report, with nothing erased; an entry added since the load
-          // keeps the file.
-          {"size before the erase", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Removed},
-          {"size before the erase", kEntryAdded, Prompt::None, Ends::Normally, 0, 0, List::AsChanged},
-          {"records read again before the erase", kEio, Prompt::None, Ends::Fatal, 100, 1, List::Removed},
-          {"records read again before the erase", kShort, Prompt::None, Ends::Fatal, 100, 1, List::Removed},
-          // The name must still name the open file when it is deleted.
-          {"open file's identity before the delete", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-          {"open file's identity before the delete", kReplaced, Prompt::None, Ends::Normally, 0, 0, List::AsChanged},
-          {"name's identity before the delete", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-          // The delete's outcome is not examined: the file stays, its entry removed.
-          {"DBList deleted", kEio, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-          {"DBList deleted", kEacces, Prompt::None, Ends::Normally, 0, 0, List::Removed},
-          // The name is deleted before the close, so a close that fails comes
-          // after the file is gone.
-          {"DBList closed", kEio, Prompt::None, Ends::Fatal, kDosGeneralFailure, 0, List::Erased},
-      });
+  const std::vector<Case> writes = RecordAndCloseCases(1, kE);
+  cases.insert(cases.end(), writes.begin(), writes.end());
+  cases.insert(cases.end(), {
+                                BothFatal("records read", kShort, 100, 1, kCannotRead, List::Unchanged),
+                                // The file is read again before it is erased: a failure there
+                                // is the fatal report, with nothing erased; an entry added
+                                // since the load keeps the file.
+                                BothFatal("size before the erase", kEio, kDosGeneralFailure, 0, kCannotPosition, kR),
+                                BothGoOn("size before the erase", kEntryAdded, List::AsChanged),
+                                BothFatal("records read again before the erase", kEio, 100, 1, kCannotRead, kR),
+                                BothFatal("records read again before the erase", kShort, 100, 1, kCannotRead, kR),
+                                // The name must still name the open file when it is deleted;
+                                // an I/O error in that check is a failed read.
+                                BothFatal("open file's identity before the delete", kEio, 100, 0, kCannotRead, kR),
+                                BothGoOn("open file's identity before the delete", kReplaced, List::AsChanged),
+                                BothGoOn("name's look-up before the delete", kEio, kE),
+                                BothFatal("name's identity before the delete", kEio, 100, 0, kCannotRead, kR),
+                                BothGoOn("the delete's look-up", kEio, kE),
+                                BothGoOn("the delete's read-only check", kEio, kE),
+                                // The delete's outcome is not examined: the file stays, its entry removed.
+                                BothGoOn("DBList deleted", kEio, kR),
+                                BothGoOn("DBList deleted", kEacces, kR),
+                                // The delete is made durable before the erase is reported.
+                                BothFatal("the directory synced", kEio, kDosGeneralFailure, 0, kCannotSync, kE),
+                                // The name is deleted before the close, so a close that fails
+                                // comes after the file is gone.
+                                BothFatal("DBList closed", kEio, kDosGeneralFailure, 0, kCannotClose, kE),
+                            });
   return cases;
 }
 
@@ -265,8 +427,8 @@ Bytes ListWith(std::initializer_list<std::string_view> names) {
   return bytes;
 }
 
-// The keys that lead the run down the case's road.
-std::vector<std::uint16_t> KeysFor(const Case& c, const Step& step, bool move_down) {
+// The keys that lead the screen's run down the case's road.
+std::vector<std::uint16_t> KeysFor(const OnScreen& c, const Step& step, bool move_down) {
   std::vector<std::uint16_t> script;
   if (c.prompt == Prompt::ControlMissing) script.insert(script.end(), {keys::kEsc, keys::kPause});
   if (c.prompt == Prompt::Retry) script.push_back(keys::Char('y'));
@@ -308,21 +470,52 @@ const Step& StepNamed(const std::vector<Step>& steps, std::string_view what) {
   return *it;
 }
 
-void RunCase(const Case& c, const std::vector<Step>& steps, const Bytes& list, std::size_t chosen) {
-  const Step& step = StepNamed(steps, c.step);
-  SCOPED_TRACE(std::string(step.what) + (c.fault.change ? ", just before it " : " fails with ") + c.fault.name);
-  g_changed.clear();
-  testing::TempDir dir;
-  const Bytes control = testing::ControlBytes(14, 1, 0x1E, 0x4F);
-  testing::WriteFileBytes("CONTROL", control);
-  testing::WriteFileBytes("DBList", list);
+const Bytes kControl = testing::ControlBytes(14, 1, 0x1E, 0x4F);
 
+// The files a run may leave, and DBList as the case says.
+void ExpectFilesAfter(List expected, const Bytes& list, std::size_t chosen) {
+  for (const std::string& name : FilesHere()) {
+    EXPECT_TRUE(name == "CONTROL" || name == "DBList" || name == "REDAZAV.ERR") << name;
+  }
+  EXPECT_EQ(testing::ReadFileBytes("CONTROL"), kControl);
+  // What another program wrote is its own; the rest keeps every entry.
+  if (expected != List::AsChanged) ExpectEntriesKept(list, chosen);
+  switch (expected) {
+    case List::Unchanged: EXPECT_EQ(testing::ReadFileBytes("DBList"), list); break;
+    case List::Removed: {
+      ASSERT_TRUE(testing::FileThere("DBList"));
+      const Bytes after = testing::ReadFileBytes("DBList");
+      EXPECT_EQ(Bytes(after.begin() + kRecordSize, after.end()), RecordsAfterRemoval(list, chosen));
+      break;
+    }
+    case List::Erased: EXPECT_FALSE(testing::FileThere("DBList")); break;
+    case List::OthersKept: break;
+    case List::AsChanged:
+      ASSERT_FALSE(g_changed.empty()) << "no change was made";
+      EXPECT_EQ(testing::ReadFileBytes("DBList"), g_changed);
+      break;
+  }
+}
+
+// A fresh directory holding CONTROL and the list, made the current one.
+struct RunDir : testing::TempDir {
+  explicit RunDir(const Bytes& list) {
+    g_changed.clear();
+    testing::WriteFileBytes("CONTROL", kControl);
+    testing::WriteFileBytes("DBList", list);
+  }
+};
+
+void RunOnScreen(const OnScreen& c, const Fault& fault, const Step& step, const Bytes& list, std::size_t chosen) {
+  SCOPED_TRACE("the screen's removal");
+  RunDir dir(list);
+  testing::FileDouble files;
   testing::ScriptedHost host;
   for (std::uint16_t key : KeysFor(c, step, chosen == 2)) host.Type({key});
   bool fired = false;
-  FailOperation(step.op, c.fault, fired);
+  FailOperation(files, step.op, fault, fired);
   try {
-    EXPECT_EQ(RunDbdel(host), 0);
+    EXPECT_EQ(RunDbdel(host, files), 0);
   } catch (const testing::ScriptExhausted&) {
     return;  // already reported, with the screen; the next case still runs
   }
@@ -352,80 +545,139 @@ void RunCase(const Case& c, const std::vector<Step>& steps, const Bytes& list, s
   } else {
     EXPECT_FALSE(testing::FileThere("REDAZAV.ERR"));
   }
-  for (const std::string& name : FilesHere()) {
-    EXPECT_TRUE(name == "CONTROL" || name == "DBList" || name == "REDAZAV.ERR") << name;
-  }
-  EXPECT_EQ(testing::ReadFileBytes("CONTROL"), control);
+  ExpectFilesAfter(c.list, list, chosen);
+}
 
-  // What another program wrote is its own; the rest keeps every entry.
-  if (c.list != List::AsChanged) ExpectEntriesKept(list, chosen);
-  switch (c.list) {
-    case List::Unchanged: EXPECT_EQ(testing::ReadFileBytes("DBList"), list); break;
-    case List::Removed: {
-      ASSERT_TRUE(testing::FileThere("DBList"));
-      const Bytes after = testing::ReadFileBytes("DBList");
-      EXPECT_EQ(Bytes(after.begin() + kRecordSize, after.end()), RecordsAfterRemoval(list, chosen));
-      break;
-    }
-    case List::Erased: EXPECT_FALSE(testing::FileThere("DBList")); break;
-    case List::OthersKept: break;
-    case List::AsChanged:
-      ASSERT_FALSE(g_changed.empty()) << "no change was made";
-      EXPECT_EQ(testing::ReadFileBytes("DBList"), g_changed);
-      break;
+// `dbdel --remove-record N --yes` in the directory, on the file system given.
+int RunScript(std::size_t record, FileSystem& files) {
+  const CommandLine line = ReadCommandLine({"--remove-record", std::to_string(record), "--yes"});
+  return RunScriptMode(line, false, files);
+}
+
+void RunInScript(const InScript& c, const Fault& fault, const Step& step, const Bytes& list, std::size_t chosen) {
+  SCOPED_TRACE("--remove-record " + std::to_string(chosen) + " --yes");
+  RunDir dir(list);
+  testing::FileDouble files;
+  bool fired = false;
+  FailOperation(files, step.op, fault, fired);
+  std::string said;
+  int status = 0;
+  {
+    testing::CapturedOutput out(STDOUT_FILENO);
+    testing::CapturedOutput err(STDERR_FILENO);
+    status = RunScript(chosen, files);
+    said = err.Text();
+    EXPECT_EQ(out.Text(), "");
+  }
+  EXPECT_TRUE(fired) << "the run did not make the call";
+  EXPECT_EQ(status, c.status);
+  std::string message(c.message);
+  if (c.report) {
+    message = "DBList, record " + std::to_string(c.record) + ": " + std::string(c.what);
+    if (fault.value > 0) message += std::string(": ") + std::strerror(fault.value);
+    message += " (" + std::to_string(c.code) + ")";
+  }
+  EXPECT_EQ(said, message.empty() ? "" : "dbdel: " + message + "\n");
+  if (c.report) {
+    ExpectReportFile(c.code, c.record);
+  } else {
+    EXPECT_FALSE(testing::FileThere("REDAZAV.ERR"));
+  }
+  ExpectFilesAfter(c.list, list, chosen);
+}
+
+// A run's steps in each front end.
+struct Runs {
+  std::vector<Step> screen;
+  std::vector<Step> script;
+};
+
+Runs RunsOf(const std::vector<Step>& record, const std::vector<Step>& tail) {
+  return {Numbered({&kScreenOpening, &kListOpening, &record, &tail}),
+          Numbered({&kScriptOpening, &kListOpening, &record, &tail})};
+}
+
+void RunCases(const std::vector<Case>& cases, const Runs& runs, const Bytes& list, std::size_t chosen) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + (c.fault.change ? ", just before it " : " fails with ") + c.fault.name);
+    if (c.screen) RunOnScreen(*c.screen, c.fault, StepNamed(runs.screen, c.step), list, chosen);
+    if (c.script) RunInScript(*c.script, c.fault, StepNamed(runs.script, c.step), list, chosen);
   }
 }
 
-// The tables name every call a removal makes, in the order it makes them.
+// Every call of each front end meets at least one fault.
+void ExpectEveryStepCovered(const Runs& runs, const std::vector<Case>& cases) {
+  for (const Step& step : runs.screen) {
+    EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [&](const Case& c) { return c.step == step.what && c.screen; }))
+        << "no fault on the screen for " << step.what;
+  }
+  for (const Step& step : runs.script) {
+    EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [&](const Case& c) { return c.step == step.what && c.script; }))
+        << "no fault in the script mode for " << step.what;
+  }
+}
+
+std::vector<std::string> Described(const std::vector<Step>& steps) {
+  std::vector<std::string> lines;
+  for (const Step& step : steps) lines.push_back(Describe(step.op));
+  return lines;
+}
+
+std::vector<std::string> Described(const std::vector<FileCallRecord>& calls) {
+  std::vector<std::string> lines;
+  for (const FileCallRecord& call : calls) lines.push_back(faults::Describe(call));
+  return lines;
+}
+
+// The tables name every call a removal makes, in the order it makes them,
+// in both front ends.
 TEST(RemovalFaults, TheFileCallsOfARemoval) {
   const struct {
     const char* what;
     Bytes list;
     std::vector<std::uint16_t> keys;
-    const std::vector<Step>& steps;
+    std::size_t chosen;
+    Runs runs;
   } runs[] = {
       {"three entries",
        ListWith({"ALPHA", "BRAVO", "CHARLIE"}),
        {keys::kDown, keys::kEnter, keys::Char('y')},
-       kThreeEntries},
-      {"one entry", ListWith({"ALPHA"}), {keys::kEnter, keys::Char('y')}, kOneEntry},
+       2,
+       RunsOf(kRecord2AndClose, kThreeEntriesTail)},
+      {"one entry", ListWith({"ALPHA"}), {keys::kEnter, keys::Char('y')}, 1, RunsOf(kRecord1AndClose, kOneEntryTail)},
   };
   for (const auto& run : runs) {
     SCOPED_TRACE(run.what);
-    testing::TempDir dir;
-    testing::WriteFileBytes("CONTROL", testing::ControlBytes(14, 1, 0x1E, 0x4F));
-    testing::WriteFileBytes("DBList", run.list);
-    testing::ScriptedHost host;
-    for (std::uint16_t key : run.keys) host.Type({key});
-    std::vector<std::string> seen;
-    RecordCalls(seen);
-    EXPECT_EQ(RunDbdel(host), 0);
-    std::vector<std::string> expected;
-    for (const Step& step : run.steps) expected.push_back(Describe(step.op.call, step.op.file, step.op.position));
-    EXPECT_EQ(seen, expected);
-  }
-}
-
-// Every call of the table meets at least one fault.
-void ExpectEveryStepCovered(const std::vector<Step>& steps, const std::vector<Case>& cases) {
-  for (const Step& step : steps) {
-    EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [&](const Case& c) { return c.step == step.what; }))
-        << "no fault for " << step.what;
+    {
+      RunDir dir(run.list);
+      testing::FileDouble files;
+      testing::ScriptedHost host;
+      for (std::uint16_t key : run.keys) host.Type({key});
+      EXPECT_EQ(RunDbdel(host, files), 0);
+      EXPECT_EQ(Described(files.log()), Described(run.runs.screen)) << "the screen's removal";
+    }
+    {
+      RunDir dir(run.list);
+      testing::FileDouble files;
+      testing::CapturedOutput err(STDERR_FILENO);
+      EXPECT_EQ(RunScript(run.chosen, files), kScriptDone);
+      EXPECT_EQ(Described(files.log()), Described(run.runs.script)) << "the script mode's removal";
+    }
   }
 }
 
 TEST(RemovalFaults, EachCallOfARemovalFailingInTurn) {
-  const Bytes list = ListWith({"ALPHA", "BRAVO", "CHARLIE"});
+  const Runs runs = RunsOf(kRecord2AndClose, kThreeEntriesTail);
   const std::vector<Case> cases = ThreeEntryCases();
-  ExpectEveryStepCovered(kThreeEntries, cases);
-  for (const Case& c : cases) RunCase(c, kThreeEntries, list, 2);
+  ExpectEveryStepCovered(runs, cases);
+  RunCases(cases, runs, ListWith({"ALPHA", "BRAVO", "CHARLIE"}), 2);
 }
 
 TEST(RemovalFaults, EachCallOfAnEraseFailingInTurn) {
-  const Bytes list = ListWith({"ALPHA"});
+  const Runs runs = RunsOf(kRecord1AndClose, kOneEntryTail);
   const std::vector<Case> cases = OneEntryCases();
-  ExpectEveryStepCovered(kOneEntry, cases);
-  for (const Case& c : cases) RunCase(c, kOneEntry, list, 1);
+  ExpectEveryStepCovered(runs, cases);
+  RunCases(cases, runs, ListWith({"ALPHA"}), 1);
 }
 
 }  // namespace

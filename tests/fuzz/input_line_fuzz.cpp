@@ -20,6 +20,7 @@
 #include "input/line_editor.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "support/file_double.h"
 
 namespace dbdel::fuzzing {
 namespace {
@@ -95,7 +96,8 @@ bool EndsEdits(KeyCode key) {
 void RunOne(const std::uint8_t* data, std::size_t size) {
   Field f = Parse(data, size);
   FuzzHost host(f.keys, kEscOnly, 1);
-  MachineSession pc(host, f.mono ? MonochromeProfile() : VgaColourProfile());
+  testing::FileDouble files;
+  MachineSession pc(host, files, f.mono ? MonochromeProfile() : VgaColourProfile());
   const std::vector<std::uint8_t>& before = SnapshotMemory();
   const std::size_t longest = std::max(f.text.size(), static_cast<std::size_t>(f.max_len & 0xFF));
 

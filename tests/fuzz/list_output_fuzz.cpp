@@ -16,6 +16,7 @@
 #include "pc/machine.h"
 #include "records/record_file.h"
 #include "script/script_mode.h"
+#include "support/file_double.h"
 
 namespace dbdel::fuzzing {
 namespace {
@@ -58,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScratchDir dir;
   WriteFile("DBList", file);
   ScriptHost host;
-  MachineSession pc(host);
+  testing::FileDouble files;
+  MachineSession pc(host, files);
   if (InitRecordFiles()) std::abort();
   DbList list;
   if (OpenDbList(list, kListFileName, DbListAccess::ReadOnly).outcome != ListOutcome::Done) return 0;

@@ -86,17 +86,22 @@ seeds = {
     "editing_keys": run_input(chars("xY") + [BS, LEFT, RIGHT, HOME, END, CTRL_BS, TAB, F2, DEL] + alt(0x82) +
                               [DOWN, ENTER] + chars("q7y"), lst=three),
     "short_control": run_input([ESC, PAUSE, ENTER] + chars("y"), ctl=control()[:6], lst=three),
-    # File calls of a removal: 1-5 CONTROL, 6-7 DBList's test, 8 its open,
-    # 9 header, 10 size, 11-13 records, 14 removal, 15 header, 16 close.
-    "fault_list_open": run_input([DOWN, ENTER] + chars("y"), fault_call=8, lst=three),
-    "fault_test_close": run_input([ESC, DOWN, ENTER] + chars("y"), fault_call=7, lst=three),
-    "fault_record_read": run_input([ENTER], fault_call=12, fault=SHORT, lst=three),
-    "fault_removal_write": run_input([DOWN, ENTER] + chars("y") + [ENTER], fault_call=14, fault=SHORT, lst=three),
-    "fault_header_write": run_input([DOWN, ENTER] + chars("y") + [ENTER], fault_call=15, fault=ENOSPC, lst=three),
-    "fault_close": run_input([DOWN, ENTER] + chars("y") + [ENTER], fault_call=16, lst=three),
-    "fault_delete": run_input([ENTER] + chars("y"), fault_call=15, fault=EACCES, lst=dblist([entry("ALPHA")])),
-    "fault_report_create": run_input([ENTER], fault_call=11, fault=EACCES, lst=dblist([entry("ALPHA")], size=16)),
-    "fault_control_read": run_input([ESC, PAUSE, ENTER, ESC], fault_call=4, fault=SHORT, lst=three),
+    # Calls of the file seam in a removal (1-based): 1-10 CONTROL's test and
+    # read, 11-14 DBList's test, 15-17 its look-up, open and check, 18 the
+    # lock, 19 the header, 20 the size, 21 the records, 22-26 the checks,
+    # 27-30 the removal (the status, its sync, the rest, its sync), 31-33 the
+    # header (its check, write and sync), 34 the close; with one entry 34-42
+    # the erase (41 the delete, 42 the directory's sync) and 43 the close. A
+    # wrong record size: 21-24 the report's create.
+    "fault_list_open": run_input([DOWN, ENTER] + chars("y"), fault_call=16, lst=three),
+    "fault_test_close": run_input([ESC, DOWN, ENTER] + chars("y"), fault_call=14, lst=three),
+    "fault_record_read": run_input([ENTER], fault_call=21, fault=SHORT, lst=three),
+    "fault_removal_write": run_input([DOWN, ENTER] + chars("y") + [ENTER], fault_call=27, fault=SHORT, lst=three),
+    "fault_header_write": run_input([DOWN, ENTER] + chars("y") + [ENTER], fault_call=32, fault=ENOSPC, lst=three),
+    "fault_close": run_input([DOWN, ENTER] + chars("y") + [ENTER], fault_call=34, lst=three),
+    "fault_delete": run_input([ENTER] + chars("y"), fault_call=41, fault=EACCES, lst=dblist([entry("ALPHA")])),
+    "fault_report_create": run_input([ENTER], fault_call=24, fault=EACCES, lst=dblist([entry("ALPHA")], size=16)),
+    "fault_control_read": run_input([ESC, PAUSE, ENTER, ESC], fault_call=9, fault=SHORT, lst=three),
     "negative_attrs": run_input([ENTER, ESC], ctl=control(fg=0x9F, bg=0xFF, normal=-1, entry=-2), lst=three),
 }
 for name, data in seeds.items():

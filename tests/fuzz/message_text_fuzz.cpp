@@ -24,6 +24,7 @@
 #include "screen/video.h"
 #include "screen/window_stack.h"
 #include "settings/screen_settings.h"
+#include "support/file_double.h"
 
 namespace dbdel::fuzzing {
 namespace {
@@ -45,7 +46,8 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
   FuzzHost host({}, kEscapes, 4000);
   MachineProfile profile = VgaColourProfile();
   if (heap != 0) profile.heap_bytes = 64u * heap;
-  MachineSession pc(host, profile);
+  testing::FileDouble files;
+  MachineSession pc(host, files, profile);
   InitVideo();
   const ScreenSettings settings{attr, 0, kColourSegment};
   InitWindows(attr, true);

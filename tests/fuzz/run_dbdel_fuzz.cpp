@@ -13,8 +13,8 @@
 // in lower case, 04h monochrome machine, 08h DBList present, 10h small heap
 // (65,000 + 16 x heap byte), 20h DBList read-only, 40h REDAZAV.ERR a symbolic
 // link to another file, 80h CONTROL read-only. A fault call k above 0 makes
-// the k-th file call fail with the fault kind (modulo 5): EIO, ENOSPC,
-// EACCES, a short transfer, EMFILE.
+// the k-th call of the file seam fail (the file double) with the fault kind
+// (modulo 5): EIO, ENOSPC, EACCES, a short transfer, EMFILE.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +28,7 @@
 #include "main/run_dbdel.h"
 #include "pc/dos_files.h"
 #include "pc/machine.h"
+#include "support/file_double.h"
 
 namespace dbdel::fuzzing {
 namespace {
@@ -175,14 +176,14 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
 
   MachineProfile profile = (in.flags & 0x04) ? MonochromeProfile() : VgaColourProfile();
   if (in.flags & 0x10) profile.heap_bytes = 65'000 + 16u * in.heap;
+  testing::FileDouble files;
   if (in.fault_call > 0) {
-    static constexpr int kFaults[] = {EIO, ENOSPC, EACCES, kShortTransfer, EMFILE};
-    SetFileFaultHook([k = in.fault_call, fault = kFaults[in.fault_kind % 5], seen = 0](FileCall) mutable {
-      return ++seen == k ? fault : 0;
-    });
+    static constexpr int kFaults[] = {EIO, ENOSPC, EACCES, testing::kShortTransfer, EMFILE};
+    files.FailWhen([k = in.fault_call, fault = kFaults[in.fault_kind % 5],
+                    seen = 0](const testing::FileCallRecord&) mutable { return ++seen == k ? fault : 0; });
   }
   FuzzHost host(in.keys, kEndingKeys);
-  if (RunDbdel(host, profile) != 0) Fail("the exit status is not 0");
+  if (RunDbdel(host, files, profile) != 0) Fail("the exit status is not 0");
 
   for (const std::string& name : FilesHere()) {
     if (name != control_name && name != list_name && name != kReportName && name != kVictimName) {

@@ -1,5 +1,6 @@
 // Key codes from BIOS key words, and reading them from the keyboard.
 #include "input/key_code.h"
+#include "support/file_double.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,8 @@ TEST(KeyCode, IsTheCharacterCodeOrTheScanCodePlus256) {
 
 TEST(KeyCode, ReadKeyCodeTakesTheKeysInTurn) {
   testing::ScriptedHost host({keys::kHome, keys::Char('Q'), keys::kEsc});
-  MachineSession session(host);
+  testing::FileDouble files;
+  MachineSession session(host, files);
   EXPECT_EQ(ReadKeyCode(), kKeyHome);
   EXPECT_EQ(ReadKeyCode(), 'Q');
   EXPECT_EQ(ReadKeyCode(), kKeyEsc);

@@ -1,6 +1,7 @@
 // The line editor: typing, the options, the editing keys and the keys that
 // end an edit, read off the live screen the way a person sees the field.
 #include "input/line_editor.h"
+#include "support/file_double.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,8 @@ Edited Edit(const Script& script, std::string text, std::int16_t max_len, Option
             std::string_view allowed = "", const MachineProfile& profile = VgaColourProfile()) {
   testing::ScriptedHost host;
   for (std::uint16_t key : script) host.Type({key});
-  MachineSession session(host, profile);
+  testing::FileDouble files;
+  MachineSession session(host, files, profile);
   Edited edited;
   edited.key = InputLine(allowed, text, kFieldAttr, kRow, kCol, max_len, options);
   edited.text = text;

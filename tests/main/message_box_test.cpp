@@ -1,6 +1,7 @@
 // The question box: its geometry for the system's questions and the limits,
 // and that it stays open as the top window.
 #include "main/message_box.h"
+#include "support/file_double.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ constexpr ScreenSettings kSettings{kNormal, 0x4F, kColourSegment};
 
 class MessageBoxTest : public ::testing::Test {
  protected:
-  MessageBoxTest() : session_(host_) {
+  MessageBoxTest() : session_(host_, files) {
     InitVideo();
     InitWindows(0x07, true);
   }
@@ -51,6 +52,7 @@ class MessageBoxTest : public ::testing::Test {
     EXPECT_EQ(TopWindow().RightCol, right);
   }
   testing::ScriptedHost host_;
+  testing::FileDouble files;
   MachineSession session_;
 };
 

@@ -2,6 +2,7 @@
 // DBList and CONTROL made byte by byte: the screens shown and the bytes left
 // on disk.
 #include "main/run_dbdel.h"
+#include "support/file_double.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ class RunTest : public ::testing::Test {
  protected:
   int Run(std::initializer_list<std::uint16_t> script) {
     host.Type(script);
-    return RunDbdel(host);
+    return RunDbdel(host, files);
   }
 
   // The names of the records of a DBList image, numbered from 1.
@@ -62,6 +63,7 @@ class RunTest : public ::testing::Test {
 
   CaseDir dir;
   testing::ScriptedHost host;
+  testing::FileDouble files;
 };
 
 TEST_F(RunTest, NoListFileTellsThereIsNothingToDelete) {
@@ -147,7 +149,7 @@ TEST_F(RunTest, MovingAmongTheNames) {
     testing::ScriptedHost run;
     for (std::uint16_t key : c.moves) run.Type({key});
     run.Type({keys::kEnter, keys::Char('y')});
-    EXPECT_EQ(RunDbdel(run), 0);
+    EXPECT_EQ(RunDbdel(run, files), 0);
     if (c.entries == 1) {
       EXPECT_FALSE(testing::FileThere("DBList"));
       continue;
@@ -163,7 +165,7 @@ TEST_F(RunTest, EscAndF1LeaveWithNothingWrittenAndAClearedScreen) {
     const Bytes before = testing::DbListOf({"ALPHA", "BRAVO"});
     WriteFileBytes("DBList", before);
     testing::ScriptedHost run{keys::kDown, key};
-    EXPECT_EQ(RunDbdel(run), 0);
+    EXPECT_EQ(RunDbdel(run, files), 0);
     EXPECT_EQ(ReadFileBytes("DBList"), before);
     const DisplayedPage& last = run.LastScreen();
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(testing::RowText(last, row), "") << "row " << row;
@@ -193,7 +195,7 @@ TEST_F(RunTest, ConfirmationBoxAndAnswers) {
     WriteFileBytes("DBList", testing::DbListOf({"ALPHA", "BRAVO", "CHARLIE"}));
     testing::ScriptedHost run{keys::kDown, keys::kEnter};
     for (std::uint16_t key : c.answer) run.Type({key});
-    EXPECT_EQ(RunDbdel(run), 0);
+    EXPECT_EQ(RunDbdel(run, files), 0);
     EXPECT_EQ(run.keys_left(), 0u);
     EXPECT_EQ(StatusOf(ReadFileBytes("DBList"), 2) != 0, c.removed);
     const DisplayedPage& box = run.ScreenAtKey(2);
@@ -225,7 +227,7 @@ TEST_F(RunTest, RemovalChangesOnlyTheChosenRecord) {
 
   // A later run no longer offers it.
   testing::ScriptedHost later{keys::kEsc};
-  EXPECT_EQ(RunDbdel(later), 0);
+  EXPECT_EQ(RunDbdel(later, files), 0);
   const DisplayedPage& s = later.ScreenAtKey(0);
   EXPECT_EQ(TextAt(s, 8, 8, 5), "ALPHA");
   EXPECT_EQ(TextAt(s, 8, 26, 7), "CHARLIE");
@@ -252,7 +254,7 @@ TEST_F(RunTest, TheOnlyEntry) {
   EXPECT_EQ(Run({keys::kEnter, keys::Char('n')}), 0);
   EXPECT_EQ(ReadFileBytes("DBList"), one);  // the header rewritten with the values it had
   testing::ScriptedHost yes{keys::kEnter, keys::Char('y')};
-  EXPECT_EQ(RunDbdel(yes), 0);
+  EXPECT_EQ(RunDbdel(yes, files), 0);
   EXPECT_FALSE(testing::FileThere("DBList"));
 }
 
@@ -278,7 +280,7 @@ TEST_F(RunTest, TypedTextStaysOnScreenButEnterChoosesTheLoadedEntry) {
   EXPECT_EQ(testing::AttrAt(s, 8, 8), kNormal);
 
   testing::ScriptedHost run{keys::Char('B'), keys::kEnter, keys::Char('y')};
-  EXPECT_EQ(RunDbdel(run), 0);
+  EXPECT_EQ(RunDbdel(run, files), 0);
   const Bytes after = ReadFileBytes("DBList");
   EXPECT_NE(StatusOf(after, 1), 0);
   EXPECT_EQ(StatusOf(after, 2), 0);
@@ -289,15 +291,15 @@ TEST_F(RunTest, RetryPromptWhileTheListCannotBeOpened) {
   // Opens: CONTROL's test and open, DBList's test, then the list's opens.
   int opens = 0;
   int failing = 2;
-  auto fail_list_opens = [&](FileCall call) {
-    if (call != FileCall::Open) return 0;
+  auto fail_list_opens = [&](const testing::FileCallRecord& call) {
+    if (call.op != testing::FileOp::Open) return 0;
     ++opens;
     return opens >= 4 && opens < 4 + failing ? EACCES : 0;
   };
-  SetFileFaultHook(fail_list_opens);
+  files.FailWhen(fail_list_opens);
   testing::ScriptedHost run;
   run.Type({keys::Char('x'), keys::kEsc, keys::Char('y'), keys::kEsc});
-  EXPECT_EQ(RunDbdel(run), 0);
+  EXPECT_EQ(RunDbdel(run, files), 0);
   const DisplayedPage& box = run.ScreenAtKey(0);
   EXPECT_EQ(TextAt(box, 13, 19, 43), "The list of file names could not be opened.");
   EXPECT_EQ(TextAt(box, 14, 28, 25), "Do you wish to try again?");
@@ -313,9 +315,9 @@ TEST_F(RunTest, RetryPromptWhileTheListCannotBeOpened) {
 
   opens = 0;
   failing = 100;
-  SetFileFaultHook(fail_list_opens);
+  files.FailWhen(fail_list_opens);
   testing::ScriptedHost give_up{keys::Char('n')};
-  EXPECT_EQ(RunDbdel(give_up), 0);
+  EXPECT_EQ(RunDbdel(give_up, files), 0);
   EXPECT_EQ(give_up.tones().size(), 16u);  // one alarm of eight tones, each started and stopped
   EXPECT_EQ(ReadFileBytes("DBList"), testing::DbListOf({"ALPHA"}));
 }
@@ -339,7 +341,7 @@ TEST_F(RunTest, BrokenListFilesEndInTheFatalReport) {
     WriteFileBytes("DBList", c.file);
     testing::ScriptedHost run{keys::kEnter};
     std::string fatal_line = "left over";
-    EXPECT_EQ(RunDbdel(run, VgaColourProfile(), &fatal_line), 0);
+    EXPECT_EQ(RunDbdel(run, files, VgaColourProfile(), &fatal_line), 0);
     EXPECT_EQ(fatal_line, std::string("DBList, record 0: ") + c.error + std::string(kDetailText));
     EXPECT_EQ(ReadFileBytes("DBList"), c.file);
     const DisplayedPage& box = run.ScreenAtKey(0);
@@ -372,7 +374,7 @@ TEST_F(RunTest, AFreeCountInTheHeaderHidesNoEntry) {
   negative.records = {testing::DbEntry("ALPHA")};
   WriteFileBytes("DBList", negative.Build());
   testing::ScriptedHost run{keys::kEsc};
-  EXPECT_EQ(RunDbdel(run), 0);
+  EXPECT_EQ(RunDbdel(run, files), 0);
   EXPECT_EQ(TextAt(run.ScreenAtKey(0), 8, 8, 5), "ALPHA");
 }
 
@@ -381,7 +383,7 @@ TEST_F(RunTest, OnlyTheFatalReportLeavesItsLine) {
   WriteFileBytes("DBList", ListOf(2));
   testing::ScriptedHost run{keys::kEsc};
   std::string fatal_line = "left over";
-  EXPECT_EQ(RunDbdel(run, VgaColourProfile(), &fatal_line), 0);
+  EXPECT_EQ(RunDbdel(run, files, VgaColourProfile(), &fatal_line), 0);
   EXPECT_EQ(fatal_line, "");
 }
 
@@ -402,7 +404,7 @@ TEST_F(RunTest, MoreThanTwentyEntries) {
   WriteFileBytes("DBList", image.Build());
   image.records.clear();
   testing::ScriptedHost run{keys::kEnter, keys::Char('y')};
-  EXPECT_EQ(RunDbdel(run), 0);
+  EXPECT_EQ(RunDbdel(run, files), 0);
   ASSERT_TRUE(testing::FileThere("DBList"));
   EXPECT_EQ(StatusOf(ReadFileBytes("DBList"), 22), 0);
 }
@@ -433,7 +435,7 @@ TEST_F(RunTest, AnEndingSignalDuringTheLoadEndsTheRunWithNothingWritten) {
   WriteFileBytes("DBList", ListOf(3));
   const Bytes before = ReadFileBytes("DBList");
   SignalledHost signalled(15);
-  EXPECT_EQ(RunDbdel(signalled), 128 + 15);
+  EXPECT_EQ(RunDbdel(signalled, files), 128 + 15);
   EXPECT_EQ(signalled.keys_read(), 0u);
   EXPECT_EQ(ReadFileBytes("DBList"), before);
   EXPECT_EQ(FilesHere(), (std::vector<std::string>{"CONTROL", "DBList"}));

@@ -2,6 +2,7 @@
 // prompt lines by field, and the fields as DrawFields writes them. The loop
 // itself is tested through whole runs (run_dbdel_test.cpp).
 #include "main/selection_screen.h"
+#include "support/file_double.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,8 @@ TEST(BuildPromptLines, OnlyPromptTwoHasLines) {
 
 TEST(DrawFields, WritesLabelsAndUnderscoresOnlyOverAreasNotToPick) {
   testing::ScriptedHost host;
-  MachineSession session(host);
+  testing::FileDouble files;
+  MachineSession session(host, files);
   InitVideo();
   GridFields grid{};
   auto field = [&](int i, std::uint8_t row, std::string label, std::uint8_t entry_col, bool pick) {

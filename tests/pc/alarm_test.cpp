@@ -1,5 +1,6 @@
 // The alarm: its tones and their timing, as the host heard them.
 #include "pc/alarm.h"
+#include "support/file_double.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,8 @@ namespace {
 
 TEST(SoundAlarm, PlaysEightRisingTonesOfTenMilliseconds) {
   testing::ScriptedHost host;
-  MachineSession session(host);
+  testing::FileDouble files;
+  MachineSession session(host, files);
   SoundAlarm();
   std::vector<testing::ToneEvent> expected;
   for (int i = 0; i < 8; ++i) {

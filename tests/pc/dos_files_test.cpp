@@ -2,6 +2,7 @@
 // and the pending I/O result; positions past 4 GiB, the block read, the
 // lock and file identity.
 #include "pc/dos_files.h"
+#include "support/file_double.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -26,7 +27,8 @@ class DosFilesTest : public ::testing::Test {
  protected:
   testing::TempDir dir;
   testing::ScriptedHost host;
-  MachineSession session{host};
+  testing::FileDouble files;
+  MachineSession session{host, files};
 };
 
 TEST(DosCodes, ErrnoMapsToDosCodes) {
@@ -122,7 +124,8 @@ TEST_F(DosFilesTest, FailuresStayPendingUntilQueried) {
 TEST_F(DosFilesTest, InjectedFaultsFailOneCall) {
   testing::WriteFileBytes("DATA", Bytes(30, 1));
   int calls = 0;
-  SetFileFaultHook([&](FileCall call) { return call == FileCall::Read && calls++ == 0 ? EIO : 0; });
+  files.FailWhen(
+      [&](const testing::FileCallRecord& call) { return call.op == testing::FileOp::Read && calls++ == 0 ? EIO : 0; });
   FileObject f;
   AssignFile(f, "DATA");
   ResetFile(f, 15);
@@ -132,7 +135,7 @@ TEST_F(DosFilesTest, InjectedFaultsFailOneCall) {
   EXPECT_EQ(IoResult(), 31);
   BlockRead(f, buffer, 1, done);
   EXPECT_EQ(done, 1);
-  SetFileFaultHook([](FileCall call) { return call == FileCall::Write ? kShortTransfer : 0; });
+  files.FailEvery(testing::FileOp::Write, testing::kShortTransfer);
   BlockWrite(f, buffer, 1, done);
   EXPECT_EQ(done, 0);  // 7 of 15 bytes: no whole record
   EXPECT_EQ(IoResult(), 0);
@@ -207,11 +210,6 @@ TEST_F(DosFilesTest, ReadRecordsTakesWholeRecordsInOneCall) {
   Bytes data(10000 * 15 + 7);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7);
   testing::WriteFileBytes("DATA", data);
-  std::vector<FileCall> calls;
-  SetFileFaultHook([&](FileCall call) {
-    calls.push_back(call);
-    return 0;
-  });
   FileObject f;
   AssignFile(f, "DATA");
   ResetFile(f, 15);
@@ -222,7 +220,13 @@ TEST_F(DosFilesTest, ReadRecordsTakesWholeRecordsInOneCall) {
   EXPECT_EQ(done, 9999u);  // records 1 to 9999; the tail is not a record
   EXPECT_EQ(Bytes(block.begin(), block.begin() + 9999 * 15), Bytes(data.begin() + 15, data.end() - 7));
   EXPECT_EQ(IoResult(), 0);
-  EXPECT_EQ(calls, (std::vector<FileCall>{FileCall::Open, FileCall::ReadBlock}));
+  // One open and one read for the whole block, and one more that finds the
+  // end of the file (the name's look-up and the open's check aside).
+  std::vector<std::string> calls;
+  for (const testing::FileCallRecord& call : files.log()) {
+    if (call.op == testing::FileOp::Open || call.op == testing::FileOp::Read) calls.push_back(Describe(call));
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"open DATA", "read DATA @15+300000", "read DATA @150007+150008"}));
 
   // A block that the buffer bounds, then the rest from where it stopped.
   SeekFile(f, 0);
@@ -245,30 +249,26 @@ TEST_F(DosFilesTest, ReadRecordsFaults) {
   ResetFile(f, 15);
   Bytes block(10 * 15);
   std::size_t done = 9;
-  SetFileFaultHook([](const FileCallInfo& call) { return call.call == FileCall::ReadBlock ? EIO : 0; });
+  files.FailEvery(testing::FileOp::Read, EIO);
   SeekFile(f, 1);
   ReadRecords(f, block, done);
   EXPECT_EQ(done, 0u);
   EXPECT_EQ(IoResult(), 31);
-  SetFileFaultHook([](const FileCallInfo& call) { return call.call == FileCall::ReadBlock ? kShortTransfer : 0; });
+  files.FailEvery(testing::FileOp::Read, testing::kShortTransfer);
   SeekFile(f, 1);
   ReadRecords(f, block, done);
   EXPECT_EQ(done, 5u);  // half the bytes: 5 whole records
   EXPECT_EQ(IoResult(), 0);
-  SetFileFaultHook(nullptr);
+  files.FailWhen(nullptr);
   CloseFile(f);
   ReadRecords(f, block, done);
   EXPECT_EQ(IoResult(), kRtFileNotOpen);
 }
 
-TEST_F(DosFilesTest, TheFaultHookIsToldTheFileAndThePosition) {
+// Each service is one call of the seam, on the file as the disk names it,
+// at the byte position of the record.
+TEST_F(DosFilesTest, EachServiceIsOneCallOfTheSeamAtItsPosition) {
   testing::WriteFileBytes("DATA", Bytes(45, 3));
-  std::vector<std::string> seen;
-  SetFileFaultHook([&](const FileCallInfo& call) {
-    seen.push_back(std::string(call.name) + " " + std::to_string(static_cast<int>(call.call)) + " " +
-                   std::to_string(call.position));
-    return 0;
-  });
   FileObject f;
   AssignFile(f, "data");
   ResetFile(f, 15);
@@ -278,11 +278,9 @@ TEST_F(DosFilesTest, TheFaultHookIsToldTheFileAndThePosition) {
   BlockRead(f, buffer, 1, done);
   BlockWrite(f, buffer, 1, done);  // at the end: byte 45
   CloseFile(f);
-  auto line = [](const char* name, FileCall call, int position) {
-    return std::string(name) + " " + std::to_string(static_cast<int>(call)) + " " + std::to_string(position);
-  };
-  EXPECT_EQ(seen, (std::vector<std::string>{line("data", FileCall::Open, 0), line("data", FileCall::Read, 30),
-                                            line("data", FileCall::Write, 45), line("data", FileCall::Close, 0)}));
+  EXPECT_EQ(files.DescribedLog(),
+            (std::vector<std::string>{"lstat data", "read-directory .", "open DATA", "status DATA", "read DATA @30+15",
+                                      "write DATA @45+15", "close DATA"}));
 }
 
 TEST_F(DosFilesTest, LockIsHeldAgainstOtherOpensAndGoesWithTheHandle) {
@@ -328,7 +326,7 @@ TEST_F(DosFilesTest, LockFailuresTellHeldFromCannotLockHere) {
   std::uint16_t handle = 0;
   ASSERT_EQ(DosOpen("DBList", kDosReadWrite, handle), 0);
   for (const auto& c : cases) {
-    SetFileFaultHook([&](FileCall call) { return call == FileCall::Lock ? c.error : 0; });
+    files.FailEvery(testing::FileOp::Lock, c.error);
     EXPECT_EQ(DosLockFile(handle), c.code) << "errno " << c.error;
   }
 }
@@ -355,9 +353,9 @@ TEST_F(DosFilesTest, IdentityTellsWhetherTheNameStillNamesTheOpenFile) {
 
   ASSERT_EQ(::unlink("DBList"), 0);
   EXPECT_EQ(DosNameIdentity("DBList", named), kDosFileNotFound);
-  SetFileFaultHook([](FileCall call) { return call == FileCall::Identify ? EIO : 0; });
+  files.FailEvery(testing::FileOp::Status, EIO);
   EXPECT_EQ(FileObjectIdentity(f, still), 31);
-  SetFileFaultHook(nullptr);
+  files.FailWhen(nullptr);
   CloseFile(f);
   EXPECT_EQ(FileObjectIdentity(f, still), kRtFileNotOpen);
 }

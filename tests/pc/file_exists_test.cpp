@@ -1,5 +1,6 @@
 // The existence test: which files count as there, and what it leaves behind.
 #include "pc/file_exists.h"
+#include "support/file_double.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,8 @@ using testing::WriteFileBytes;
 struct FilesPc {
   testing::TempDir dir;
   testing::ScriptedHost host;
-  MachineSession session{host};
+  testing::FileDouble files;
+  MachineSession session{host, files};
 };
 
 TEST(FileExists, IsTrueOnlyForAFileThatOpensForWriting) {
@@ -54,9 +56,9 @@ TEST(FileExists, IsTrueOnlyForAFileThatOpensForWriting) {
 TEST(FileExists, AFailedCloseLeavesNothingPending) {
   FilesPc pc;
   WriteFileBytes("DBList", testing::DbListOf({"ALPHA"}));
-  SetFileFaultHook([](FileCall call) { return call == FileCall::Close ? EIO : 0; });
+  pc.files.FailEvery(testing::FileOp::Close, EIO);
   EXPECT_TRUE(FileExists("DBList"));
-  SetFileFaultHook(nullptr);
+  pc.files.FailWhen(nullptr);
   EXPECT_EQ(IoResult(), 0);
 }
 

@@ -10,6 +10,7 @@
 #include "pc/heap.h"
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "support/file_double.h"
 #include "support/screen_reading.h"
 #include "support/scripted_host.h"
 
@@ -21,7 +22,8 @@ using testing::TextAt;
 
 TEST(Bios, WritesAtTheCursorWithoutMovingIt) {
   testing::ScriptedHost host;
-  MachineSession session(host);
+  testing::FileDouble files;
+  MachineSession session(host, files);
   BiosSetCursorPos(0, 2, 78);
   BiosWriteCharAttr(0, 'x', 0x1F, 3);  // runs on into the next row
   BiosWriteChar(0, 'y', 1);
@@ -35,7 +37,8 @@ TEST(Bios, WritesAtTheCursorWithoutMovingIt) {
 
 TEST(Bios, WritesStopAtTheEndOfTheSegment) {
   testing::ScriptedHost host;
-  MachineSession session(host, MonochromeProfile());
+  testing::FileDouble files;
+  MachineSession session(host, files, MonochromeProfile());
   BiosSetCursorPos(0, 24, 79);
   BiosWriteCharAttr(0, 'z', 0x70, 500);
   EXPECT_EQ(VideoSegmentBytes(kMonoSegment)[4095], 0x70);  // the segment's last byte
@@ -45,7 +48,8 @@ TEST(Bios, WritesStopAtTheEndOfTheSegment) {
 TEST(Bios, AnswersFromTheProfile) {
   testing::ScriptedHost host;
   {
-    MachineSession session(host, VgaColourProfile());
+    testing::FileDouble files;
+    MachineSession session(host, files, VgaColourProfile());
     Registers r;
     r.ax = 0x1A00;
     VideoInterrupt(r);
@@ -58,7 +62,8 @@ TEST(Bios, AnswersFromTheProfile) {
     EXPECT_EQ(PeekByte(r.es, static_cast<std::uint16_t>(r.bx + 2)), 0xFC);
   }
   {
-    MachineSession session(host, MonochromeProfile());
+    testing::FileDouble files;
+    MachineSession session(host, files, MonochromeProfile());
     Registers r;
     r.ax = 0xC000;
     SystemInterrupt(r);
@@ -71,7 +76,8 @@ TEST(Bios, AnswersFromTheProfile) {
 
 TEST(Keyboard, ARepeatedCheckPresentsAndWaitsButASingleOneDoesNot) {
   testing::ScriptedHost host;
-  MachineSession session(host);
+  testing::FileDouble files;
+  MachineSession session(host, files);
   EXPECT_FALSE(BiosKeyWaiting());  // after other work: at once, no present
   EXPECT_TRUE(host.screens().empty());
   // An idle loop with no key to come: presented, then the script's failure.
@@ -81,7 +87,8 @@ TEST(Keyboard, ARepeatedCheckPresentsAndWaitsButASingleOneDoesNot) {
 
 TEST(Keyboard, ReadKeyDeliversExtendedKeysAsZeroThenScanCode) {
   testing::ScriptedHost host{keys::kUp, keys::Char('a')};
-  MachineSession session(host);
+  testing::FileDouble files;
+  MachineSession session(host, files);
   EXPECT_TRUE(ConsoleKeyPressed());
   EXPECT_EQ(ConsoleReadKey(), 0);
   EXPECT_TRUE(ConsoleKeyPressed());
@@ -92,7 +99,8 @@ TEST(Keyboard, ReadKeyDeliversExtendedKeysAsZeroThenScanCode) {
 
 TEST(Console, WindowClearAndWrapping) {
   testing::ScriptedHost host;
-  MachineSession session(host);
+  testing::FileDouble files;
+  MachineSession session(host, files);
   ConsoleSetWindow(81, 1, 90, 2);  // does not fit: ignored
   EXPECT_EQ(ConsoleWindow(), (ConsoleRect{1, 1, 80, 25}));
   ConsoleSetWindow(5, 18, 8, 19);
@@ -117,7 +125,8 @@ TEST(Console, WindowClearAndWrapping) {
 
 TEST(Console, SoundAndDelayReachTheHost) {
   testing::ScriptedHost host;
-  MachineSession session(host);
+  testing::FileDouble files;
+  MachineSession session(host, files);
   ConsoleSound(220);
   ConsoleDelay(200);
   ConsoleNoSound();
@@ -131,7 +140,8 @@ TEST(Heap, BlocksCountAgainstTheBudget) {
   testing::ScriptedHost host;
   MachineProfile profile;
   profile.heap_bytes = 1000;
-  MachineSession session(host, profile);
+  testing::FileDouble files;
+  MachineSession session(host, files, profile);
   auto a = HeapBlock::Allocate(600);
   ASSERT_TRUE(a);
   EXPECT_EQ(HeapMaxAvail(), 400u);
@@ -147,7 +157,8 @@ TEST(Heap, BlocksCountAgainstTheBudget) {
 
 TEST(Session, PresentsOnlyChangedPages) {
   testing::ScriptedHost host;
-  MachineSession session(host);
+  testing::FileDouble files;
+  MachineSession session(host, files);
   PresentScreen();
   PresentScreen();
   BiosSetCursorShape(0x2607);
@@ -174,14 +185,16 @@ TEST(Session, LayerStateLivesExactlyAsLongAsItsSession) {
   profile.heap_bytes = 1000;
   std::uint32_t heap_at_end = 0;
   {
-    MachineSession outer(host, profile);
+    testing::FileDouble files;
+    MachineSession outer(host, files, profile);
     LayerProbe& probe = SessionOwned<LayerProbe>();
     EXPECT_EQ(&probe, &SessionOwned<LayerProbe>());
     probe.value = 7;
     probe.block = HeapBlock::Allocate(600);
     probe.heap_at_end = &heap_at_end;
     {
-      MachineSession inner(host, profile);  // a PC of its own: fresh layer state, the whole heap
+      testing::FileDouble files;
+      MachineSession inner(host, files, profile);  // a PC of its own: fresh layer state, the whole heap
       EXPECT_EQ(SessionOwned<LayerProbe>().value, 0);
       EXPECT_EQ(HeapMaxAvail(), 1000u);
     }

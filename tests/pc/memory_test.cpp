@@ -4,6 +4,7 @@
 
 #include "pc/machine.h"
 #include "pc/memory.h"
+#include "support/file_double.h"
 #include "support/scripted_host.h"
 
 namespace dbdel {
@@ -11,7 +12,8 @@ namespace {
 
 TEST(VideoCells, ARunIsCutAtBothEndsOfTheSegment) {
   testing::ScriptedHost host;
-  MachineSession session(host);
+  testing::FileDouble files;
+  MachineSession session(host, files);
   struct Case {
     const char* name;
     std::uint16_t segment;
@@ -43,7 +45,8 @@ TEST(VideoCells, ARunIsCutAtBothEndsOfTheSegment) {
 
 TEST(EquipmentSegment, MonochromeOnlyWhenBothDisplayBitsAreSet) {
   testing::ScriptedHost host;
-  MachineSession session(host);
+  testing::FileDouble files;
+  MachineSession session(host, files);
   const struct {
     std::uint16_t equipment;
     std::uint16_t segment;

@@ -15,6 +15,7 @@
 
 #include "pc/heap.h"
 #include "records/record_test_helpers.h"
+#include "support/record_failure_printer.h"
 
 namespace dbdel {
 namespace {
@@ -50,7 +51,12 @@ std::int32_t Le32At(const Bytes& bytes, std::size_t at) {
 }
 
 // A failure of record n of DBList.
-RecordFileResult DbListFailure(std::uint16_t code, std::int32_t n) { return RecordFileFailure{code, n, "DBList"}; }
+RecordFileResult DbListFailure(std::uint16_t code, std::int32_t n, RecordStep step, int system_error = 0) {
+  return RecordFileFailure{code, n, "DBList", step, system_error};
+}
+
+// The step of the failures the header's checks give: reading it (100) or its record size.
+RecordStep HeaderStep(std::uint16_t code) { return code == kRecordNotRead ? RecordStep::Read : RecordStep::Header; }
 
 // A fresh PC whose record layer has its buffers.
 struct RecordPc : Pc {
@@ -106,7 +112,7 @@ TEST(OpenRecordFileTest, ChecksRecordSizeAndHeader) {
       EXPECT_EQ(f.RecordSize, c.asked);
       EXPECT_EQ(f.RecordCount, c.records);
     } else {
-      EXPECT_EQ(open.failure, DbListFailure(c.error, 0));
+      EXPECT_EQ(open.failure, DbListFailure(c.error, 0, HeaderStep(c.error)));
     }
   }
 }
@@ -120,7 +126,7 @@ TEST(OpenRecordFileTest, EveryTruncationOpensOrEndsWithError100) {
     RecordFile f;
     const OpenRecordFileResult open = OpenRecordFile(f, "DBList", 15);
     if (length < 15) {
-      EXPECT_EQ(open.failure, DbListFailure(kRecordNotRead, 0));
+      EXPECT_EQ(open.failure, DbListFailure(kRecordNotRead, 0, RecordStep::Read));
       continue;
     }
     ASSERT_EQ(open.failure, std::nullopt);
@@ -174,7 +180,7 @@ TEST(OpenRecordFileTest, CountsRecordsPast4GiBOrFailsWithTheLength) {
       EXPECT_EQ(GetRecord(f, f.RecordCount - 1, record), std::nullopt);  // zeros, from past 4 GiB
       EXPECT_EQ(record, Bytes(15, 0));
     } else {
-      EXPECT_EQ(open.failure, DbListFailure(c.error, 0));
+      EXPECT_EQ(open.failure, DbListFailure(c.error, 0, RecordStep::Position));
       EXPECT_EQ(f.RecordCount, 0);
     }
     EXPECT_EQ(std::filesystem::file_size("DBList"), c.size);
@@ -187,8 +193,10 @@ TEST(OpenRecordFileTest, FailedOpenLeavesAClearedHandle) {
     const char* what;
     bool make_read_only;
     std::uint16_t error;
+    int system_error;
   };
-  const Case cases[] = {{"missing", false, kDosFileNotFound}, {"read-only", true, kDosAccessDenied}};
+  // Missing: the system's reason; read-only: DOS's own rule, with none.
+  const Case cases[] = {{"missing", false, kDosFileNotFound, ENOENT}, {"read-only", true, kDosAccessDenied, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RecordPc pc;
@@ -201,7 +209,7 @@ TEST(OpenRecordFileTest, FailedOpenLeavesAClearedHandle) {
     f.Reserved = f.RecordSize = 9;
     const OpenRecordFileResult open = OpenRecordFile(f, "DBList", 15);
     EXPECT_FALSE(open.RecordFileOK);
-    EXPECT_EQ(open.failure, DbListFailure(c.error, 0));
+    EXPECT_EQ(open.failure, DbListFailure(c.error, 0, RecordStep::Open, c.system_error));
     EXPECT_EQ(f.FirstFree, 0);
     EXPECT_EQ(f.FreeCount, 0);
     EXPECT_EQ(f.Reserved, 0u);
@@ -210,8 +218,9 @@ TEST(OpenRecordFileTest, FailedOpenLeavesAClearedHandle) {
     EXPECT_EQ(UsedRecordCount(f), -1);
     EXPECT_EQ(f.File.name, "DBList");
 
-    // Closing a handle that never opened is the layer's failure 103, record 0.
-    EXPECT_EQ(CloseRecordFile(f), DbListFailure(kRtFileNotOpen, 0));
+    // Closing a handle that never opened is the layer's failure 103, record
+    // 0, in writing the header.
+    EXPECT_EQ(CloseRecordFile(f), DbListFailure(kRtFileNotOpen, 0, RecordStep::Write));
     if (c.make_read_only) {
       EXPECT_EQ(ReadFileBytes("DBList"), FileOf(2));
     }
@@ -225,7 +234,7 @@ TEST(OpenRecordFileTest, CutsTheNameTo66Characters) {
   RecordFile f;
   const OpenRecordFileResult whole = OpenRecordFile(f, name, 15);
   EXPECT_FALSE(whole.RecordFileOK) << "the file of the whole name is not the one opened";
-  EXPECT_EQ(whole.failure, (RecordFileFailure{kDosFileNotFound, 0, name.substr(0, 66)}));
+  EXPECT_EQ(whole.failure, (RecordFileFailure{kDosFileNotFound, 0, name.substr(0, 66), RecordStep::Open, ENOENT}));
   EXPECT_EQ(f.File.name, name.substr(0, 66));
 
   WriteFileBytes(name.substr(0, 66), FileOf(1));
@@ -256,7 +265,7 @@ TEST(RecordTest, HundredByteFileHasSixRecordsAndReadsStopAtItsEnd) {
       EXPECT_EQ(read, std::nullopt);
       EXPECT_EQ(record, Record(c.n));
     } else {
-      EXPECT_EQ(read, DbListFailure(kRecordNotRead, c.n));
+      EXPECT_EQ(read, DbListFailure(kRecordNotRead, c.n, RecordStep::Read));
     }
   }
 }
@@ -283,17 +292,24 @@ TEST(RecordTest, PutRecordWritesInPlaceAndPastTheEnd) {
 TEST(RecordTest, TransferFaultsComeBackWithTheirCodeAndRecord) {
   struct Case {
     const char* what;
-    FileCall call;
+    testing::FileOp call;
     int fault;
     std::uint16_t error;
     std::int32_t record;
+    RecordStep step;
+    int system_error;  // carried to the failure
   };
   const Case cases[] = {
-      {"read fails", FileCall::Read, EIO, kRecordNotRead, 3},
-      {"read gives half a record", FileCall::Read, kShortTransfer, kRecordNotRead, 3},
-      {"write gives half a record", FileCall::Write, kShortTransfer, kRecordNotWritten, 2},
-      {"disk full", FileCall::Write, ENOSPC, kRecordNotWritten, 2},
-      {"close fails", FileCall::Close, EIO, 31, 0},  // DOS general failure
+      {"read fails", testing::FileOp::Read, EIO, kRecordNotRead, 3, RecordStep::Read, EIO},
+      {"read gives half a record", testing::FileOp::Read, testing::kShortTransfer, kRecordNotRead, 3, RecordStep::Read,
+       0},
+      {"write gives half a record", testing::FileOp::Write, testing::kShortTransfer, kRecordNotWritten, 2,
+       RecordStep::Write, 0},
+      // DOS tells a full disk as a short write; the reason is kept.
+      {"disk full", testing::FileOp::Write, ENOSPC, kRecordNotWritten, 2, RecordStep::Write, ENOSPC},
+      // The deleted record's sync counts as its write.
+      {"its sync fails", testing::FileOp::Sync, EIO, kRecordNotWritten, 2, RecordStep::Sync, EIO},
+      {"close fails", testing::FileOp::Close, EIO, 31, 0, RecordStep::Close, EIO},  // DOS general failure
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -302,18 +318,18 @@ TEST(RecordTest, TransferFaultsComeBackWithTheirCodeAndRecord) {
     RecordFile f;
     OpenDbList(f);
     bool faulted = false;
-    SetFileFaultHook([&](FileCall call) {
-      if (call != c.call || faulted) return 0;
+    pc.files.FailWhen([&](const testing::FileCallRecord& call) {
+      if (call.op != c.call || faulted) return 0;
       faulted = true;
       return c.fault;
     });
     std::vector<std::uint8_t> record(15);
     RecordFileResult result;
-    if (c.call == FileCall::Read) result = GetRecord(f, c.record, record);
-    if (c.call == FileCall::Write) result = DeleteRecord(f, c.record);
-    if (c.call == FileCall::Close) result = CloseRecordFile(f);
-    SetFileFaultHook(nullptr);
-    EXPECT_EQ(result, DbListFailure(c.error, c.record));
+    if (c.call == testing::FileOp::Read) result = GetRecord(f, c.record, record);
+    if (c.call == testing::FileOp::Write || c.call == testing::FileOp::Sync) result = DeleteRecord(f, c.record);
+    if (c.call == testing::FileOp::Close) result = CloseRecordFile(f);
+    pc.files.FailWhen(nullptr);
+    EXPECT_EQ(result, DbListFailure(c.error, c.record, c.step, c.system_error));
   }
 }
 
@@ -380,14 +396,19 @@ TEST(EraseRecordFileTest, WritesTheHeaderAndClosesBeforeDeleting) {
     RecordFile f;
     OpenDbList(f);
     EXPECT_EQ(DeleteRecord(f, 1), std::nullopt);
-    std::vector<FileCall> calls;
-    SetFileFaultHook([&](FileCall call) {
-      calls.push_back(call);
-      return call == FileCall::Delete ? c.delete_fault : 0;
+    std::vector<testing::FileOp> calls;
+    // The writes, closes and deletes, in order (the name's look-ups between them aside).
+    pc.files.FailWhen([&](const testing::FileCallRecord& call) {
+      if (call.op == testing::FileOp::Write || call.op == testing::FileOp::Close ||
+          call.op == testing::FileOp::Delete) {
+        calls.push_back(call.op);
+      }
+      return call.op == testing::FileOp::Delete ? c.delete_fault : 0;
     });
     EXPECT_EQ(EraseRecordFile(f), std::nullopt) << "a delete that fails is not reported";
-    SetFileFaultHook(nullptr);
-    EXPECT_EQ(calls, (std::vector<FileCall>{FileCall::Write, FileCall::Close, FileCall::Delete}));
+    pc.files.FailWhen(nullptr);
+    EXPECT_EQ(calls,
+              (std::vector<testing::FileOp>{testing::FileOp::Write, testing::FileOp::Close, testing::FileOp::Delete}));
     EXPECT_EQ(testing::FileThere("DBList"), c.delete_fault != 0);
     if (c.delete_fault != 0) {
       EXPECT_EQ(Le32At(ReadFileBytes("DBList"), 0), 1) << "the header was written";
@@ -403,7 +424,7 @@ TEST(InitRecordFilesTest, NeedsRoomForItsThreeBlocks) {
     Pc pc(profile);
     const RecordFileResult init = InitRecordFiles();
     if (heap < 65'790u) {
-      EXPECT_EQ(init, (RecordFileFailure{kNotEnoughMemory, 0, ""})) << "no file and no record";
+      EXPECT_EQ(init, (RecordFileFailure{kNotEnoughMemory, 0, "", RecordStep::Memory, 0})) << "no file and no record";
     } else {
       EXPECT_EQ(init, std::nullopt);
       EXPECT_EQ(HeapMemAvail(), 0u);

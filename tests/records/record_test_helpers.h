@@ -8,6 +8,7 @@
 
 #include "pc/machine.h"
 #include "pc/program_end.h"
+#include "support/file_double.h"
 #include "support/files.h"
 #include "support/scripted_host.h"
 
@@ -16,9 +17,10 @@ namespace dbdel::testing {
 // A fresh directory and a PC on a scripted host that holds one key, enough
 // for one fatal report.
 struct Pc {
-  explicit Pc(const MachineProfile& profile = VgaColourProfile()) : session(host, profile) {}
+  explicit Pc(const MachineProfile& profile = VgaColourProfile()) : session(host, files, profile) {}
   TempDir dir;
   ScriptedHost host{keys::kEnter};
+  testing::FileDouble files;
   MachineSession session;
 };
 

@@ -1,6 +1,7 @@
 // The fatal error report: REDAZAV.ERR's lines, the box and where it stands
 // on the screen, the tone, the key wait, the hook, and the box geometry.
 #include "report/fatal_report.h"
+#include "support/file_double.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,8 @@ TEST(FatalErrorTest, SoundsTheToneThenWaitsForAnyOneKey) {
     SCOPED_TRACE(key);
     testing::TempDir dir;
     testing::ScriptedHost host{key, testing::keys::Char('z')};
-    MachineSession session(host);
+    testing::FileDouble files;
+    MachineSession session(host, files);
     EXPECT_EQ(EndStatus([] { FatalError({101, 1, "DBList"}); }), 0);
     EXPECT_EQ(host.keys_read(), 1u);
     ASSERT_EQ(host.tones().size(), 2u);

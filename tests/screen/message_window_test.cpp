@@ -1,5 +1,6 @@
 // The message window: its geometry, its prompt, and the wait for Esc.
 #include "screen/message_window.h"
+#include "support/file_double.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ constexpr std::string_view kPrompt = " Press <Esc> to continue ";
 
 class MessageWindowTest : public ::testing::Test {
  protected:
-  MessageWindowTest() : session_(host_, VgaColourProfile()) {
+  MessageWindowTest() : session_(host_, files, VgaColourProfile()) {
     InitVideo();
     InitWindows(0x07, true);
   }
@@ -39,6 +40,7 @@ class MessageWindowTest : public ::testing::Test {
     return host_.LastScreen();
   }
   testing::ScriptedHost host_;
+  testing::FileDouble files;
   MachineSession session_;
 };
 
@@ -114,7 +116,8 @@ TEST(MessageWindowWaitTest, OnlyAnEscWithNothingWaitingEndsTheWait) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::ScriptedHost host;
-    MachineSession session(host);
+    testing::FileDouble files;
+    MachineSession session(host, files);
     InitVideo();
     InitWindows(0x07, true);
     for (std::uint16_t key : c.keys) host.Type({key});

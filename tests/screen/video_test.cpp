@@ -1,5 +1,6 @@
 // Adapter detection on each machine, and the direct writers on the live screen.
 #include "screen/video.h"
+#include "support/file_double.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,8 @@ class DetectionTest : public ::testing::TestWithParam<DetectionCase> {};
 TEST_P(DetectionTest, FindsTheAdapter) {
   const DetectionCase& c = GetParam();
   testing::ScriptedHost host;
-  MachineSession session(host, c.profile);
+  testing::FileDouble files;
+  MachineSession session(host, files, c.profile);
   InitVideo();
   EXPECT_EQ(Video().VideoSegment, c.segment);
   EXPECT_EQ(Video().SnowCheck, c.snow);
@@ -100,7 +102,8 @@ class VideoTest : public ::testing::Test {
  protected:
   void SetUp() override { InitVideo(); }
   testing::ScriptedHost host_;
-  MachineSession session_{host_, VgaColourProfile()};
+  testing::FileDouble files;
+  MachineSession session_{host_, files, VgaColourProfile()};
 };
 
 TEST_F(VideoTest, CentresWithTheOddBlankOnTheRight) {

@@ -1,6 +1,7 @@
 // The window stack: opening and closing give the screen, the console and the
 // cursor back exactly; the three failures show the error box and change nothing.
 #include "screen/window_stack.h"
+#include "support/file_double.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +37,12 @@ void PaintPattern() {
 
 class WindowStackTest : public ::testing::Test {
  protected:
-  explicit WindowStackTest(MachineProfile profile = VgaColourProfile()) : session_(host_, profile) {
+  explicit WindowStackTest(MachineProfile profile = VgaColourProfile()) : session_(host_, files, profile) {
     InitVideo();
     InitWindows(0x07, true);
   }
   testing::ScriptedHost host_;
+  testing::FileDouble files;
   MachineSession session_;
 };
 
@@ -60,7 +62,8 @@ TEST_F(WindowStackTest, InitWindowsMakesTheWholeScreenTheOutputArea) {
 
 TEST(WindowStackSnow, InitWindowsHandsTheSnowCheckToTheConsole) {
   testing::ScriptedHost host;
-  MachineSession session(host, ColourGraphicsProfile(3));
+  testing::FileDouble files;
+  MachineSession session(host, files, ColourGraphicsProfile(3));
   InitVideo();
   InitWindows(0x07, false);
   EXPECT_TRUE(ConsoleCheckSnow());
@@ -243,7 +246,8 @@ TEST_F(WindowStackTest, ClosingWithNoWindowOpenChangesNothing) {
 // refused, its close is refused as well.
 TEST(WindowStackStart, BeforeInitWindowsClosingIsRefused) {
   testing::ScriptedHost host{keys::Char('x')};
-  MachineSession session(host);
+  testing::FileDouble files;
+  MachineSession session(host, files);
   InitVideo();
   CloseWindow();
   EXPECT_EQ(TextAt(host.LastScreen(), 13, 27, 28), "Fixed/Perm Mode! Press a key");

@@ -23,19 +23,22 @@ using testing::ControlBytes;
 using testing::RowText;
 using testing::WriteFileBytes;
 
-// Fails the n-th call of one kind of file service (1-based) with an errno;
-// the hook is taken away again at the end of the scope.
+// Fails the n-th call of one kind of file call (1-based) with an errno;
+// the rule is taken away again at the end of the scope.
 class FailCall {
  public:
-  FailCall(FileCall kind, int nth, int error) {
-    SetFileFaultHook([kind, nth, error, seen = 0](FileCall call) mutable {
-      if (call != kind) return 0;
+  FailCall(testing::FileDouble& files, testing::FileOp kind, int nth, int error) : files_(files) {
+    files_.FailWhen([kind, nth, error, seen = 0](const testing::FileCallRecord& call) mutable {
+      if (call.op != kind) return 0;
       return ++seen == nth ? error : 0;
     });
   }
-  ~FailCall() { SetFileFaultHook(nullptr); }
+  ~FailCall() { files_.FailWhen(nullptr); }
   FailCall(const FailCall&) = delete;
   FailCall& operator=(const FailCall&) = delete;
+
+ private:
+  testing::FileDouble& files_;
 };
 
 // A record whose every field differs from what CONTROL or the missing-file path sets.
@@ -88,20 +91,20 @@ TEST(ReadControlFile, AControlFileThatCannotBeReadWholeCountsAsMissing) {
     bool on_disk;
     Bytes bytes;
     bool read_only;
-    FileCall fail_kind;
+    testing::FileOp fail_kind;
     int fail_nth;  // 0: no failure
     int error;
   };
   const Bytes good = ControlBytes(14, 1, 0x1E, 0x4F);
   const Bytes nine(good.begin(), good.begin() + 9);
   const Case cases[] = {
-      {"no CONTROL", false, {}, false, FileCall::Open, 0, 0},
-      {"read-only", true, good, true, FileCall::Open, 0, 0},
-      {"nine bytes", true, nine, false, FileCall::Open, 0, 0},
-      {"empty", true, {}, false, FileCall::Open, 0, 0},
-      {"the second open fails", true, good, false, FileCall::Open, 2, EACCES},
-      {"the read fails", true, good, false, FileCall::Read, 1, EIO},
-      {"the read comes back short", true, good, false, FileCall::Read, 1, kShortTransfer},
+      {"no CONTROL", false, {}, false, testing::FileOp::Open, 0, 0},
+      {"read-only", true, good, true, testing::FileOp::Open, 0, 0},
+      {"nine bytes", true, nine, false, testing::FileOp::Open, 0, 0},
+      {"empty", true, {}, false, testing::FileOp::Open, 0, 0},
+      {"the second open fails", true, good, false, testing::FileOp::Open, 2, EACCES},
+      {"the read fails", true, good, false, testing::FileOp::Read, 1, EIO},
+      {"the read comes back short", true, good, false, testing::FileOp::Read, 1, testing::kShortTransfer},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,7 +112,7 @@ TEST(ReadControlFile, AControlFileThatCannotBeReadWholeCountsAsMissing) {
     if (c.on_disk) WriteFileBytes("CONTROL", c.bytes);
     if (c.read_only) testing::SetReadOnly("CONTROL", true);
     WriteFileBytes("DBList", testing::DbListOf({"SALES"}));
-    FailCall fail(c.fail_kind, c.fail_nth, c.error);
+    FailCall fail(pc.files, c.fail_kind, c.fail_nth, c.error);
     ControlRecord record = Sentinel();
     ReadControlFile(record);
 
@@ -133,7 +136,7 @@ TEST(ReadControlFile, AFailedCloseKeepsTheRecordAndLeavesNothingPending) {
     SCOPED_TRACE(nth);
     SettingsPc pc;
     WriteFileBytes("CONTROL", ControlBytes(14, 1, 0x1E, 0x4F));
-    FailCall fail(FileCall::Close, nth, EIO);
+    FailCall fail(pc.files, testing::FileOp::Close, nth, EIO);
     ControlRecord record = Sentinel();
     ReadControlFile(record);
     EXPECT_EQ(record.NormalAttr, 0x1E);

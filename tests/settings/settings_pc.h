@@ -8,6 +8,7 @@
 #include "screen/video.h"
 #include "screen/window_stack.h"
 #include "settings/screen_settings.h"
+#include "support/file_double.h"
 #include "support/files.h"
 #include "support/scripted_host.h"
 
@@ -16,13 +17,14 @@ namespace dbdel {
 struct SettingsPc {
   explicit SettingsPc(std::initializer_list<std::uint16_t> script = {},
                       const MachineProfile& profile = VgaColourProfile())
-      : host(script), session(host, profile) {
+      : host(script), session(host, files, profile) {
     InitVideo();
     InitWindows(0x07, false);
   }
 
   testing::TempDir dir;
   testing::ScriptedHost host;
+  testing::FileDouble files;
   MachineSession session;
 };
 

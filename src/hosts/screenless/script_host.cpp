@@ -1,6 +1,7 @@
 // The script mode's host; see script_host.h.
 #include "hosts/screenless/script_host.h"
 
+#include <cerrno>
 #include <ctime>
 #include <stdexcept>
 
@@ -18,10 +19,17 @@ void ScriptHost::Tone(int /*hz*/) {}
 
 void ScriptHost::Sleep(int ms) {
   timespec delay{ms / 1000, static_cast<long>(ms % 1000) * 1'000'000};
-  while (nanosleep(&delay, &delay) != 0) {
+  // A signal's handler that returns lets the rest of the delay run.
+  while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {
   }
 }
 
 LocalTime ScriptHost::Now() { return SystemLocalTime(); }
+
+long ScriptHost::MonotonicMs() const {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
 
 }  // namespace dbdel

@@ -1,9 +1,10 @@
 // The host of the script mode: a PC without a screen or a keyboard.
 //
 // The script mode uses the PC for its files and its clock only (DBList and
-// REDAZAV.ERR, whose time comes from the system clock). Nothing is shown,
-// no sound is made, and no key is ever read: a wait for a key would be a
-// fault of the program, so it ends the run as an internal failure.
+// REDAZAV.ERR, whose time comes from the system clock), and the host's
+// sleep and monotonic clock for its waits for a list in use. Nothing is
+// shown, no sound is made, and no key is ever read: a wait for a key would
+// be a fault of the program, so it ends the run as an internal failure.
 #pragma once
 
 #include "pc/host.h"
@@ -18,6 +19,8 @@ class ScriptHost final : public Host {
   void Tone(int hz) override;
   void Sleep(int ms) override;
   LocalTime Now() override;
+  // Milliseconds on a clock that only goes forward, from an arbitrary start.
+  long MonotonicMs() const;
 };
 
 }  // namespace dbdel

@@ -1,4 +1,5 @@
 #include "hosts/terminal/page_fit.h"
+#include "support/file_double.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,7 @@ TEST(PageFit, EveryScreenOfTheProgramFitsATerminalOneRowShort) {
     const char* name;
     testing::Bytes list;  // empty: no DBList
     bool control;
-    std::function<int(FileCall)> fault;
+    testing::FaultRule fault;
     std::initializer_list<std::uint16_t> keys;
     const char* shown;  // a text that one of the screens shows
   };
@@ -172,13 +173,17 @@ TEST(PageFit, EveryScreenOfTheProgramFitsATerminalOneRowShort) {
       {"the retry question",
        testing::DbListOf({"ALPHA"}),
        true,
-       [&](FileCall call) { return call == FileCall::Open && ++opens == 4 ? EACCES : 0; },
+       [&](const testing::FileCallRecord& call) {
+         return call.op == testing::FileOp::Open && ++opens == 4 ? EACCES : 0;
+       },
        {keys::Char('y'), keys::kEsc},
        "Do you wish to try again?"},
       {"a failed removal: the fatal report over the list",
        testing::DbListOf({"ALPHA", "BRAVO"}),
        true,
-       [&](FileCall call) { return call == FileCall::Write && ++writes == 1 ? EIO : 0; },
+       [&](const testing::FileCallRecord& call) {
+         return call.op == testing::FileOp::Write && ++writes == 1 ? EIO : 0;
+       },
        {keys::kEnter, keys::Char('y'), keys::kEnter},
        "See REDAZAV.ERR for more information"},
   };
@@ -187,9 +192,10 @@ TEST(PageFit, EveryScreenOfTheProgramFitsATerminalOneRowShort) {
     testing::TempDir dir;
     if (c.control) testing::WriteFileBytes("CONTROL", testing::ControlBytes(15, 1, 0x1F, 0x70));
     if (!c.list.empty()) testing::WriteFileBytes("DBList", c.list);
-    if (c.fault) SetFileFaultHook(c.fault);
+    testing::FileDouble files;
+    files.FailWhen(c.fault);
     testing::ScriptedHost host(c.keys);
-    RunDbdel(host);
+    RunDbdel(host, files);
     EXPECT_EQ(host.keys_left(), 0u);
     bool seen = false;
     for (std::size_t i = 0; i < host.screens().size(); ++i) {
