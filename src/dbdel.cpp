@@ -164,9 +164,17 @@ int main(int argc, char** argv) {
       if (!line.error.empty()) std::fprintf(stderr, "dbdel: %s\n", line.error.c_str());
       std::fputs(kTryHelp, stderr);
       return 2;
+    case dbdel::CommandLine::Action::History:
+      // Read by the command line; the journal's run follows in the next change.
+      std::fputs("dbdel: --history is not run by this build yet\n", stderr);
+      return 2;
     case dbdel::CommandLine::Action::Run:
     case dbdel::CommandLine::Action::List:
     case dbdel::CommandLine::Action::Remove: break;
+  }
+  if (line.no_journal) {
+    std::fputs("dbdel: --no-journal is not run by this build yet\n", stderr);
+    return 2;
   }
   // The program works in DIR exactly as if it had been started there: its
   // files keep their plain names, in the report as on disk. An empty DIR

@@ -20,12 +20,17 @@ namespace {
 constexpr const char* kProgramName = "dbdel";
 
 // Codes of the long options without a short form, above every character.
-constexpr int kList = 256;
-constexpr int kJson = 257;
-constexpr int kRecords = 258;
-constexpr int kRemove = 259;
-constexpr int kRemoveRecord = 260;
-constexpr int kWait = 261;
+enum LongOnly : int {
+  kList = 256,
+  kJson,
+  kRecords,
+  kRemove,
+  kRemoveRecord,
+  kWait,
+  kHistory,
+  kAll,
+  kNoJournal,
+};
 
 // "-": operands in order, as code 1; no ":" in front, so that getopt_long
 // prints its own messages.
@@ -43,6 +48,9 @@ constexpr option kLongOptions[] = {
     {"verbose", no_argument, nullptr, 'v'},
     {"wait", required_argument, nullptr, kWait},
     {"restore-screen", no_argument, nullptr, 'r'},
+    {"history", no_argument, nullptr, kHistory},
+    {"all", no_argument, nullptr, kAll},
+    {"no-journal", no_argument, nullptr, kNoJournal},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -64,25 +72,38 @@ std::optional<long long> WholeNumber(const char* text, long long low, long long 
   return value;
 }
 
+// What the whole line asks for, besides its options' values.
+struct Asked {
+  bool list = false;
+  bool history = false;
+  bool wait_given = false;
+};
+
 // The checks that need the whole line: which options go together.
-std::string CombinationError(const CommandLine& line, bool list, bool wait_given) {
+std::string CombinationError(const CommandLine& line, const Asked& asked) {
   const bool removal = line.remove_name || line.remove_record;
-  if (list && removal) {
-    return std::string("--list does not go with ") + (line.remove_name ? "--remove" : "--remove-record");
-  }
-  if (line.restore_screen && (list || removal)) {
-    return std::string("--restore-screen does not go with ") + (list               ? "--list"
-                                                                : line.remove_name ? "--remove"
-                                                                                   : "--remove-record");
+  const char* removal_option = line.remove_name ? "--remove" : "--remove-record";
+  if (asked.list && removal) return std::string("--list does not go with ") + removal_option;
+  if (asked.history && asked.list) return "--history does not go with --list";
+  if (asked.history && removal) return std::string("--history does not go with ") + removal_option;
+  if (line.restore_screen && (asked.list || asked.history || removal)) {
+    return std::string("--restore-screen does not go with ") + (asked.list      ? "--list"
+                                                                : asked.history ? "--history"
+                                                                                : removal_option);
   }
   if (line.json && line.records) return "--json does not go with --records";
-  if (line.json && !list) return "--json needs --list";
-  if (line.records && !list) return "--records needs --list";
+  if (line.json && !asked.list && !asked.history) return "--json needs --list or --history";
+  if (line.records && !asked.list) return "--records needs --list";
+  if (line.all && !asked.history) return "--all needs --history";
+  if (line.all && line.directory_given) return "--all does not go with DIR";
+  if (line.no_journal && (asked.list || asked.history)) {
+    return std::string("--no-journal does not go with ") + (asked.list ? "--list" : "--history");
+  }
   if (!removal) {
     if (line.yes) return "--yes needs --remove or --remove-record";
     if (line.dry_run) return "--dry-run needs --remove or --remove-record";
     if (line.verbose) return "--verbose needs --remove or --remove-record";
-    if (wait_given) return "--wait needs --remove or --remove-record";
+    if (asked.wait_given) return "--wait needs --remove or --remove-record";
   }
   return {};
 }
@@ -112,8 +133,7 @@ class ArgumentVector {
 // The line as read so far, with what only the reading needs.
 struct Reading {
   CommandLine line;
-  bool list = false;
-  bool wait_given = false;
+  Asked asked;
   std::vector<int> seen;  // the options given, to refuse one given twice
 };
 
@@ -147,7 +167,10 @@ bool TakeOption(Reading& reading, int code, const char* argument) {
     case 1: return TakeOperand(reading, argument);
     case 'h': line.action = CommandLine::Action::Help; return false;
     case 'V': line.action = CommandLine::Action::Version; return false;
-    case kList: reading.list = true; return true;
+    case kList: reading.asked.list = true; return true;
+    case kHistory: reading.asked.history = true; return true;
+    case kAll: line.all = true; return true;
+    case kNoJournal: line.no_journal = true; return true;
     case kJson: line.json = true; return true;
     case kRecords: line.records = true; return true;
     case kRemove: line.remove_name = std::string(argument); return true;
@@ -165,7 +188,7 @@ bool TakeOption(Reading& reading, int code, const char* argument) {
       const auto seconds = WholeNumber(argument, 0, std::numeric_limits<int>::max() / 1000);
       if (!seconds) return Refuse(reading, "invalid number of seconds '" + PrintableText(argument) + "'");
       line.wait_seconds = static_cast<int>(*seconds);
-      reading.wait_given = true;
+      reading.asked.wait_given = true;
       return true;
     }
     default:  // '?': getopt_long has said what was wrong
@@ -191,11 +214,12 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     if (!TakeOperand(reading, args.argv()[i])) return reading.line;
   }
   CommandLine& line = reading.line;
-  if (std::string error = CombinationError(line, reading.list, reading.wait_given); !error.empty()) {
+  if (std::string error = CombinationError(line, reading.asked); !error.empty()) {
     Refuse(reading, std::move(error));
     return line;
   }
-  if (reading.list) line.action = CommandLine::Action::List;
+  if (reading.asked.list) line.action = CommandLine::Action::List;
+  if (reading.asked.history) line.action = CommandLine::Action::History;
   if (line.remove_name || line.remove_record) line.action = CommandLine::Action::Remove;
   return line;
 }

@@ -54,7 +54,7 @@ TEST(CommandLineTest, Table) {
       {{"--wait"}, Action::UsageError, "", "", "dbdel: option '--wait' requires an argument\n"},
       {{"--list", "--list"}, Action::UsageError, "", "option '--list' given twice", ""},
       {{"-y", "--yes", "--help"}, Action::UsageError, "", "option '--yes' given twice", ""},
-      {{"--json"}, Action::UsageError, "", "--json needs --list", ""},
+      {{"--json"}, Action::UsageError, "", "--json needs --list or --history", ""},
       {{"--records"}, Action::UsageError, "", "--records needs --list", ""},
       {{"--list", "--json", "--records"}, Action::UsageError, "", "--json does not go with --records", ""},
       {{"--list", "--remove", "X"}, Action::UsageError, "", "--list does not go with --remove", ""},
@@ -71,6 +71,28 @@ TEST(CommandLineTest, Table) {
       {{"--remove", "X", "-r"}, Action::UsageError, "", "--restore-screen does not go with --remove", ""},
       {{"-r", "--remove-record", "2"}, Action::UsageError, "", "--restore-screen does not go with --remove-record", ""},
       {{"-r", "-r"}, Action::UsageError, "", "option '--restore-screen' given twice", ""},
+      {{"--history"}, Action::History, "", "", ""},
+      {{"--history", "--json", "A"}, Action::History, "A", "", ""},
+      {{"--all", "--history", "--json"}, Action::History, "", "", ""},
+      {{"--no-journal"}, Action::Run, "", "", ""},
+      {{"--no-journal", "A"}, Action::Run, "A", "", ""},
+      {{"--remove", "X", "--no-journal", "-n"}, Action::Remove, "", "", ""},
+      {{"--h"}, Action::UsageError, "", "", "dbdel: option '--h' is ambiguous; possibilities: '--help' '--history'\n"},
+      {{"--history", "--history"}, Action::UsageError, "", "option '--history' given twice", ""},
+      {{"--history", "--list"}, Action::UsageError, "", "--history does not go with --list", ""},
+      {{"--history", "--remove", "X"}, Action::UsageError, "", "--history does not go with --remove", ""},
+      {{"--remove-record", "2", "--history"}, Action::UsageError, "", "--history does not go with --remove-record", ""},
+      {{"--history", "--records"}, Action::UsageError, "", "--records needs --list", ""},
+      {{"--history", "-y"}, Action::UsageError, "", "--yes needs --remove or --remove-record", ""},
+      {{"--history", "-n"}, Action::UsageError, "", "--dry-run needs --remove or --remove-record", ""},
+      {{"--history", "--wait", "1"}, Action::UsageError, "", "--wait needs --remove or --remove-record", ""},
+      {{"--all"}, Action::UsageError, "", "--all needs --history", ""},
+      {{"--list", "--all"}, Action::UsageError, "", "--all needs --history", ""},
+      {{"--history", "--all", "A"}, Action::UsageError, "A", "--all does not go with DIR", ""},
+      {{"A", "--all", "--history"}, Action::UsageError, "A", "--all does not go with DIR", ""},
+      {{"--history", "--no-journal"}, Action::UsageError, "", "--no-journal does not go with --history", ""},
+      {{"--list", "--no-journal"}, Action::UsageError, "", "--no-journal does not go with --list", ""},
+      {{"-r", "--history"}, Action::UsageError, "", "--restore-screen does not go with --history", ""},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -92,6 +114,18 @@ TEST(CommandLineTest, RestoreScreen) {
        {std::vector<std::string>{"-r"}, {"--restore-screen", "A"}, {"A", "--rest"}}) {
     EXPECT_TRUE(ReadCommandLine(arguments).restore_screen) << arguments[0];
   }
+}
+
+TEST(CommandLineTest, JournalOptions) {
+  CommandLine line = ReadCommandLine({"--history", "--json", "--all"});
+  EXPECT_TRUE(line.json);
+  EXPECT_TRUE(line.all);
+  EXPECT_FALSE(line.no_journal);
+  EXPECT_FALSE(ReadCommandLine({"--history"}).all);
+  line = ReadCommandLine({"--remove-record", "3", "--yes", "--no-journal"});
+  EXPECT_TRUE(line.no_journal);
+  EXPECT_TRUE(ReadCommandLine({"--no-journal"}).no_journal);
+  EXPECT_FALSE(ReadCommandLine({"--remove", "X"}).no_journal);
 }
 
 TEST(CommandLineTest, RemovalArguments) {
