@@ -21,6 +21,8 @@
 #include "hosts/posix_files/posix_file_system.h"
 #include "hosts/posix_files/standard_descriptors.h"
 #include "hosts/terminal/terminal_host.h"
+#include "journal/journal_place.h"
+#include "journal/removal_journal.h"
 #include "main/run_dbdel.h"
 #include "pc/program_end.h"
 #include "script/script_mode.h"
@@ -103,6 +105,18 @@ constexpr const char* kLicenceText =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
+// The journal's place, from the environment and the directory the program
+// was started in.
+dbdel::JournalPlace FindJournalPlace(dbdel::FileSystem& files) {
+  const auto variable = [](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value != nullptr ? value : "");
+  };
+  std::string start;
+  if (files.RealPath(".", start) != 0) start.clear();
+  return dbdel::FindJournal({variable("DBDEL_JOURNAL"), variable("XDG_STATE_HOME"), variable("HOME")}, start);
+}
+
 // Writes text to standard output, as --help and --version do: 0, or 1 with
 // the reason on stderr when it could not be written (a full device).
 int WriteOut(const std::string& text) {
@@ -114,10 +128,12 @@ int WriteOut(const std::string& text) {
 
 // The full-screen run on the terminal of standard input and output; its exit
 // status. Without a usable terminal nothing is touched: one line on stderr, 1.
-int RunOnTerminal(const dbdel::CommandLine& line, dbdel::FileSystem& files, bool utf8) {
+int RunOnTerminal(const dbdel::CommandLine& line, dbdel::FileSystem& files, const dbdel::JournalPlace& journal,
+                  bool utf8) {
   int status = 0;
   std::string failure;
   std::string fatal_line;
+  dbdel::RemovalJournal recorder(files, journal, dbdel::JournalNeed::GoOn);
   {
     dbdel::TerminalHost host(STDIN_FILENO, STDOUT_FILENO);
     std::string error;
@@ -129,7 +145,8 @@ int RunOnTerminal(const dbdel::CommandLine& line, dbdel::FileSystem& files, bool
       return 1;
     }
     try {
-      status = dbdel::RunDbdel(host, files, dbdel::VgaColourProfile(), &fatal_line);
+      status =
+          dbdel::RunDbdel(host, files, dbdel::VgaColourProfile(), &fatal_line, line.no_journal ? nullptr : &recorder);
       // The fatal report's box goes with the alternate screen: its line stays.
       if (!host.OnAlternateScreen()) fatal_line.clear();
       // A signal that came after the last wait still ends the run as a signal.
@@ -144,6 +161,14 @@ int RunOnTerminal(const dbdel::CommandLine& line, dbdel::FileSystem& files, bool
   }  // the terminal is given back here, before anything more is printed
   if (!fatal_line.empty()) std::fprintf(stderr, "dbdel: %s\n", fatal_line.c_str());
   if (!failure.empty()) std::fprintf(stderr, "dbdel: %s\n", failure.c_str());
+  if (!recorder.failure().empty()) {
+    std::fprintf(stderr, "dbdel: the removal could not be recorded, so it cannot be undone: %s\n",
+                 recorder.failure().c_str());
+  }
+  if (!recorder.outcome_failure().empty()) {
+    std::fprintf(stderr, "dbdel: the removal's outcome could not be recorded in the journal: %s\n",
+                 recorder.outcome_failure().c_str());
+  }
   return status;
 }
 
@@ -164,18 +189,15 @@ int main(int argc, char** argv) {
       if (!line.error.empty()) std::fprintf(stderr, "dbdel: %s\n", line.error.c_str());
       std::fputs(kTryHelp, stderr);
       return 2;
-    case dbdel::CommandLine::Action::History:
-      // Read by the command line; the journal's run follows in the next change.
-      std::fputs("dbdel: --history is not run by this build yet\n", stderr);
-      return 2;
     case dbdel::CommandLine::Action::Run:
     case dbdel::CommandLine::Action::List:
-    case dbdel::CommandLine::Action::Remove: break;
+    case dbdel::CommandLine::Action::Remove:
+    case dbdel::CommandLine::Action::History: break;
   }
-  if (line.no_journal) {
-    std::fputs("dbdel: --no-journal is not run by this build yet\n", stderr);
-    return 2;
-  }
+  // Where the journal of removals is: a relative DBDEL_JOURNAL is taken from
+  // the directory the program was started in, so it is found before DIR is
+  // entered.
+  const dbdel::JournalPlace journal = FindJournalPlace(files);
   // The program works in DIR exactly as if it had been started there: its
   // files keep their plain names, in the report as on disk. An empty DIR
   // names no directory (chdir says so), never the current one.
@@ -191,12 +213,12 @@ int main(int argc, char** argv) {
   if (line.action != dbdel::CommandLine::Action::Run) {
     // The script mode never touches the terminal.
     try {
-      return dbdel::RunScriptMode(line, utf8, files);
+      return dbdel::RunScriptMode(line, utf8, files, journal);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "dbdel: %s\n", e.what());
       return 70;
     }
   }
 
-  return RunOnTerminal(line, files, utf8);
+  return RunOnTerminal(line, files, journal, utf8);
 }

@@ -18,11 +18,14 @@
 
 #include "dblist/list_core.h"
 #include "hosts/screenless/script_host.h"
+#include "journal/removal_journal.h"
 #include "pc/dos_files.h"
 #include "pc/machine.h"
 #include "pc/program_end.h"
+#include "records/record_failure_text.h"
 #include "records/record_file.h"
 #include "report/fatal_report.h"
+#include "script/history_mode.h"
 #include "script/list_text.h"
 #include "script/script_output.h"
 #include "text/name_text.h"
@@ -69,46 +72,11 @@ ListCheck CheckListFile(RunWrites writes) {
   return {ListPresence::Present, 0};
 }
 
-// What a record-file failure was, in plain words: by its code where the
-// code tells, else by the step that failed.
-std::string_view WhatFailed(const RecordFileFailure& failure) {
-  switch (failure.code) {
-    case kRtFileNotOpen: return "the file is not open";
-    case kRecordSizeMismatch: return "the header's record size is not 15";
-    case kRecordSizeTooLarge: return "the record size is above 142";
-    case kRecordSizeTooSmall: return "the record size is below 14";
-    case kNotEnoughMemory: return "not enough memory";
-    default: break;
-  }
-  switch (failure.step) {
-    case RecordStep::Open: return "cannot open";
-    case RecordStep::Read: return "cannot read";
-    case RecordStep::Write: return "cannot write";
-    case RecordStep::Sync: return "cannot sync";
-    case RecordStep::Position: return "cannot position";
-    case RecordStep::Close: return "cannot close";
-    case RecordStep::Header: return "the header is wrong";
-    case RecordStep::Memory: return "not enough memory";
-  }
-  return "failed";
-}
-
-// "DBList, record 3: cannot write: No space left on device (101)": the
-// file and record, what failed, the system's reason where there was one,
-// and the code.
-std::string FailureText(const RecordFileFailure& failure) {
-  std::string text;
-  if (!failure.name.empty()) text = failure.name + ", record " + std::to_string(failure.record) + ": ";
-  text += WhatFailed(failure);
-  if (failure.system_error != 0) text += std::string(": ") + std::strerror(failure.system_error);
-  return text + " (" + std::to_string(failure.code) + ")";
-}
-
 // A record-file failure: one line on stderr, and, in a run that may write,
 // the report file the full-screen run writes.
 int ReportFailure(const RecordFileFailure& failure, RunWrites writes) {
   if (writes == RunWrites::Yes) WriteErrorReport(failure, kDetailText);
-  ScriptMessage(FailureText(failure));
+  ScriptMessage(RecordFailureText(failure));
   return kScriptFileFailure;
 }
 
@@ -117,17 +85,11 @@ int CannotOpen(int error) {
   return kScriptFileFailure;
 }
 
-// Standard output that could not be written: a reader that stopped reading
-// ends the run quietly, anything else is told.
-int OutputFailed(const ScriptOutput& out) {
-  if (out.pipe_closed()) return SignalExitStatus(SIGPIPE);  // the reader stopped: quietly
-  ScriptMessage(std::string("write error: ") + std::strerror(out.error()));
-  return kScriptFileFailure;
-}
-
-// The ending signals wait while the chosen record is written, from its
-// first write until it is durable, so that none comes between the two; they
-// act as soon as it is, with their default action.
+// The ending signals wait while the removal is recorded and the chosen
+// record is written, from the journal's line until the record is durable, so
+// that none comes between the two; they act as soon as it is, with their
+// default action. One that came while the line was written stops the
+// removal before its first write (the host's EndSignal sees it waiting).
 class EndSignalsHeld {
  public:
   EndSignalsHeld() {
@@ -319,15 +281,26 @@ std::optional<int> Confirm(const CommandLine& line, bool utf8, const DbList& lis
   return std::nullopt;
 }
 
-// Write: the removal and the close, each made durable before the next step
-// and before the run says it is done.
-int WriteRemoval(const CommandLine& line, bool utf8, DbList& list, const EntryInUse& chosen) {
+// Write: the journal's line, the removal and the close, each made durable
+// before the next step and before the run says it is done. Without the
+// journal's line nothing is removed (unless --no-journal asks for none).
+int WriteRemoval(const CommandLine& line, bool utf8, const JournalPlace& journal, DbList& list,
+                 const EntryInUse& chosen) {
+  RemovalJournal recorder(CurrentFileSystem(), journal, JournalNeed::Required);
+  RemovalRecorder* const record = line.no_journal ? nullptr : &recorder;
   ListResult result;
   {
     EndSignalsHeld held;
-    result = RemoveEntry(list, chosen);
+    result = RemoveEntry(list, chosen, record);
   }
-  if (result.outcome == ListOutcome::Done) result = CloseDbList(list, true);
+  if (result.outcome == ListOutcome::NotRecorded) {
+    ScriptMessage("cannot record the removal for --undo: " + recorder.failure() + "; nothing was removed");
+    return kScriptFileFailure;
+  }
+  if (result.outcome == ListOutcome::Done) result = CloseDbList(list, true, record);
+  if (!recorder.outcome_failure().empty()) {
+    ScriptMessage("the removal's outcome could not be recorded in the journal: " + recorder.outcome_failure());
+  }
   if (result.outcome == ListOutcome::Stopped) return SignalExitStatus(result.signal);
   if (result.outcome == ListOutcome::Changed) {
     ScriptMessage("DBList was changed by another program; nothing was removed");
@@ -349,7 +322,7 @@ int WriteRemoval(const CommandLine& line, bool utf8, DbList& list, const EntryIn
 }
 
 // --remove and --remove-record, --dry-run among them.
-int Remove(const CommandLine& line, bool utf8, RunWrites writes, ScriptHost& host) {
+int Remove(const CommandLine& line, bool utf8, RunWrites writes, const JournalPlace& journal, ScriptHost& host) {
   if (!line.yes && !line.dry_run && !::isatty(STDIN_FILENO)) {
     ScriptMessage("not removing without --yes when standard input is not a terminal");
     return kScriptUsage;
@@ -359,10 +332,16 @@ int Remove(const CommandLine& line, bool utf8, RunWrites writes, ScriptHost& hos
   EntryInUse chosen;
   if (const std::optional<int> status = FindEntry(line, utf8, writes, list, chosen)) return *status;
   if (const std::optional<int> status = Confirm(line, utf8, list, chosen)) return *status;
-  return WriteRemoval(line, utf8, list, chosen);
+  return WriteRemoval(line, utf8, journal, list, chosen);
 }
 
 }  // namespace
+
+int OutputFailed(const ScriptOutput& out) {
+  if (out.pipe_closed()) return SignalExitStatus(SIGPIPE);  // the reader stopped: quietly
+  ScriptMessage(std::string("write error: ") + std::strerror(out.error()));
+  return kScriptFileFailure;
+}
 
 ListResult WriteListing(DbList& list, ListFormat format, bool utf8, ScriptOutput& out) {
   bool first = true;
@@ -383,14 +362,16 @@ ListResult WriteListing(DbList& list, ListFormat format, bool utf8, ScriptOutput
   return result;
 }
 
-int RunScriptMode(const CommandLine& line, bool utf8, FileSystem& files) {
+int RunScriptMode(const CommandLine& line, bool utf8, FileSystem& files, const JournalPlace& journal) {
   // A listing piped into a program that stops reading ends quietly.
   std::signal(SIGPIPE, SIG_DFL);
+  // The history reads only the journal: no PC, no DBList.
+  if (line.action == CommandLine::Action::History) return RunHistory(line, utf8, files, journal);
   ScriptHost host;
   MachineSession pc(host, files);
   const RunWrites writes = line.action == CommandLine::Action::List || line.dry_run ? RunWrites::No : RunWrites::Yes;
   if (const RecordFileResult failure = InitRecordFiles()) return ReportFailure(*failure, writes);
-  return line.action == CommandLine::Action::List ? List(line, utf8) : Remove(line, utf8, writes, host);
+  return line.action == CommandLine::Action::List ? List(line, utf8) : Remove(line, utf8, writes, journal, host);
 }
 
 }  // namespace dbdel

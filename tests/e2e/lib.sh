@@ -15,6 +15,8 @@ test_name=$(basename "$0" .sh)
 work=$(mktemp -d "${TMPDIR:-/tmp}/dbdel-e2e.XXXXXX")
 socket="dbdel-e2e-$$-$test_name"
 export LC_ALL=C.UTF-8
+# Every run's journal of removals is the test's own, never the user's.
+export DBDEL_JOURNAL="$work/.journal/journal"
 
 cleanup() {
   tmux -L "$socket" kill-server 2>/dev/null

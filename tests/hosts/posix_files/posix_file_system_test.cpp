@@ -21,6 +21,7 @@ namespace dbdel {
 namespace {
 
 using testing::Bytes;
+using testing::ModeOf;
 
 std::span<const std::uint8_t> Text(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -30,12 +31,6 @@ void AppendText(PosixFileSystem& files, int fd, std::string_view text) {
   std::size_t done = 0;
   EXPECT_EQ(files.Append(fd, Text(text), done), 0);
   EXPECT_EQ(done, text.size());
-}
-
-std::uint32_t ModeOf(const std::string& path) {
-  struct stat st {};
-  ::stat(path.c_str(), &st);
-  return st.st_mode & 07777;
 }
 
 TEST(PosixFileSystem, AppendsGoToTheEndWhoeverWroteLast) {
