@@ -192,7 +192,8 @@ int main(int argc, char** argv) {
     case dbdel::CommandLine::Action::Run:
     case dbdel::CommandLine::Action::List:
     case dbdel::CommandLine::Action::Remove:
-    case dbdel::CommandLine::Action::History: break;
+    case dbdel::CommandLine::Action::History:
+    case dbdel::CommandLine::Action::Undo: break;
   }
   // Where the journal of removals is: a relative DBDEL_JOURNAL is taken from
   // the directory the program was started in, so it is found before DIR is

@@ -7,11 +7,15 @@
 // file of the removal (device and inode), and record N must hold the bytes
 // the removal wrote, or the removal's status with the old bytes 4-14 (an
 // undo cut short between its two writes), or the old 15 bytes (an undo cut
-// short after the record). Bytes 4-14 go back first, then the status, each
-// write synced before the next, so that a power cut never leaves the entry
-// in use under bytes it did not have. The header gets its bytes from before
-// the removal back when it holds exactly what the removal's close wrote
-// (the header as read, byte 14 then 0), and is left as it is otherwise.
+// short after the record). A record not in use whose every byte is the old
+// one or the one the removal wrote is one of these torn by a power cut at a
+// sector boundary (a removal's write or an undo's), and is taken back the
+// same way. Bytes 4-14 go back first where they are not back yet, then the
+// status, each write synced before the next, so that a power cut never
+// leaves the entry in use under bytes it did not have. The header gets its
+// bytes from before the removal back when it holds exactly what the
+// removal's close wrote (the header as read, byte 14 then 0), and is left
+// as it is otherwise.
 //
 // Made again, when the removal erased DBList (its outcome is erased, or it
 // was cut off and was the list's only entry) and no file of that name is in

@@ -39,6 +39,14 @@ TEST(UndoPlanTest, InPlaceWhatIsLeftToWrite) {
   const ListWrite header{0, Bytes(e.header, 0, 15)};
   RecordBytes half = e.after;
   std::copy(e.before.begin() + 4, e.before.end(), half.begin() + 4);
+  // Power cuts tear a write at a sector boundary: a part of it is on disk.
+  RecordBytes torn_undo = e.after;
+  std::copy(e.before.begin() + 4, e.before.begin() + 9, torn_undo.begin() + 4);
+  RecordBytes torn_removal = e.before;
+  std::copy(e.after.begin(), e.after.begin() + 4, torn_removal.begin());
+  std::copy(e.after.begin() + 10, e.after.end(), torn_removal.begin() + 10);
+  RecordBytes torn_status = e.before;
+  torn_status[3] = e.after[3];
   RecordBytes header_changed = e.header;
   header_changed[4] = 9;
 
@@ -57,6 +65,9 @@ TEST(UndoPlanTest, InPlaceWhatIsLeftToWrite) {
       {"cut short between the undo's writes", half, closed, {status, header}},
       {"cut short after the record", e.before, closed, {header}},
       {"cut short after the header", e.before, e.header, {}},
+      {"the undo's first write torn", torn_undo, closed, {name, status, header}},
+      {"the removal's second write torn", torn_removal, e.header, {name, status}},
+      {"the removal's status torn", torn_status, e.header, {status}},
   };
   for (const Case& c : cases) {
     ListOnDisk disk = AsLeft(e);
@@ -111,6 +122,11 @@ TEST(UndoPlanTest, EverythingElseIsRefused) {
   (*changed.record)[7] ^= 1;
   ListOnDisk in_use_again = AsLeft(e);
   in_use_again.record = RecordBytes{};
+  // In use (status 0) under bytes each of which the removal or the old
+  // record had: no write of a removal or an undo leaves that.
+  ListOnDisk in_use_mixed = AsLeft(e);
+  in_use_mixed.record = e.before;
+  (*in_use_mixed.record)[8] = e.after[8];
   ListOnDisk shorter = AsLeft(e);
   shorter.record.reset();
   ListOnDisk tiny = shorter;
@@ -133,6 +149,7 @@ TEST(UndoPlanTest, EverythingElseIsRefused) {
       {only, RemovalOutcome::CutOff, replaced, kReplaced},
       {e, RemovalOutcome::Done, changed, kChanged},
       {e, RemovalOutcome::Done, in_use_again, kChanged},
+      {e, RemovalOutcome::CutOff, in_use_mixed, kChanged},
       {e, RemovalOutcome::Done, shorter, kChanged},
       {e, RemovalOutcome::CutOff, tiny, kChanged},
       {e, RemovalOutcome::Done, gone, kGone},
