@@ -33,12 +33,6 @@ class Umask {
   mode_t before_;
 };
 
-std::uint32_t ModeOf(const std::string& name) {
-  struct stat st {};
-  EXPECT_EQ(::lstat(name.c_str(), &st), 0) << name;
-  return st.st_mode & 07777;
-}
-
 std::string Temporary(int n = 1) {
   const std::string base = "DBList.undo-" + std::to_string(::getpid());
   return n == 1 ? base : base + "-" + std::to_string(n);
@@ -102,7 +96,7 @@ TEST(ListRestore, MadeAgainWithItsModeWhateverTheUmask) {
   EXPECT_EQ(made.outcome, MadeAgain::Made) << made.failure;
   const Bytes bytes = testing::ReadFileBytes("DBList");
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), list);
-  EXPECT_EQ(ModeOf("DBList"), 0664u);
+  EXPECT_EQ(testing::ModeOf("DBList"), 0664u);
   EXPECT_FALSE(testing::FileThere(Temporary()));
   const std::string t = Temporary();
   EXPECT_EQ(files.DescribedLog(),
