@@ -47,6 +47,12 @@ UndoDecision DecideUndo(const RemovalEvent& removal, RemovalOutcome outcome, con
     plan.mode = removal.mode & 0777;
     return plan;
   }
+  if (WantsWholeList(removal, outcome) && disk.bytes == removal.list) {
+    // Byte for byte the list before the removal: made again by an undo cut
+    // short, or, cut off, never written.
+    plan.made_already = true;
+    return plan;
+  }
   if (outcome == RemovalOutcome::Erased) return CannotUndo("a new DBList is there since the removal");
   if (disk.dev != removal.dev || disk.ino != removal.ino) return CannotUndo("DBList was replaced since the removal");
   const std::string changed = "record " + std::to_string(removal.record) + " was changed since the removal";
@@ -69,6 +75,10 @@ UndoDecision DecideUndo(const RemovalEvent& removal, RemovalOutcome outcome, con
     plan.writes.push_back({0, Bytes(removal.header, 0, kListRecordBytes)});
   }
   return plan;
+}
+
+bool WantsWholeList(const RemovalEvent& removal, RemovalOutcome outcome) {
+  return removal.only_entry && removal.list && (outcome == RemovalOutcome::Erased || outcome == RemovalOutcome::CutOff);
 }
 
 UndoRefusal ChoiceRefusal(const UndoChoice& choice, std::string_view dir) {

@@ -105,7 +105,7 @@ int WriteTemporary(FileSystem& files, const std::string& temporary, std::string_
 
 }  // namespace
 
-std::string ReadListOnDisk(FileSystem& files, int fd, std::int32_t record, ListOnDisk& disk) {
+std::string ReadListOnDisk(FileSystem& files, int fd, std::int32_t record, bool whole, ListOnDisk& disk) {
   disk.exists = true;
   FileStatus status;
   if (const int error = files.Status(fd, status); error != 0) return Failure("cannot read", "DBList", error);
@@ -115,6 +115,15 @@ std::string ReadListOnDisk(FileSystem& files, int fd, std::int32_t record, ListO
     return Failure("cannot read", "DBList", error);
   if (const int error = ReadRecord(files, fd, record, disk.record); error != 0) {
     return Failure("cannot read", "DBList", error);
+  }
+  if (whole && status.size <= kMaxKeptListBytes) {
+    std::string bytes(static_cast<std::size_t>(status.size), '\0');
+    std::size_t done = 0;
+    const std::span buffer(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
+    if (const int error = ReadFull(files, fd, buffer, 0, done); error != 0)
+      return Failure("cannot read", "DBList", error);
+    bytes.resize(done);
+    disk.bytes = std::move(bytes);
   }
   return {};
 }
@@ -149,14 +158,12 @@ MakeAgainResult MakeListAgain(FileSystem& files, std::string_view bytes, std::ui
     if (error == EEXIST) return {MadeAgain::NameTaken, ""};
     return {MadeAgain::Failed, Failure("cannot link " + PrintableText(temporary) + " to", name, error)};
   }
-  if (const int error = files.Delete(temporary); error != 0) {
-    return {MadeAgain::Failed, PrintableText(name) + " is back, but " + Failure("cannot delete", temporary, error)};
-  }
+  std::string left_behind;
+  if (const int error = files.Delete(temporary); error != 0) left_behind = Failure("cannot delete", temporary, error);
   if (const int error = files.SyncDirectory("."); error != 0) {
-    return {MadeAgain::Failed,
-            PrintableText(name) + " is back, but " + Failure("cannot sync the directory of", name, error)};
+    return {MadeAgain::Failed, Failure("cannot sync the directory of", name, error)};
   }
-  return {MadeAgain::Made, ""};
+  return {MadeAgain::Made, left_behind};
 }
 
 }  // namespace dbdel

@@ -13,7 +13,9 @@
 // to the list's name, which never replaces a file of that name; then the
 // temporary name deleted and the directory synced. A power cut therefore
 // leaves no DBList or a whole one, never a part, and never one in the
-// place of another; at worst the temporary name stays behind.
+// place of another; at worst the temporary name stays behind. A temporary
+// name that cannot be deleted is only a second name of the file made: it is
+// told, and the file counts as made.
 //
 // Failures come back in plain words ("cannot write DBList: No space left
 // on device"), for the caller to say after "dbdel: ".
@@ -32,8 +34,9 @@ namespace dbdel {
 
 // Reads what the undo decides on from the open list fd: its identity, the
 // header record and record `record` (each only when the file holds all 15
-// of its bytes). exists is set. Empty, or the failure.
-std::string ReadListOnDisk(FileSystem& files, int fd, std::int32_t record, ListOnDisk& disk);
+// of its bytes), and, with whole, all of its bytes where it is no larger
+// than kMaxKeptListBytes. exists is set. Empty, or the failure.
+std::string ReadListOnDisk(FileSystem& files, int fd, std::int32_t record, bool whole, ListOnDisk& disk);
 
 // Makes the writes on the open list fd, in order, each synced before the
 // next; between, where given, is called between two writes once the first
@@ -49,6 +52,8 @@ enum class MadeAgain {
 
 struct MakeAgainResult {
   MadeAgain outcome = MadeAgain::Failed;
+  // Failed: why. Made: what went wrong that does not undo it (the
+  // temporary name that could not be deleted); empty when nothing did.
   std::string failure;
 };
 

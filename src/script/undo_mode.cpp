@@ -126,7 +126,8 @@ std::optional<int> Plan(FileSystem& files, const FoundList& list, const UndoChoi
   if (list.read_only) return Say("DBList is read-only", kUndoFileFailure);
   ListOnDisk disk;
   if (list.exists) {
-    if (std::string failure = ReadListOnDisk(files, list.fd, choice.removal.record, disk); !failure.empty()) {
+    const bool whole = WantsWholeList(choice.removal, choice.outcome);
+    if (std::string failure = ReadListOnDisk(files, list.fd, choice.removal.record, whole, disk); !failure.empty()) {
       return Say(failure, kUndoFileFailure);
     }
   }
@@ -136,15 +137,23 @@ std::optional<int> Plan(FileSystem& files, const FoundList& list, const UndoChoi
   return std::nullopt;
 }
 
-// The plan's writes, the ending signals held back while they are made.
-std::optional<int> Restore(FileSystem& files, const FoundList& list, const UndoPlan& plan) {
+// The plan's writes, the ending signals held back while they are made;
+// left_behind gets what went wrong that does not undo them.
+std::optional<int> Restore(FileSystem& files, const FoundList& list, const UndoPlan& plan, std::string& left_behind) {
   const EndSignalsHeld held;
   if (plan.make_again) {
-    const MakeAgainResult made = MakeListAgain(files, plan.list, plan.mode, std::string(kListFileName));
+    MakeAgainResult made = MakeListAgain(files, plan.list, plan.mode, std::string(kListFileName));
     if (made.outcome == MadeAgain::NameTaken) {
       return Say("cannot undo: a new DBList is there since the removal", kUndoChanged);
     }
     if (made.outcome == MadeAgain::Failed) return Say(made.failure, kUndoFileFailure);
+    left_behind = std::move(made.failure);
+    return std::nullopt;
+  }
+  if (plan.made_already) {
+    if (const int error = files.SyncDirectory("."); error != 0) {
+      return Say(std::string("cannot sync the directory of DBList: ") + std::strerror(error), kUndoFileFailure);
+    }
     return std::nullopt;
   }
   std::size_t written = 0;
@@ -176,13 +185,15 @@ int RunUndo(const CommandLine& line, bool utf8, ScriptHost& host, const JournalP
   if (!line.yes && !AnsweredYes("Restore " + named + " to " + ListFileText(line.directory) + "? [y/N] ")) {
     return kUndoNothing;
   }
-  if (const std::optional<int> status = Restore(files, list, plan)) return *status;
+  std::string left_behind;
+  if (const std::optional<int> status = Restore(files, list, plan, left_behind)) return *status;
 
   const UndoEvent undo{choice.removal.id, SystemWallTime().seconds, RealUserName()};
   if (const JournalAppend recorded = AppendJournalLine(files, journal.path, JournalLine(undo));
       !recorded.failure.empty()) {
     return Say("restored " + named + ", but the journal could not record it: " + recorded.failure, kUndoFileFailure);
   }
+  if (!left_behind.empty()) return Say("restored " + named + ", but " + left_behind, kUndoFileFailure);
   if (!line.verbose) return kScriptDone;
   return WriteDone("restored " + named + "\n" + (plan.make_again ? "created DBList\n" : ""), "restored " + named);
 }

@@ -101,9 +101,29 @@ TEST(UndoPlanTest, AnErasedListMadeAgain) {
     EXPECT_TRUE(plan.writes.empty());
   }
   // Cut off with the file still there: it was not erased, so in place.
+  EXPECT_TRUE(WantsWholeList(e, RemovalOutcome::CutOff));
   const UndoDecision in_place = DecideUndo(e, RemovalOutcome::CutOff, AsLeft(e));
   ASSERT_TRUE(std::holds_alternative<UndoPlan>(in_place));
   EXPECT_FALSE(std::get<UndoPlan>(in_place).make_again);
+  EXPECT_FALSE(std::get<UndoPlan>(in_place).made_already);
+
+  // Made again already, by an undo cut short before its journal line (a new
+  // inode, even): only what is left.
+  ListOnDisk made = AsLeft(e);
+  made.ino += 1;
+  made.bytes = e.list;
+  for (const RemovalOutcome outcome : {RemovalOutcome::Erased, RemovalOutcome::CutOff}) {
+    EXPECT_TRUE(WantsWholeList(e, outcome));
+    const UndoDecision decision = DecideUndo(e, outcome, made);
+    ASSERT_TRUE(std::holds_alternative<UndoPlan>(decision));
+    const UndoPlan& plan = std::get<UndoPlan>(decision);
+    EXPECT_TRUE(plan.made_already);
+    EXPECT_FALSE(plan.make_again);
+    EXPECT_TRUE(plan.writes.empty());
+  }
+  RemovalEvent not_only = SampleRemoval("r2", "/a", 1);
+  EXPECT_FALSE(WantsWholeList(not_only, RemovalOutcome::CutOff));
+  EXPECT_FALSE(WantsWholeList(e, RemovalOutcome::Done));
 }
 
 TEST(UndoPlanTest, EverythingElseIsRefused) {
@@ -132,6 +152,8 @@ TEST(UndoPlanTest, EverythingElseIsRefused) {
   ListOnDisk tiny = shorter;
   tiny.header.reset();
   const ListOnDisk gone;
+  ListOnDisk other_bytes = AsLeft(only);
+  other_bytes.bytes = std::string(60, 'M');
 
   struct Case {
     const RemovalEvent& removal;
@@ -156,6 +178,7 @@ TEST(UndoPlanTest, EverythingElseIsRefused) {
       {e, RemovalOutcome::CutOff, gone, kGone},
       {only, RemovalOutcome::Done, gone, kGone},
       {only, RemovalOutcome::Erased, AsLeft(only), kNew},  // even under the same inode number
+      {only, RemovalOutcome::Erased, other_bytes, kNew},
       {only, RemovalOutcome::Erased, replaced, kNew},
       {only_large,
        RemovalOutcome::Erased,

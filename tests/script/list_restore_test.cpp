@@ -45,18 +45,20 @@ TEST(ListRestore, ReadsWhatIsOnDisk) {
   int fd = -1;
   ASSERT_EQ(files.Open("DBList", OpenMode::ReadWrite, 0, fd), 0);
   ListOnDisk disk;
-  EXPECT_EQ(ReadListOnDisk(files, fd, 2, disk), "");
+  EXPECT_EQ(ReadListOnDisk(files, fd, 2, true, disk), "");
   const Bytes bytes = testing::ReadFileBytes("DBList");
   EXPECT_TRUE(disk.exists);
   ASSERT_TRUE(disk.header && disk.record);
   EXPECT_TRUE(std::equal(disk.header->begin(), disk.header->end(), bytes.begin()));
   EXPECT_TRUE(std::equal(disk.record->begin(), disk.record->end(), bytes.begin() + 30));
+  EXPECT_EQ(disk.bytes, std::string(bytes.begin(), bytes.end()));
   // A record past the end, or cut by it, is not there.
   ListOnDisk past;
-  EXPECT_EQ(ReadListOnDisk(files, fd, 3, past), "");
+  EXPECT_EQ(ReadListOnDisk(files, fd, 3, false, past), "");
   EXPECT_FALSE(past.record);
+  EXPECT_FALSE(past.bytes) << "not asked for";
   files.FailEvery(FileOp::Read, EIO);
-  EXPECT_EQ(ReadListOnDisk(files, fd, 2, past), "cannot read DBList: Input/output error");
+  EXPECT_EQ(ReadListOnDisk(files, fd, 2, false, past), "cannot read DBList: Input/output error");
   files.Close(fd);
 }
 
