@@ -21,6 +21,7 @@
 
 #include "cli/command_line.h"
 #include "faults/fault_injection.h"
+#include "faults/undo_states.h"
 #include "hosts/posix_files/posix_file_system.h"
 #include "script/script_mode.h"
 #include "support/captured_output.h"
@@ -46,14 +47,6 @@ Bytes ListBefore(const Scenario& s) {
 }
 constexpr std::size_t kChosen = 2;  // in place
 
-int Script(const std::vector<std::string>& arguments, FileSystem& files, std::string* message = nullptr) {
-  testing::CapturedOutput out(STDOUT_FILENO);
-  testing::CapturedOutput err(STDERR_FILENO);
-  const int status = RunScriptMode(ReadCommandLine(arguments), false, files, TestJournal());
-  if (message != nullptr) *message = err.Text();
-  return status;
-}
-
 // The removal the undo takes back, made by the script mode itself.
 void Remove(const Scenario& s) {
   testing::WriteFileBytes("DBList", ListBefore(s));
@@ -77,33 +70,7 @@ std::string ListState(const Scenario& s, const Bytes& removed) {
     if (testing::ModeOf("DBList") != 0644) return "BAD: DBList under another mode";
     return names == 1 ? "restored" : "restored, a temporary name left";
   }
-  const Bytes now = testing::ReadFileBytes("DBList");
-  if (now.size() != before.size()) return "BAD: DBList of another size";
-  for (std::size_t i = kRecordSize; i < now.size(); ++i) {
-    if (i / kRecordSize != kChosen && now[i] != before[i]) return "BAD: other records changed";
-  }
-  const auto part = [&](const Bytes& bytes, std::size_t record) {
-    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(record * kRecordSize),
-                 bytes.begin() + static_cast<std::ptrdiff_t>((record + 1) * kRecordSize));
-  };
-  const Bytes record = part(now, kChosen);
-  std::string state;
-  if (record == part(before, kChosen)) {
-    state = "record restored";
-  } else if (record == part(removed, kChosen)) {
-    state = "record as removed";
-  } else {
-    bool mixed = Le32(record, 0) != 0;
-    for (std::size_t i = 0; i < kRecordSize; ++i) {
-      mixed =
-          mixed && (record[i] == before[kChosen * kRecordSize + i] || record[i] == removed[kChosen * kRecordSize + i]);
-    }
-    state = mixed ? "record half restored" : "BAD: record in use under other bytes";
-  }
-  const Bytes header = part(now, 0);
-  return state + (header == part(before, 0)    ? ", header restored"
-                  : header == part(removed, 0) ? ", header as removed"
-                                               : ", BAD: header changed");
+  return InPlaceState(testing::ReadFileBytes("DBList"), before, removed, kChosen);
 }
 
 // One row of the table: what an I/O error in the call does.
