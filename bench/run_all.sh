@@ -25,13 +25,14 @@
 # under REREAD_DIR, kept for later runs, default build-perf/reread); one
 # --remove-record N --yes on this machine's disk with its syncs and, the
 # syncs made no-ops by an LD_PRELOAD shim, without (21 runs each, taking
-# turns, the medians); and --history of a journal of 10^5 removals on the
+# turns, the medians); --history of a journal of 10^5 removals on the
 # journal library, beside a read of the journal in 64 KiB blocks (Google
-# Benchmark, medians of five); and the start-up: the CPU of dbdel's first
-# screen and Esc, and of dbdel --list, on the demo's six databases, each
-# against a static program that takes the terminal raw, writes 400 bytes and
-# reads a key, in turns on one pseudo-terminal (STARTUP_ROUNDS=21 rounds, the
-# median ratio), and the same of the shared C++ runtime's build for reference.
+# Benchmark, medians of five);
+# and the start-up: the CPU of dbdel's first screen and Esc, and of
+# dbdel --list, on the demo's six databases, each against a static program
+# that takes the terminal raw, writes 400 bytes and reads a key, in turns on
+# one pseudo-terminal (STARTUP_ROUNDS=21 rounds, the median ratio), and
+# the same of the shared C++ runtime's build for reference.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,8 +48,8 @@ dbdel_need $dbdel_test_items dialog whiptail time benchmark
 echo "building in $build" >&2
 cmake -S "$root" -B "$build" -G Ninja -DDBDEL_BENCH=ON -DDBDEL_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target dbdel pty_menu_bench bench_harness_check bench_list_files list_load_bench \
-  signal_response_bench journal_history_bench reread_signal_bench no_sync_shim dbdel-files startup_floor startup_bench \
-  make_demo_data >/dev/null
+  signal_response_bench journal_history_bench startup_floor startup_bench make_demo_data reread_signal_bench \
+  no_sync_shim dbdel-files >/dev/null
 cmake -S "$root" -B "$build-shared" -G Ninja -DDBDEL_STATIC_RUNTIME=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build-shared" --target dbdel >/dev/null
 "$build/bench/bench_harness_check" >&2

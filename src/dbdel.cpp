@@ -34,10 +34,12 @@ constexpr const char* kHelp =
     "Usage: dbdel [OPTION]... [DIR]\n"
     "  or:  dbdel --list [--json | --records] [DIR]\n"
     "  or:  dbdel --remove NAME | --remove-record N [-y] [-n] [-v] [--wait S] [DIR]\n"
+    "  or:  dbdel --history [--json] [DIR | --all]\n"
     "Remove one database from the list of databases, the file DBList in DIR\n"
     "(the current directory when none is given), on a full screen in the\n"
     "colours of the file CONTROL; or, with --list or --remove, list or remove\n"
-    "without a screen. The terminal must be at least 80 x 24.\n"
+    "without a screen. The terminal must be at least 80 x 24. Every removal is\n"
+    "recorded in the journal of removals, which --history lists.\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this text and exit\n"
@@ -46,6 +48,9 @@ constexpr const char* kHelp =
     "                 run on the terminal's alternate screen, so that the screen\n"
     "                 from before comes back at the end (not with --list or\n"
     "                 --remove)\n"
+    "      --no-journal\n"
+    "                 remove without recording the removal in the journal (on\n"
+    "                 the screen or with --remove)\n"
     "\n"
     "Keys:\n"
     "  Up, Down       move to the previous or next database\n"
@@ -78,7 +83,9 @@ constexpr const char* kHelp =
     "      --list              write every entry in use of DBList, a name a line,\n"
     "                          in record order\n"
     "      --records           with --list: the record number, a tab, the name\n"
-    "      --json              with --list: a JSON array of {record, name, bytes}\n"
+    "      --json              with --list: a JSON array of {record, name, bytes};\n"
+    "                          with --history: a JSON array of {id, time, user,\n"
+    "                          dir, record, name, bytes, outcome, list_kept}\n"
     "      --remove NAME       remove the entry in use named NAME, as --list\n"
     "                          writes it\n"
     "      --remove-record N   remove the entry in use in record N (with --remove:\n"
@@ -88,14 +95,30 @@ constexpr const char* kHelp =
     "  -v, --verbose           say what was done\n"
     "      --wait SECONDS      wait that long for a DBList another program holds\n"
     "                          (default 10; 0 tries once)\n"
+    "      --history           list the removals recorded for DIR (matched by its\n"
+    "                          real path), newest first: local time, user, record,\n"
+    "                          name, outcome (done, erased, failed, cut off or\n"
+    "                          undone), tab-separated\n"
+    "      --all               with --history: the removals of every directory,\n"
+    "                          each line starting with it\n"
     "Names are written as code page 437 glyphs in a UTF-8 locale, otherwise\n"
     "with '?' for every byte outside printable ASCII. Without --yes a removal\n"
     "asks on the terminal; without a terminal it needs --yes.\n"
     "Exit status of the script mode: 0 done; 1 nothing removed (no match,\n"
     "nothing in use, the question answered no, or DIR cannot be used); 2 a\n"
-    "wrong command line; 3 DBList could not be read or written, or standard\n"
-    "output failed; 4 DBList is in use by another program or was changed by\n"
-    "one; 128+n ended by signal n.\n";
+    "wrong command line; 3 DBList or the journal could not be read or written,\n"
+    "or standard output failed; 4 DBList is in use by another program or was\n"
+    "changed by one; 128+n ended by signal n.\n"
+    "\n"
+    "The journal of removals is $DBDEL_JOURNAL (a relative path taken from the\n"
+    "directory dbdel was started in), else $XDG_STATE_HOME/dbdel/journal, else\n"
+    "$HOME/.local/state/dbdel/journal. Before a removal writes DBList, a line of\n"
+    "JSON records it there: the directory, the user, the time, the record's 15\n"
+    "bytes before and after, the header, and the whole DBList (up to 1 MiB)\n"
+    "when the erase may follow; a second line records its outcome. When the\n"
+    "journal cannot be written, the screen still removes and says so at the\n"
+    "end, while --remove removes nothing (exit 3). dbdel never prunes the\n"
+    "journal: it is a text file, and deleting whole lines from it is safe.\n";
 
 constexpr const char* kTryHelp = "Try 'dbdel --help' for more information.\n";
 
@@ -128,8 +151,10 @@ int WriteOut(const std::string& text) {
 
 // The full-screen run on the terminal of standard input and output; its exit
 // status. Without a usable terminal nothing is touched: one line on stderr, 1.
-int RunOnTerminal(const dbdel::CommandLine& line, dbdel::FileSystem& files, const dbdel::JournalPlace& journal,
-                  bool utf8) {
+// A removal is recorded in the journal (unless --no-journal); one that could
+// not be is told once the terminal is given back, the status unchanged.
+int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, dbdel::FileSystem& files,
+                  const dbdel::JournalPlace& journal) {
   int status = 0;
   std::string failure;
   std::string fatal_line;
@@ -221,5 +246,5 @@ int main(int argc, char** argv) {
     }
   }
 
-  return RunOnTerminal(line, files, journal, utf8);
+  return RunOnTerminal(line, utf8, files, journal);
 }

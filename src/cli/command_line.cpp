@@ -20,19 +20,17 @@ namespace {
 constexpr const char* kProgramName = "dbdel";
 
 // Codes of the long options without a short form, above every character.
-enum LongOnly : int {
-  kList = 256,
-  kJson,
-  kRecords,
-  kRemove,
-  kRemoveRecord,
-  kWait,
-  kHistory,
-  kAll,
-  kNoJournal,
-  kUndo,
-  kUndoRecord,
-};
+constexpr int kList = 256;
+constexpr int kJson = 257;
+constexpr int kRecords = 258;
+constexpr int kRemove = 259;
+constexpr int kRemoveRecord = 260;
+constexpr int kWait = 261;
+constexpr int kHistory = 262;
+constexpr int kAll = 263;
+constexpr int kNoJournal = 264;
+constexpr int kUndo = 265;
+constexpr int kUndoRecord = 266;
 
 // "-": operands in order, as code 1; no ":" in front, so that getopt_long
 // prints its own messages.

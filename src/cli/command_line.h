@@ -29,7 +29,7 @@ struct CommandLine {
     Run,         // the full-screen program on the directory
     List,        // --list: every entry in use, without a screen
     Remove,      // --remove / --remove-record: one removal, without a screen
-    History,     // --history: the journal's removals in Directory, or in all
+    History,     // --history: the journal's removals in the directory, or in all
     Undo,        // --undo / --undo-record: a removal taken back, without a screen
     Help,        // print the help text, exit 0
     Version,     // print the version, exit 0

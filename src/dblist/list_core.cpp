@@ -187,7 +187,7 @@ std::string SignalBeforeWrite(int signal) {
 ListResult CloseAfterRemoval(DbList& list, bool removed) {
   // Another program's header is left as it is: nothing of the user's choice
   // is in it. The header written is made durable before anything else.
-  const ListResult header = HeaderAsRead(list);
+  ListResult header = HeaderAsRead(list);
   if (header.outcome == ListOutcome::Failed) return header;
   if (header.outcome == ListOutcome::Done) {
     if (RecordFileResult failure = WriteHeader(list.Records)) return From(failure);
@@ -200,10 +200,10 @@ ListResult CloseAfterRemoval(DbList& list, bool removed) {
   if (removed && list.EntriesInUse == 1) {
     std::int32_t records = 0;
     if (RecordFileResult failure = CountRecords(list.Records, records)) return From(failure);
-    const ListResult again = ScanEntries(list, records - 1, [](const EntryInUse&) {});
+    ListResult again = ScanEntries(list, records - 1, [](const EntryInUse&) {});
     if (again.outcome != ListOutcome::Done) return again;
     if (list.EntriesInUse == 0) {
-      const ListResult named = NameNamesOpenFile(list);
+      ListResult named = NameNamesOpenFile(list);
       if (named.outcome == ListOutcome::Failed) return named;
       if (named.outcome == ListOutcome::Done) {
         EraseFile(list.Records.File);
@@ -241,8 +241,8 @@ ListResult ReadEntriesInUse(DbList& list, const EntryVisitor& visit) {
 }
 
 ListResult RemoveEntry(DbList& list, const EntryInUse& chosen, RemovalRecorder* recorder) {
-  const ListResult checked = AllStillAsRead([&] { return NameNamesOpenFile(list); }, [&] { return HeaderAsRead(list); },
-                                            [&] { return RecordHolds(list, chosen.record, chosen.entry.bytes); });
+  ListResult checked = AllStillAsRead([&] { return NameNamesOpenFile(list); }, [&] { return HeaderAsRead(list); },
+                                      [&] { return RecordHolds(list, chosen.record, chosen.entry.bytes); });
   if (checked.outcome != ListOutcome::Done) return checked;
   // DeleteRecord links the record to the chain's head and grows the chain in
   // the handle it is given: this copy, dropped here, so the list keeps the

@@ -64,13 +64,6 @@ TEST(CommandLineTest, Table) {
       {{"-v"}, Action::UsageError, "", "--verbose needs --remove, --remove-record, --undo or --undo-record", ""},
       {{"--wait", "3"}, Action::UsageError, "", "--wait needs --remove, --remove-record, --undo or --undo-record", ""},
       {{"--json", "--help"}, Action::Help, "", "", ""},
-      {{"-r", "A"}, Action::Run, "A", "", ""},
-      {{"A", "--restore-screen"}, Action::Run, "A", "", ""},
-      {{"--rest"}, Action::Run, "", "", ""},
-      {{"-r", "--list"}, Action::UsageError, "", "--restore-screen does not go with --list", ""},
-      {{"--remove", "X", "-r"}, Action::UsageError, "", "--restore-screen does not go with --remove", ""},
-      {{"-r", "--remove-record", "2"}, Action::UsageError, "", "--restore-screen does not go with --remove-record", ""},
-      {{"-r", "-r"}, Action::UsageError, "", "option '--restore-screen' given twice", ""},
       {{"--history"}, Action::History, "", "", ""},
       {{"--history", "--json", "A"}, Action::History, "A", "", ""},
       {{"--all", "--history", "--json"}, Action::History, "", "", ""},
@@ -135,7 +128,15 @@ TEST(CommandLineTest, Table) {
       {{"--undo", "-r"}, Action::UsageError, "", "--undo does not go with --restore-screen", ""},
       {{"--undo", "--json"}, Action::UsageError, "", "--json needs --list or --history", ""},
       {{"--undo", "--records"}, Action::UsageError, "", "--records needs --list", ""},
-      {{"-r", "--history"}, Action::UsageError, "", "--restore-screen does not go with --history", ""},
+      {{"-r", "A"}, Action::Run, "A", "", ""},
+      {{"A", "--restore-screen"}, Action::Run, "A", "", ""},
+      {{"--rest"}, Action::Run, "", "", ""},
+      {{"-r", "--list"}, Action::UsageError, "", "--restore-screen does not go with --list", ""},
+      {{"--remove", "X", "-r"}, Action::UsageError, "", "--restore-screen does not go with --remove", ""},
+      {{"-r", "--remove-record", "2"}, Action::UsageError, "", "--restore-screen does not go with --remove-record", ""},
+      {{"-r", "-r"}, Action::UsageError, "", "option '--restore-screen' given twice", ""},
+      {{"--history", "-r"}, Action::UsageError, "", "--restore-screen does not go with --history", ""},
+      {{"-r", "--no-journal"}, Action::Run, "", "", ""},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -150,15 +151,6 @@ TEST(CommandLineTest, Table) {
   }
 }
 
-TEST(CommandLineTest, RestoreScreen) {
-  EXPECT_FALSE(ReadCommandLine({}).restore_screen);
-  EXPECT_FALSE(ReadCommandLine({"A"}).restore_screen);
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"-r"}, {"--restore-screen", "A"}, {"A", "--rest"}}) {
-    EXPECT_TRUE(ReadCommandLine(arguments).restore_screen) << arguments[0];
-  }
-}
-
 TEST(CommandLineTest, JournalOptions) {
   CommandLine line = ReadCommandLine({"--history", "--json", "--all"});
   EXPECT_TRUE(line.json);
@@ -169,6 +161,15 @@ TEST(CommandLineTest, JournalOptions) {
   EXPECT_TRUE(line.no_journal);
   EXPECT_TRUE(ReadCommandLine({"--no-journal"}).no_journal);
   EXPECT_FALSE(ReadCommandLine({"--remove", "X"}).no_journal);
+}
+
+TEST(CommandLineTest, RestoreScreen) {
+  EXPECT_FALSE(ReadCommandLine({}).restore_screen);
+  EXPECT_FALSE(ReadCommandLine({"A"}).restore_screen);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-r"}, {"--restore-screen", "A"}, {"A", "--rest"}}) {
+    EXPECT_TRUE(ReadCommandLine(arguments).restore_screen) << arguments[0];
+  }
 }
 
 TEST(CommandLineTest, UndoArguments) {

@@ -63,6 +63,14 @@ Bytes ListFor(int chosen, int records, int after) {
 // The record as the removal leaves it: the header's FirstFree, then its bytes 4 to 14.
 Bytes Removed(const Bytes& list) { return Bytes(list.begin(), list.begin() + kRecordSize); }
 
+// The words of the tables for the header's and the chosen record's states.
+constexpr const char* kAsRead = "header as read";
+constexpr const char* kAsWritten = "header as written";
+constexpr const char* kIntact = "record intact";
+constexpr const char* kRemoved = "record removed";
+constexpr const char* kTorn = "record removed, torn";
+constexpr const char* kGarbled = "RECORD IN USE UNDER CHANGED BYTES";
+
 // Whether the image's journal holds the whole removal line of the chosen
 // record as it was before.
 bool Journaled(const testing::DiskImage& image, const Bytes& before, std::size_t chosen) {
@@ -91,19 +99,16 @@ std::string Kind(const testing::DiskImage& image, const Bytes& before, std::size
   const Bytes header(bytes.begin(), bytes.begin() + kRecordSize);
   Bytes written(before.begin(), before.begin() + kRecordSize);
   written[kHeaderFields] = 0;
-  std::string kind = header == Bytes(before.begin(), before.begin() + kRecordSize) ? "header as read"
-                     : header == written                                           ? "header as written"
+  std::string kind = header == Bytes(before.begin(), before.begin() + kRecordSize) ? kAsRead
+                     : header == written                                           ? kAsWritten
                                                                                    : "header changed";
   const Bytes record(bytes.begin() + at, bytes.begin() + at + kRecordSize);
-  if (record == Bytes(before.begin() + at, before.begin() + at + kRecordSize)) {
-    kind += ", record intact";
-  } else if (record == Removed(before)) {
-    kind += ", record removed" + unjournaled;
-  } else if (Le32(record, 0) != 0) {
-    kind += ", record removed, torn" + unjournaled;
-  } else {
-    kind += ", RECORD IN USE UNDER CHANGED BYTES";
-  }
+  const char* state = record == Bytes(before.begin() + at, before.begin() + at + kRecordSize) ? kIntact
+                      : record == Removed(before)                                             ? kRemoved
+                      : Le32(record, 0) != 0                                                  ? kTorn
+                                                                                              : kGarbled;
+  kind = kind + ", " + state;
+  if (state == kRemoved || state == kTorn) kind += unjournaled;
   for (std::size_t i = kRecordSize; i < bytes.size(); ++i) {
     if (i / kRecordSize != chosen && bytes[i] != before[i]) return kind + ", OTHER RECORDS CHANGED";
   }
@@ -164,13 +169,6 @@ std::set<std::string> Pairs(std::initializer_list<const char*> headers, std::ini
   }
   return kinds;
 }
-
-constexpr const char* kAsRead = "header as read";
-constexpr const char* kAsWritten = "header as written";
-constexpr const char* kIntact = "record intact";
-constexpr const char* kRemoved = "record removed";
-constexpr const char* kTorn = "record removed, torn";
-constexpr const char* kGarbled = "RECORD IN USE UNDER CHANGED BYTES";
 
 std::set<std::string> With(std::set<std::string> kinds, const char* more) {
   kinds.insert(more);
