@@ -7,8 +7,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <utility>
-#include <vector>
 
 #include "pc/machine.h"
 #include "records/record_failure_text.h"
@@ -45,17 +46,18 @@ bool AnyInUse(const std::uint8_t* record) { return AnyInUse(record, std::make_in
 
 // The buffer the records are read into, made once for the session and kept,
 // so that memory stays the same whatever the file's size and however often
-// it is read.
+// it is read. It is never cleared: only the records a read filled are
+// looked at, and a short list touches only the pages it reads into.
 struct ReadBlock {
-  std::vector<std::uint8_t> bytes;
+  static constexpr std::size_t kBytes = static_cast<std::size_t>(kBlockRecords) * kEntrySize;
+  std::unique_ptr<std::uint8_t[]> bytes = std::make_unique_for_overwrite<std::uint8_t[]>(kBytes);
 };
 
 // Reads records 1 to last in blocks, handing out the entries in use, and
 // polls the ending signals before each block.
 ListResult ScanEntries(DbList& list, std::int32_t last, const EntryVisitor& visit) {
   list.EntriesInUse = 0;
-  std::vector<std::uint8_t>& block = SessionOwned<ReadBlock>().bytes;
-  block.resize(static_cast<std::size_t>(kBlockRecords) * kEntrySize);
+  const std::span<std::uint8_t> block(SessionOwned<ReadBlock>().bytes.get(), ReadBlock::kBytes);
   EntryInUse in_use;
   for (std::int32_t first = 1; first <= last;) {
     if (const int signal = PendingEndSignal()) return {ListOutcome::Stopped, {}, signal};

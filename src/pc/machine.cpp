@@ -169,7 +169,6 @@ MachineSession::~MachineSession() {
 
 Host& CurrentHost() { return detail::SessionHost(); }
 FileSystem& CurrentFileSystem() { return *Machine().file_system; }
-const MachineProfile& CurrentProfile() { return Machine().profile; }
 
 void NoteActivity() { Machine().activity = true; }
 

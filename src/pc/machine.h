@@ -89,10 +89,9 @@ T& SessionOwned() {
   return *static_cast<T*>(detail::SessionObject(&detail::kSessionKey<T>, make));
 }
 
-// The session's host, file system and profile.
+// The session's host and file system.
 Host& CurrentHost();
 FileSystem& CurrentFileSystem();
-const MachineProfile& CurrentProfile();
 
 // The page on show: page 0 of the displayed segment, with the BIOS cursor.
 DisplayedPage CurrentDisplayedPage();

@@ -1,5 +1,7 @@
-// A record-file failure in plain words, for a line of text (the script
-// mode's messages, the journal's reason for a failed removal).
+// A record-file failure in plain words, for a line of text: the script
+// mode's messages, the full-screen run's line on stderr after its fatal
+// report's box went with the alternate screen, and the journal's reason for
+// a failed removal.
 #pragma once
 
 #include <string>

@@ -79,11 +79,6 @@ bool FatalReportActive() { return Hook().active; }
 
 std::string ErrorLine(std::uint16_t code) { return std::to_string(code) + std::string(kDetailText); }
 
-std::string FailureLine(const RecordFileFailure& failure) {
-  if (failure.name.empty()) return ErrorLine(failure.code);
-  return failure.name + ", record " + std::to_string(failure.record) + ": " + ErrorLine(failure.code);
-}
-
 const RecordFileResult& ReportedFailure() { return Hook().reported; }
 
 void FatalError(const RecordFileFailure& failure) {

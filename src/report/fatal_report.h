@@ -55,10 +55,6 @@ inline constexpr std::string_view kDetailText = ": Run REZorev without the /E- o
 // The box's error line, which the report file repeats after "Error ": the
 // code and the detail text ("100: Run REZorev without ...").
 std::string ErrorLine(std::uint16_t code);
-// The failure as one line of a message: the file, the record and the error
-// line ("DBList, record 3: 100: Run REZorev ..."); the error line alone for a
-// failure that names no file.
-std::string FailureLine(const RecordFileFailure& failure);
 // The failure this session's fatal report was made for, if it made one.
 const RecordFileResult& ReportedFailure();
 // Replaces REDAZAV.ERR with the report's lines for the failure; returns

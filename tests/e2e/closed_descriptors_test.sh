@@ -62,12 +62,7 @@ write_control
 fresh
 tmux -L "$socket" -f /dev/null -u new-session -d -x 80 -y 25 \
   "sleep 0.3; cd '$work' && '$DBDEL' 2>&-; echo \$? >.status; stty -a >.stty; sleep 600" || fail "tmux did not start"
-wait_for 8 26 "BRAVO"
-keys Down
-sleep 0.2
-keys Enter
-wait_for 14 28 "Are you sure you want to?"
-keys y
+remove_second
 [ "$(wait_end)" = 0 ] || fail "the screen's removal: exit status"
 dblist .expected ALPHA --hex "$removed_record" CHARLIE
 cmp -s DBList .expected || fail "the screen's removal: $(od -An -tx1 DBList | tr -s ' \n' ' ')"

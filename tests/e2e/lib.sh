@@ -115,6 +115,17 @@ wait_end() {
   fail "the program did not end"
 }
 
+# remove_second: on the list of ALPHA, BRAVO and CHARLIE, moves to BRAVO,
+# asks for its removal and answers "y".
+remove_second() {
+  wait_for 8 26 "BRAVO"
+  keys Down
+  sleep 0.2
+  keys Enter
+  wait_for 14 28 "Are you sure you want to?"
+  keys y
+}
+
 # cursor: the cursor's position as "ROW COL" (1-based).
 cursor() { tmux -L "$socket" display -p '#{e|+:#{cursor_y},1} #{e|+:#{cursor_x},1}'; }
 

@@ -29,7 +29,7 @@ wait_for 18 30 "Zazer Eruzav Error"
 keys Enter
 [ "$(wait_end)" = 0 ] || fail "fatal report: exit status $(cat "$work/.status")"
 text_at 1 1 "earlier text" || fail "fatal report: row 1 not given back"
-[ "$(screen -J | sed -n 3p)" = "dbdel: DBList, record 0: 1003: Run REZorev without the /E- option for debugging info." ] ||
+[ "$(screen -J | sed -n 3p)" = "dbdel: DBList, record 0: the header's record size is not 15 (1003)" ] ||
   fail "fatal report: no error line under the earlier text: '$(screen -J | sed -n 3p)'"
 screen | grep -q "Zazer" && fail "fatal report: the box stayed"
 grep -q "^Error 1003: " "$work/REDAZAV.ERR" || fail "fatal report: no report file"

@@ -50,12 +50,7 @@ cp "$work/.before" "$work/DBList"
 stop_pane
 rm -f "$work/.status" "$work/.stty"
 start_dbdel
-wait_for 8 26 "BRAVO"
-keys Down
-sleep 0.2
-keys Enter
-wait_for 14 28 "Are you sure you want to?"
-keys y
+remove_second
 [ "$(wait_end)" = 0 ] || fail "the screen's removal: status"
 cmp -s "$work/DBList" "$work/.by-script" || fail "the script and the screen wrote different bytes"
 pass

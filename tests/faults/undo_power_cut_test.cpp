@@ -85,9 +85,14 @@ bool DeleteDamagedLines() {
   return true;
 }
 
-// Puts an image on disk in the current directory, in place of what is there.
+// Puts an image on disk in the current directory, in place of what is
+// there: each file of it written over in place, so that DBList keeps its
+// inode as a power cut would, and every other file deleted.
 void PutBack(const testing::DiskImage& image) {
-  for (const auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(entry.path());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+    const std::string path = std::filesystem::relative(entry.path(), ".").string();
+    if (entry.is_regular_file() && image.files.count(path) == 0) std::filesystem::remove(entry.path());
+  }
   for (const auto& [path, bytes] : image.files) {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent);

@@ -330,10 +330,12 @@ TEST_F(RunTest, BrokenListFilesEndInTheFatalReport) {
     const char* what;
     Bytes file;
     const char* error;
+    const char* line;  // the failure's line for stderr
   } cases[] = {
-      {"a header stating another record size", wrong_size.Build(), "1003"},
-      {"an empty file", Bytes{}, "100"},
-      {"a file shorter than one record", Bytes(14, 0), "100"},
+      {"a header stating another record size", wrong_size.Build(), "1003",
+       "DBList, record 0: the header's record size is not 15 (1003)"},
+      {"an empty file", Bytes{}, "100", "DBList, record 0: cannot read (100)"},
+      {"a file shorter than one record", Bytes(14, 0), "100", "DBList, record 0: cannot read (100)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -342,7 +344,7 @@ TEST_F(RunTest, BrokenListFilesEndInTheFatalReport) {
     testing::ScriptedHost run{keys::kEnter};
     std::string fatal_line = "left over";
     EXPECT_EQ(RunDbdel(run, files, VgaColourProfile(), &fatal_line), 0);
-    EXPECT_EQ(fatal_line, std::string("DBList, record 0: ") + c.error + std::string(kDetailText));
+    EXPECT_EQ(fatal_line, c.line);
     EXPECT_EQ(ReadFileBytes("DBList"), c.file);
     const DisplayedPage& box = run.ScreenAtKey(0);
     EXPECT_EQ(TextAt(box, 20, 8, std::string(c.error).size() + 1), std::string(c.error) + ":");

@@ -366,31 +366,42 @@ int FileDouble::Close(int fd) {
   return End(fault > 0 ? fault : result);
 }
 
+namespace {
+
+// A read's or write's call: its file, where it is and how many bytes it asks for.
+FileCallRecord Transfer(FileOp op, std::string path, std::uint64_t position, std::size_t length) {
+  FileCallRecord call{op, std::move(path)};
+  call.position = position;
+  call.length = length;
+  return call;
+}
+
+// The bytes a transfer moves: all of them, or the first half for a short one.
+template <typename T>
+std::span<T> Moved(std::span<T> bytes, int fault) {
+  return fault == kShortTransfer ? bytes.first(bytes.size() / 2) : bytes;
+}
+
+}  // namespace
+
 int FileDouble::ReadAt(int fd, std::span<std::uint8_t> buffer, std::uint64_t offset, std::size_t& done) {
   done = 0;
-  FileCallRecord call{FileOp::Read, PathOf(fd)};
-  call.position = offset;
-  call.length = buffer.size();
-  const int fault = Begin(call);
+  const int fault = Begin(Transfer(FileOp::Read, PathOf(fd), offset, buffer.size()));
   if (fault > 0) return End(fault);
   const auto end = seeming_end_.find(fd);
   const bool at_seeming_end = end != seeming_end_.end() && end->second == offset;
   seeming_end_.erase(fd);
   if (at_seeming_end) return End(0);
-  const std::span<std::uint8_t> asked = fault == kShortTransfer ? buffer.first(buffer.size() / 2) : buffer;
-  const int result = real_.ReadAt(fd, asked, offset, done);
+  const int result = real_.ReadAt(fd, Moved(buffer, fault), offset, done);
   if (result == 0 && fault == kShortTransfer) seeming_end_[fd] = offset + done;
   return End(result);
 }
 
 int FileDouble::WriteAt(int fd, std::span<const std::uint8_t> data, std::uint64_t offset, std::size_t& done) {
   done = 0;
-  FileCallRecord call{FileOp::Write, PathOf(fd)};
-  call.position = offset;
-  call.length = data.size();
-  const int fault = Begin(call);
+  const int fault = Begin(Transfer(FileOp::Write, PathOf(fd), offset, data.size()));
   if (fault > 0) return End(fault);
-  const std::span<const std::uint8_t> given = fault == kShortTransfer ? data.first(data.size() / 2) : data;
+  const std::span<const std::uint8_t> given = Moved(data, fault);
   const int result = real_.WriteAt(fd, given, offset, done);
   if (result == 0 && model_ && done > 0) {
     if (const auto it = model_->by_fd.find(fd); it != model_->by_fd.end()) {
@@ -402,13 +413,11 @@ int FileDouble::WriteAt(int fd, std::span<const std::uint8_t> data, std::uint64_
 
 int FileDouble::Append(int fd, std::span<const std::uint8_t> data, std::size_t& done) {
   done = 0;
-  FileCallRecord call{FileOp::Append, PathOf(fd)};
   struct stat st {};
-  if (::fstat(fd, &st) == 0) call.position = static_cast<std::uint64_t>(st.st_size);
-  call.length = data.size();
-  const int fault = Begin(call);
+  const std::uint64_t end = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  const int fault = Begin(Transfer(FileOp::Append, PathOf(fd), end, data.size()));
   if (fault > 0) return End(fault);
-  const std::span<const std::uint8_t> given = fault == kShortTransfer ? data.first(data.size() / 2) : data;
+  const std::span<const std::uint8_t> given = Moved(data, fault);
   const int result = real_.Append(fd, given, done);
   if (result == 0 && model_ && done > 0) {
     if (const auto it = model_->by_fd.find(fd); it != model_->by_fd.end()) {
