@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "pc/machine.h"
-#include "records/record_failure_text.h"
+#include "records/failure_text.h"
 
 namespace dbdel {
 namespace {
@@ -267,13 +267,13 @@ ListResult RemoveEntry(DbList& list, const EntryInUse& chosen, RemovalRecorder* 
   const RecordFileResult failure = DeleteRecord(removal, chosen.record);
   if (failure && recorder != nullptr &&
       RecordHolds(list, chosen.record, chosen.entry.bytes).outcome == ListOutcome::Done) {
-    recorder->Failed(RecordFailureText(*failure));
+    recorder->Failed(FailureText(*failure));
   }
   return From(failure);
 }
 
 ListResult CloseDbList(DbList& list, bool removed, RemovalRecorder* recorder) {
-  const ListResult closed = CloseAfterRemoval(list, removed);
+  ListResult closed = CloseAfterRemoval(list, removed);
   // The record was removed whatever became of the close.
   if (removed && recorder != nullptr) recorder->Done(list.Erased);
   return closed;

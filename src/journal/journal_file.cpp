@@ -95,17 +95,20 @@ JournalAppend AppendJournalLine(FileSystem& files, const std::string& path, std:
   FileStatus status;
   if (const int error = files.Status(fd, status); error != 0) return {Failure("cannot read the journal", path, error)};
   if (status.kind != FileKind::Regular) return {PrintableText(path) + " is not a regular file"};
-  std::string data;
+  bool cut = false;  // the last line was cut short
   if (status.size > 0) {
     std::uint8_t last = 0;
     std::size_t done = 0;
     if (const int error = files.ReadAt(fd, std::span(&last, 1), status.size - 1, done); error != 0) {
       return {Failure("cannot read the journal", path, error)};
     }
-    if (done == 1 && last != '\n') data.push_back('\n');
+    cut = done == 1 && last != '\n';
   }
-  data.append(line);
-  if (const int error = AppendAll(files, fd, data); error != 0) {
+  // The line end a cut line lacks, then the line in one write, both under the lock.
+  if (const int error = cut ? AppendAll(files, fd, "\n") : 0; error != 0) {
+    return {Failure("cannot write the journal", path, error)};
+  }
+  if (const int error = AppendAll(files, fd, line); error != 0) {
     return {Failure("cannot write the journal", path, error)};
   }
   if (const int error = files.Sync(fd); error != 0) return {Failure("cannot sync the journal", path, error), true};

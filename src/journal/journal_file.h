@@ -7,7 +7,7 @@
 // appending (never through a symbolic link) and held under its exclusive
 // lock, waiting while another program holds it, so that lines of two
 // programs never interleave. A journal that does not end in a line end (a
-// line cut short by a crash) gets one first, in the same write as the line.
+// line cut short by a crash) gets one first; the line follows in one write.
 // The line is then synced, and so is every directory that got a new name:
 // the journal's own when the file was new, and the parent of each directory
 // made. Only then is the line there for certain.
@@ -31,7 +31,7 @@ namespace dbdel {
 inline constexpr std::uint32_t kJournalFileMode = 0600;
 inline constexpr std::uint32_t kJournalDirectoryMode = 0700;
 // The bytes a reading of the journal asks for at a time.
-inline constexpr std::size_t kJournalBlockBytes = 64 * 1024;
+inline constexpr std::size_t kJournalBlockBytes = std::size_t{64} * 1024;
 
 // How an append ended.
 struct JournalAppend {

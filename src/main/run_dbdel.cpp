@@ -9,7 +9,7 @@
 #include "pc/console.h"
 #include "pc/file_exists.h"
 #include "pc/program_end.h"
-#include "records/record_failure_text.h"
+#include "records/failure_text.h"
 #include "records/record_file.h"
 #include "report/fatal_report.h"
 #include "screen/message_window.h"
@@ -89,7 +89,7 @@ int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile, std::
     status = end.status;
   }
   PresentScreen();
-  if (fatal_line != nullptr) *fatal_line = ReportedFailure() ? RecordFailureText(*ReportedFailure()) : std::string{};
+  if (fatal_line != nullptr) *fatal_line = ReportedFailure() ? FailureText(*ReportedFailure()) : std::string{};
   return status;
 }
 

@@ -12,7 +12,7 @@ namespace dbdel {
 
 // Runs the program once, from start-up to its end, on the given host, file
 // system and machine, and returns its exit status. A run that ended with
-// the fatal report puts its failure's line (RecordFailureText) in fatal_line,
+// the fatal report puts its failure's line (FailureText) in fatal_line,
 // where given; any other run leaves it empty. A removal is told to the
 // recorder, where there is one (the journal of removals); what the recorder
 // answers does not change the screens.

@@ -22,7 +22,7 @@
 #include "pc/dos_files.h"
 #include "pc/machine.h"
 #include "pc/program_end.h"
-#include "records/record_failure_text.h"
+#include "records/failure_text.h"
 #include "records/record_file.h"
 #include "report/fatal_report.h"
 #include "script/end_signals_held.h"
@@ -78,7 +78,7 @@ ListCheck CheckListFile(RunWrites writes) {
 // the report file the full-screen run writes.
 int ReportFailure(const RecordFileFailure& failure, RunWrites writes) {
   if (writes == RunWrites::Yes) WriteErrorReport(failure, kDetailText);
-  ScriptMessage(RecordFailureText(failure));
+  ScriptMessage(FailureText(failure));
   return kScriptFileFailure;
 }
 

@@ -1,5 +1,5 @@
-// Record-file failures as text; see record_failure_text.h.
-#include "records/record_failure_text.h"
+// Record-file failures in plain words; see failure_text.h.
+#include "records/failure_text.h"
 
 #include <cstring>
 #include <string_view>
@@ -33,7 +33,7 @@ std::string_view WhatFailed(const RecordFileFailure& failure) {
 
 }  // namespace
 
-std::string RecordFailureText(const RecordFileFailure& failure) {
+std::string FailureText(const RecordFileFailure& failure) {
   std::string text;
   if (!failure.name.empty()) text = failure.name + ", record " + std::to_string(failure.record) + ": ";
   text += WhatFailed(failure);
