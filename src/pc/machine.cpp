@@ -125,16 +125,6 @@ void WriteBiosDataArea(const MachineProfile& p) {
   PokeByte(kBiosDataSegment, kBdaEgaInfo, p.ega_info);
 }
 
-void BlankVideoMemory() {
-  for (std::uint16_t segment : {kMonoSegment, kColourSegment}) {
-    std::span<std::uint8_t> bytes = VideoSegmentBytes(segment);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-      bytes[i] = ' ';
-      bytes[i + 1] = 0x07;
-    }
-  }
-}
-
 }  // namespace
 
 MachineSession::MachineSession(Host& host, FileSystem& files, const MachineProfile& profile)
@@ -149,7 +139,6 @@ MachineSession::MachineSession(Host& host, FileSystem& files, const MachineProfi
   detail::g_running = state_.get();
   WriteRomTables(profile);
   WriteBiosDataArea(profile);
-  BlankVideoMemory();
   ResetConsole();
   m.activity = true;
 }

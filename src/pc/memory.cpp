@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "pc/cell_layout.h"
@@ -19,10 +20,43 @@ constexpr std::uint32_t Linear(std::uint16_t segment, std::uint16_t offset) {
   return ((static_cast<std::uint32_t>(segment) << 4) + offset) & (detail::kMemoryBytes - 1);
 }
 
+constexpr std::uint32_t kMonoBase = 0xB0000;
+constexpr std::size_t kMonoBytes = 0x1000;
+constexpr std::uint32_t kColourBase = 0xB8000;
+constexpr std::size_t kColourBytes = 0x8000;
+
 // The areas that exist: the BIOS data area, video memory, the ROM.
 bool Mapped(std::uint32_t linear) {
-  return (linear >= 0x400 && linear < 0x500) || (linear >= 0xB0000 && linear < 0xB1000) ||
-         (linear >= 0xB8000 && linear < 0xC0000) || linear >= 0xF0000;
+  return (linear >= 0x400 && linear < 0x500) || (linear >= kMonoBase && linear < kMonoBase + kMonoBytes) ||
+         (linear >= kColourBase && linear < kColourBase + kColourBytes) || linear >= 0xF0000;
+}
+
+// Video memory starts blank, a space in grey on black in every cell. Each
+// segment is filled on its first use, so that a run that shows no screen
+// never makes its pages.
+void BlankCells(std::uint8_t* bytes, std::size_t size) {
+  bytes[0] = ' ';
+  bytes[1] = 0x07;
+  for (std::size_t filled = 2; filled < size; filled *= 2)
+    std::memcpy(bytes + filled, bytes, std::min(filled, size - filled));
+}
+
+std::uint8_t* SegmentInUse(detail::MachineState& m, std::uint32_t base, std::size_t size, bool& blank) {
+  std::uint8_t* const bytes = m.memory.get() + base;
+  if (!blank) {
+    BlankCells(bytes, size);
+    blank = true;
+  }
+  return bytes;
+}
+
+// The byte at a mapped address, its video segment filled first.
+std::uint8_t& MappedByte(std::uint32_t linear) {
+  detail::MachineState& m = detail::Machine();
+  if (linear >= kMonoBase && linear < kMonoBase + kMonoBytes) SegmentInUse(m, kMonoBase, kMonoBytes, m.mono_blank);
+  if (linear >= kColourBase && linear < kColourBase + kColourBytes)
+    SegmentInUse(m, kColourBase, kColourBytes, m.colour_blank);
+  return m.memory[linear];
 }
 
 }  // namespace
@@ -36,13 +70,13 @@ detail::MemoryBytes detail::MakeMemory() {
 std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset) {
   NoteActivity();
   const std::uint32_t linear = Linear(segment, offset);
-  return Mapped(linear) ? detail::Machine().memory[linear] : 0;
+  return Mapped(linear) ? MappedByte(linear) : 0;
 }
 
 void PokeByte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
   NoteActivity();
   const std::uint32_t linear = Linear(segment, offset);
-  if (Mapped(linear)) detail::Machine().memory[linear] = value;
+  if (Mapped(linear)) MappedByte(linear) = value;
 }
 
 std::uint16_t PeekWord(std::uint16_t segment, std::uint16_t offset) {
@@ -57,10 +91,10 @@ void PokeWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) 
 
 std::span<std::uint8_t> VideoSegmentBytes(std::uint16_t segment) {
   NoteActivity();
-  std::uint8_t* const memory = detail::Machine().memory.get();
+  detail::MachineState& m = detail::Machine();
   switch (segment) {
-    case kMonoSegment: return {memory + 0xB0000, 0x1000};
-    case kColourSegment: return {memory + 0xB8000, 0x8000};
+    case kMonoSegment: return {SegmentInUse(m, kMonoBase, kMonoBytes, m.mono_blank), kMonoBytes};
+    case kColourSegment: return {SegmentInUse(m, kColourBase, kColourBytes, m.colour_blank), kColourBytes};
     default: return {};
   }
 }
