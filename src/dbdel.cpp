@@ -35,11 +35,13 @@ constexpr const char* kHelp =
     "  or:  dbdel --list [--json | --records] [DIR]\n"
     "  or:  dbdel --remove NAME | --remove-record N [-y] [-n] [-v] [--wait S] [DIR]\n"
     "  or:  dbdel --history [--json] [DIR | --all]\n"
+    "  or:  dbdel --undo | --undo-record N [-y] [-n] [-v] [--wait S] [DIR]\n"
     "Remove one database from the list of databases, the file DBList in DIR\n"
     "(the current directory when none is given), on a full screen in the\n"
     "colours of the file CONTROL; or, with --list or --remove, list or remove\n"
     "without a screen. The terminal must be at least 80 x 24. Every removal is\n"
-    "recorded in the journal of removals, which --history lists.\n"
+    "recorded in the journal of removals, which --history lists and --undo\n"
+    "takes back.\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this text and exit\n"
@@ -90,7 +92,7 @@ constexpr const char* kHelp =
     "                          writes it\n"
     "      --remove-record N   remove the entry in use in record N (with --remove:\n"
     "                          only if it is named NAME)\n"
-    "  -y, --yes               remove without asking\n"
+    "  -y, --yes               remove (or undo) without asking\n"
     "  -n, --dry-run           say what would be done and write nothing\n"
     "  -v, --verbose           say what was done\n"
     "      --wait SECONDS      wait that long for a DBList another program holds\n"
@@ -101,14 +103,20 @@ constexpr const char* kHelp =
     "                          undone), tab-separated\n"
     "      --all               with --history: the removals of every directory,\n"
     "                          each line starting with it\n"
+    "      --undo              take back the newest removal in DIR not yet taken\n"
+    "                          back: the record's bytes, the header, or the\n"
+    "                          erased DBList made again, only where nothing\n"
+    "                          changed them since\n"
+    "      --undo-record N     take back the newest such removal of record N\n"
     "Names are written as code page 437 glyphs in a UTF-8 locale, otherwise\n"
     "with '?' for every byte outside printable ASCII. Without --yes a removal\n"
-    "asks on the terminal; without a terminal it needs --yes.\n"
-    "Exit status of the script mode: 0 done; 1 nothing removed (no match,\n"
-    "nothing in use, the question answered no, or DIR cannot be used); 2 a\n"
-    "wrong command line; 3 DBList or the journal could not be read or written,\n"
-    "or standard output failed; 4 DBList is in use by another program or was\n"
-    "changed by one; 128+n ended by signal n.\n"
+    "or an undo asks on the terminal; without a terminal it needs --yes.\n"
+    "Exit status of the script mode: 0 done; 1 nothing removed or undone (no\n"
+    "match, nothing in use, nothing to undo, the question answered no, or DIR\n"
+    "cannot be used); 2 a wrong command line; 3 DBList or the journal could not\n"
+    "be read or written (or its line of the removal to undo is damaged), or\n"
+    "standard output failed; 4 DBList is in use by another program, or was\n"
+    "changed or replaced since; 128+n ended by signal n.\n"
     "\n"
     "The journal of removals is $DBDEL_JOURNAL (a relative path taken from the\n"
     "directory dbdel was started in), else $XDG_STATE_HOME/dbdel/journal, else\n"
@@ -118,7 +126,11 @@ constexpr const char* kHelp =
     "when the erase may follow; a second line records its outcome. When the\n"
     "journal cannot be written, the screen still removes and says so at the\n"
     "end, while --remove removes nothing (exit 3). dbdel never prunes the\n"
-    "journal: it is a text file, and deleting whole lines from it is safe.\n";
+    "journal: it is a text file, and deleting whole lines from it is safe.\n"
+    "--undo restores a record only while DBList is the same file and the record\n"
+    "holds what the removal wrote, and makes an erased DBList again only where\n"
+    "no file has its name; it writes the record's name first and its status\n"
+    "last, each made durable, so an undo cut short is finished by the next.\n";
 
 constexpr const char* kTryHelp = "Try 'dbdel --help' for more information.\n";
 
@@ -217,7 +229,8 @@ int main(int argc, char** argv) {
     case dbdel::CommandLine::Action::Run:
     case dbdel::CommandLine::Action::List:
     case dbdel::CommandLine::Action::Remove:
-    case dbdel::CommandLine::Action::History: break;
+    case dbdel::CommandLine::Action::History:
+    case dbdel::CommandLine::Action::Undo: break;
   }
   // Where the journal of removals is: a relative DBDEL_JOURNAL is taken from
   // the directory the program was started in, so it is found before DIR is

@@ -29,6 +29,8 @@ constexpr int kWait = 261;
 constexpr int kHistory = 262;
 constexpr int kAll = 263;
 constexpr int kNoJournal = 264;
+constexpr int kUndo = 265;
+constexpr int kUndoRecord = 266;
 
 // "-": operands in order, as code 1; no ":" in front, so that getopt_long
 // prints its own messages.
@@ -49,6 +51,8 @@ constexpr option kLongOptions[] = {
     {"history", no_argument, nullptr, kHistory},
     {"all", no_argument, nullptr, kAll},
     {"no-journal", no_argument, nullptr, kNoJournal},
+    {"undo", no_argument, nullptr, kUndo},
+    {"undo-record", required_argument, nullptr, kUndoRecord},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -77,10 +81,29 @@ struct Asked {
   bool wait_given = false;
 };
 
+// The options an undo does not go with; the first given of them, else nullptr.
+const char* NotWithUndo(const CommandLine& line, const Asked& asked) {
+  if (line.undo && line.undo_record) return "--undo-record";
+  if (asked.list) return "--list";
+  if (line.remove_name) return "--remove";
+  if (line.remove_record) return "--remove-record";
+  if (asked.history) return "--history";
+  if (line.all) return "--all";
+  if (line.no_journal) return "--no-journal";
+  if (line.restore_screen) return "--restore-screen";
+  return nullptr;
+}
+
 // The checks that need the whole line: which options go together.
 std::string CombinationError(const CommandLine& line, const Asked& asked) {
   const bool removal = line.remove_name || line.remove_record;
   const char* removal_option = line.remove_name ? "--remove" : "--remove-record";
+  const bool undo = line.undo || line.undo_record;
+  if (undo) {
+    if (const char* other = NotWithUndo(line, asked)) {
+      return std::string(line.undo ? "--undo" : "--undo-record") + " does not go with " + other;
+    }
+  }
   if (asked.list && removal) return std::string("--list does not go with ") + removal_option;
   if (asked.history && asked.list) return "--history does not go with --list";
   if (asked.history && removal) return std::string("--history does not go with ") + removal_option;
@@ -97,11 +120,11 @@ std::string CombinationError(const CommandLine& line, const Asked& asked) {
   if (line.no_journal && (asked.list || asked.history)) {
     return std::string("--no-journal does not go with ") + (asked.list ? "--list" : "--history");
   }
-  if (!removal) {
-    if (line.yes) return "--yes needs --remove or --remove-record";
-    if (line.dry_run) return "--dry-run needs --remove or --remove-record";
-    if (line.verbose) return "--verbose needs --remove or --remove-record";
-    if (asked.wait_given) return "--wait needs --remove or --remove-record";
+  if (!removal && !undo) {
+    if (line.yes) return "--yes needs --remove, --remove-record, --undo or --undo-record";
+    if (line.dry_run) return "--dry-run needs --remove, --remove-record, --undo or --undo-record";
+    if (line.verbose) return "--verbose needs --remove, --remove-record, --undo or --undo-record";
+    if (asked.wait_given) return "--wait needs --remove, --remove-record, --undo or --undo-record";
   }
   return {};
 }
@@ -150,6 +173,15 @@ bool TakeOperand(Reading& reading, const char* word) {
   return true;
 }
 
+// Takes the record number of --remove-record or --undo-record: a decimal
+// number from 1 that fits in 32 bits.
+bool TakeRecordNumber(Reading& reading, const char* argument, std::optional<std::int32_t>& record) {
+  const auto n = WholeNumber(argument, 1, std::numeric_limits<std::int32_t>::max());
+  if (!n) return Refuse(reading, "invalid record number '" + PrintableText(argument) + "'");
+  record = static_cast<std::int32_t>(*n);
+  return true;
+}
+
 // Takes one option or operand as getopt_long hands it over (code 1: an
 // operand in its place); false when it decides the line: --help, --version
 // or a usage error.
@@ -172,12 +204,9 @@ bool TakeOption(Reading& reading, int code, const char* argument) {
     case kJson: line.json = true; return true;
     case kRecords: line.records = true; return true;
     case kRemove: line.remove_name = std::string(argument); return true;
-    case kRemoveRecord: {
-      const auto n = WholeNumber(argument, 1, std::numeric_limits<std::int32_t>::max());
-      if (!n) return Refuse(reading, "invalid record number '" + PrintableText(argument) + "'");
-      line.remove_record = static_cast<std::int32_t>(*n);
-      return true;
-    }
+    case kRemoveRecord: return TakeRecordNumber(reading, argument, line.remove_record);
+    case kUndo: line.undo = true; return true;
+    case kUndoRecord: return TakeRecordNumber(reading, argument, line.undo_record);
     case 'y': line.yes = true; return true;
     case 'n': line.dry_run = true; return true;
     case 'v': line.verbose = true; return true;
@@ -219,6 +248,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
   if (reading.asked.list) line.action = CommandLine::Action::List;
   if (reading.asked.history) line.action = CommandLine::Action::History;
   if (line.remove_name || line.remove_record) line.action = CommandLine::Action::Remove;
+  if (line.undo || line.undo_record) line.action = CommandLine::Action::Undo;
   return line;
 }
 

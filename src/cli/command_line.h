@@ -2,7 +2,8 @@
 //
 // Without options the program runs on the full screen. --list and --remove
 // (or --remove-record) ask for the script mode, which lists or removes
-// without a screen; --history lists the journal of removals. The options
+// without a screen; --history lists the journal of removals, and --undo (or
+// --undo-record) takes the newest removal back. The options
 // that only make sense with one of them are usage errors without it, as -r
 // (the screen mode's) is with them.
 //
@@ -29,6 +30,7 @@ struct CommandLine {
     List,        // --list: every entry in use, without a screen
     Remove,      // --remove / --remove-record: one removal, without a screen
     History,     // --history: the journal's removals in the directory, or in all
+    Undo,        // --undo / --undo-record: a removal taken back, without a screen
     Help,        // print the help text, exit 0
     Version,     // print the version, exit 0
     UsageError,  // a wrong command line: exit 2
@@ -53,6 +55,10 @@ struct CommandLine {
   // --remove NAME and --remove-record N (both: record N only if so named).
   std::optional<std::string> remove_name;
   std::optional<std::int32_t> remove_record;
+  // --undo, and --undo-record N: the newest removal (of record N) taken back.
+  bool undo = false;
+  std::optional<std::int32_t> undo_record;
+  // A removal's or an undo's.
   bool yes = false;                        // -y: no question
   bool dry_run = false;                    // -n: say what would be done, write nothing
   bool verbose = false;                    // -v: say what was done

@@ -1,5 +1,6 @@
 // The script mode: `dbdel --list` and `dbdel --remove`, on the list core,
-// without a screen.
+// without a screen; `--history` (script/history_mode.h) and `--undo`
+// (script/undo_mode.h) beside them.
 //
 // It never touches the terminal: no raw mode, no screen, no bell, and no key
 // reading but the one confirmation question, read as a line from standard
@@ -25,6 +26,9 @@
 // before its first write (the journal says it failed).
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "cli/command_line.h"
 #include "dblist/list_core.h"
 #include "journal/journal_place.h"
@@ -39,6 +43,9 @@ inline constexpr int kScriptUsage = 2;
 inline constexpr int kScriptFileFailure = 3;
 inline constexpr int kScriptBusy = 4;
 
+// How often a run that waits for a DBList in use tries again.
+inline constexpr int kLockRetryMs = 100;
+
 enum class ListFormat {
   Names,    // a name a line
   Records,  // the record number, a tab, the name
@@ -49,6 +56,12 @@ enum class ListFormat {
 // that stopped reading ends the run quietly (128 + SIGPIPE); anything else
 // is told, kScriptFileFailure.
 int OutputFailed(const ScriptOutput& out);
+// Writes text to standard output: kScriptDone, or OutputFailed's status.
+int WriteOut(std::string_view text);
+// Writes what a run did to standard output (done: "removed ALPHA (record
+// 2)"): kScriptDone; a failure other than a closed pipe is told as "DONE,
+// but standard output failed: REASON", kScriptFileFailure.
+int WriteDone(std::string_view text, const std::string& done);
 
 // Writes every entry in use of the open list to out, in record order, as it
 // is read; the JSON array is closed only when the whole list was read.

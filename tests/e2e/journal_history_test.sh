@@ -9,17 +9,6 @@
 cd "$work" || fail "no directory"
 journal=$DBDEL_JOURNAL
 
-# expect STATUS STDOUT STDERR COMMAND...
-expect() {
-  local want_status=$1 want_out=$2 want_err=$3 status
-  shift 3
-  "$@" >.out 2>.err </dev/null
-  status=$?
-  [ "$status" = "$want_status" ] || fail "$*: status $status, stderr $(cat .err)"
-  [ "$(cat .out)" = "$want_out" ] || fail "$*: stdout '$(cat .out)'"
-  [ "$(cat .err)" = "$want_err" ] || fail "$*: stderr '$(cat .err)'"
-}
-
 # Nothing journaled yet: an empty history, [] as JSON.
 mkdir -p one "tw"$'\t'"o"
 expect 0 "" "" "$DBDEL" --history one

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +108,20 @@ inline std::vector<std::optional<JournalEvent>> JournalEventsOf(const Bytes& byt
 inline std::vector<std::optional<JournalEvent>> JournalEvents() {
   return testing::FileThere(std::string(kJournal)) ? JournalEventsOf(testing::ReadFileBytes(std::string(kJournal)))
                                                    : std::vector<std::optional<JournalEvent>>{};
+}
+
+// A stretch of a run cut by power cuts: the call after which it begins (""
+// before any call), and the kinds of image a cut anywhere in it leaves.
+struct Stretch {
+  std::string after;
+  std::set<std::string> kinds;
+  bool operator==(const Stretch&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Stretch& s) {
+  out << "\n  {\"" << s.after << "\", {";
+  for (const std::string& kind : s.kinds) out << "\"" << kind << "\", ";
+  return out << "}}";
 }
 
 inline std::int32_t Le32(const Bytes& bytes, std::size_t at) {

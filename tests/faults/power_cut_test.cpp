@@ -115,20 +115,6 @@ std::string Kind(const testing::DiskImage& image, const Bytes& before, std::size
   return kind;
 }
 
-// A stretch of the run: the call after which it begins ("" before any
-// call), and the kinds of image a cut anywhere in it leaves.
-struct Stretch {
-  std::string after;
-  std::set<std::string> kinds;
-  bool operator==(const Stretch&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Stretch& s) {
-  out << "\n  {\"" << s.after << "\", {";
-  for (const std::string& kind : s.kinds) out << "\"" << kind << "\", ";
-  return out << "}}";
-}
-
 // Every cut point of the run the double logged, as stretches.
 std::vector<Stretch> Stretches(const testing::FileDouble& files, const Bytes& before, std::size_t chosen) {
   std::vector<Stretch> stretches;
