@@ -162,7 +162,7 @@ TEST(Undo, ASecondUndoFinishesOneCutShort) {
   const Bytes before = FiveEntries();
   struct Case {
     const char* what;
-    std::size_t from;  // the bytes of the original put back before the second undo
+    std::size_t from;  // the bytes from before the removal put back before the second undo
     std::size_t to;
   };
   const Case cases[] = {{"between the record's writes", 2 * 15 + 4, 3 * 15}, {"after the record", 2 * 15, 3 * 15}};
