@@ -55,12 +55,7 @@ remember_list
 bravo=$(hex_of_record 2)
 cp DBList .before
 start_dbdel
-wait_for 8 26 "BRAVO"
-keys Down
-sleep 0.2
-keys Enter
-wait_for 14 28 "Are you sure you want to?"
-keys y
+remove_second
 [ "$(wait_end)" = 0 ] || fail "screen removal: exit status"
 tmux -L "$socket" kill-server 2>/dev/null
 [ "$(wc -l <"$journal")" = 2 ] || fail "the screen's removal: $(cat "$journal")"

@@ -24,12 +24,7 @@ in_pane() {
 # remove_on_screen ENV ARGS: BRAVO removed by the screen; its exit status.
 remove_on_screen() {
   in_pane "$1" "$2"
-  wait_for 8 26 "BRAVO"
-  keys Down
-  sleep 0.2
-  keys Enter
-  wait_for 14 28 "Are you sure you want to?"
-  keys y
+  remove_second
   wait_end
 }
 dblist .expected ALPHA --hex "$removed_record" CHARLIE
