@@ -6,6 +6,10 @@
 // the same journal. The file is read once, untimed, before it is timed, so
 // all run on a warm page cache. The library's share is what the history
 // costs beyond the read.
+//
+// `journal_history_bench --write-journal PATH DIR` only writes such a
+// journal, its removals in DIR, for bench/run_all.sh to time the whole
+// program's --history on.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -28,9 +32,9 @@ constexpr int kRemovals = 100'000;
 const std::string kDir = "/srv/app/sales data";
 std::filesystem::path g_journal;
 
-// A journal as the program writes it: removals a second apart by three
-// users, records 1 to 500 in turn, a few names outside ASCII.
-bool WriteJournal(const std::filesystem::path& path) {
+// A journal as the program writes it: removals in dir a second apart by
+// three users, records 1 to 500 in turn, a few names outside ASCII.
+bool WriteJournal(const std::filesystem::path& path, const std::string& dir) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return false;
   const char* users[] = {"alice", "bob", "root"};
@@ -39,7 +43,7 @@ bool WriteJournal(const std::filesystem::path& path) {
     e.id = MakeEventId(1798175520 + i, 123456789, 40000 + i % 97, static_cast<std::uint64_t>(i % 5));
     e.time = 1798175520 + i;
     e.user = users[i % 3];
-    e.dir = kDir;
+    e.dir = dir;
     e.dev = 2049;
     e.ino = 131077;
     e.mode = 0644;
@@ -138,13 +142,18 @@ BENCHMARK(BM_UndoChoice)->Unit(benchmark::kMillisecond);
 }  // namespace dbdel::bench
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--write-journal") {
+    if (dbdel::bench::WriteJournal(argv[2], argv[3])) return 0;
+    std::perror(argv[2]);
+    return 1;
+  }
   std::string pattern = (std::filesystem::temp_directory_path() / "dbdel-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     std::perror("mkdtemp");
     return 1;
   }
   dbdel::bench::g_journal = std::filesystem::path(pattern) / "journal";
-  if (!dbdel::bench::WriteJournal(dbdel::bench::g_journal)) {
+  if (!dbdel::bench::WriteJournal(dbdel::bench::g_journal, dbdel::bench::kDir)) {
     std::perror("the journal");
     return 1;
   }

@@ -24,10 +24,14 @@
 # entry in use, every other record deleted; warm and cold, SIGNAL_RUNS runs,
 # under REREAD_DIR, kept for later runs, default build-perf/reread); one
 # --remove-record N --yes on this machine's disk with its syncs and, the
-# syncs made no-ops by an LD_PRELOAD shim, without (21 runs each, taking
-# turns, the medians); --history of a journal of 10^5 removals on the
-# journal library, beside a read of the journal in 64 KiB blocks (Google
-# Benchmark, medians of five);
+# syncs made no-ops by an LD_PRELOAD shim, without, each with the journal and
+# with --no-journal (21 runs each, taking turns, the medians), and the
+# journal's two lines for one removal in the process, with and without its
+# syncs (Google Benchmark, medians of five); --history of a journal of 10^5
+# removals on the journal library, beside a read of the journal in 64 KiB
+# blocks (Google Benchmark, medians of five), and by the whole program
+# (--history, --json, --all, each the best of five) with its peak memory
+# when it shows every removal and when it shows none;
 # and the start-up: the CPU of dbdel's first screen and Esc, and of
 # dbdel --list, on the demo's six databases, each against a static program
 # that takes the terminal raw, writes 400 bytes and reads a key, in turns on
@@ -48,14 +52,16 @@ dbdel_need $dbdel_test_items dialog whiptail time benchmark
 echo "building in $build" >&2
 cmake -S "$root" -B "$build" -G Ninja -DDBDEL_BENCH=ON -DDBDEL_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target dbdel pty_menu_bench bench_harness_check bench_list_files list_load_bench \
-  signal_response_bench journal_history_bench startup_floor startup_bench make_demo_data reread_signal_bench \
-  no_sync_shim dbdel-files >/dev/null
+  signal_response_bench journal_history_bench journal_record_bench startup_floor startup_bench make_demo_data \
+  reread_signal_bench no_sync_shim dbdel-files >/dev/null
 cmake -S "$root" -B "$build-shared" -G Ninja -DDBDEL_STATIC_RUNTIME=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build-shared" --target dbdel >/dev/null
 "$build/bench/bench_harness_check" >&2
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dbdel-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# Every run's journal of removals is the benchmark's own, never the user's.
+export DBDEL_JOURNAL="$work/journal/journal"
 harness="$build/bench/pty_menu_bench"
 mkdir -p "$work/menu"
 "$build/bench/bench_list_files" "$work/menu" 20
@@ -154,27 +160,59 @@ echo "SIGTERM during a removal's second reading of 4 GiB" >&2
 reread_dir=${REREAD_DIR:-$build/reread}
 mkdir -p "$reread_dir"
 "$build/bench/reread_signal_bench" --dir "$reread_dir" --runs "${SIGNAL_RUNS:-5}" -- "$build/dbdel" >"$work/reread.out"
-echo "one removal, with and without its syncs" >&2
+echo "one removal, with and without its syncs, with and without the journal" >&2
 mkdir -p "$work/sync"
 "$build/tools/dbdel-files" dblist "$work/sync/.list" ALPHA BRAVO CHARLIE
-: >"$work/sync.with"
-: >"$work/sync.without"
+for f in with without with.nj without.nj; do : >"$work/sync.$f"; done
+# one_removal_ms [ENV=VALUE...] [-- OPTION...]: the wall time of one
+# --remove-record 2 --yes, in ms.
 one_removal_ms() {
+  local envs=(DBDEL_JOURNAL="$DBDEL_JOURNAL")
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do envs+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
   cp "$work/sync/.list" "$work/sync/DBList"
   sync "$work/sync/DBList"
   local t0 t1
   t0=$(date +%s%N)
-  env "$@" "$build/dbdel" --remove-record 2 --yes "$work/sync" >/dev/null 2>&1
+  env "${envs[@]}" "$build/dbdel" --remove-record 2 --yes "$@" "$work/sync" >/dev/null 2>&1
   t1=$(date +%s%N)
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", (b - a) / 1e6 }'
 }
+no_sync=LD_PRELOAD="$build/bench/libno_sync_shim.so"
+one_removal_ms >/dev/null  # the journal's directory made, outside the figures
 for r in $(seq 21); do
   one_removal_ms >>"$work/sync.with"
-  one_removal_ms LD_PRELOAD="$build/bench/libno_sync_shim.so" >>"$work/sync.without"
+  one_removal_ms "$no_sync" >>"$work/sync.without"
+  one_removal_ms -- --no-journal >>"$work/sync.with.nj"
+  one_removal_ms "$no_sync" -- --no-journal >>"$work/sync.without.nj"
 done
 median_of() { sort -g "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 sync_with=$(median_of "$work/sync.with")
 sync_without=$(median_of "$work/sync.without")
+sync_with_nj=$(median_of "$work/sync.with.nj")
+sync_without_nj=$(median_of "$work/sync.without.nj")
+echo "the journal's record of a removal, in the process" >&2
+"$build/bench/journal_record_bench" --benchmark_format=csv --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true 2>/dev/null >"$work/record.csv"
+LD_PRELOAD="$build/bench/libno_sync_shim.so" "$build/bench/journal_record_bench" --benchmark_format=csv \
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null >"$work/record-nosync.csv"
+echo "--history of 10^5 removals, the whole program" >&2
+history_dir="$work/history data"
+mkdir -p "$history_dir" "$work/history other"
+"$build/bench/journal_history_bench" --write-journal "$work/history.journal" "$(cd "$history_dir" && pwd -P)"
+cat "$work/history.journal" >/dev/null
+history_run_ms=$(DBDEL_JOURNAL="$work/history.journal" best_ms "$build/dbdel" --history "$history_dir")
+history_run_json_ms=$(DBDEL_JOURNAL="$work/history.journal" best_ms "$build/dbdel" --history --json "$history_dir")
+history_run_all_ms=$(DBDEL_JOURNAL="$work/history.journal" best_ms "$build/dbdel" --history --all)
+# Peak memory with every removal shown, and with none (another directory).
+peak_kib() {
+  DBDEL_JOURNAL="$work/history.journal" /usr/bin/time -v -o "$work/history.time" "$build/dbdel" --history "$1" \
+    >/dev/null 2>&1
+  awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/history.time"
+}
+history_shown_kib=$(peak_kib "$history_dir")
+history_none_kib=$(peak_kib "$work/history other")
+history_lines=$(DBDEL_JOURNAL="$work/history.journal" "$build/dbdel" --history "$history_dir" | wc -l)
 echo "start-up" >&2
 "$build/tools/make_demo_data" "$work/demo"
 "$build/bench/startup_bench" --floor "$build/bench/startup_floor" --dbdel "$build/dbdel" --dir "$work/demo" \
@@ -318,6 +356,19 @@ $(figure "$work/reread.out" warm.removed_not_erased)" "143; yes" ""
 line "  a whole removal of that list, ms" "" "" "$(figure "$work/reread.out" whole_removal.ms)" "(for reference)" ""
 line "--remove-record N --yes, with syncs, ms" "" "" "$(fmt "$sync_with" 2)" "(this disk)" ""
 line "  the same, syncs made no-ops, ms" "" "" "$(fmt "$sync_without" 2)" "(before the syncs)" ""
+line "  --no-journal, with syncs; without, ms" "" "" "$(fmt "$sync_with_nj" 2); $(fmt "$sync_without_nj" 2)" "" ""
+journal_adds=$(awk -v a="$sync_without" -v b="$sync_without_nj" 'BEGIN { printf "%.2f", a - b }')
+line "  what the journal adds, with its syncs, ms" "" "" \
+  "$(awk -v a="$sync_with" -v b="$sync_with_nj" 'BEGIN { printf "%.2f", a - b }')" "(this disk: 2 syncs more)" ""
+line "  what the journal adds beside the syncs, ms" "" "" "$journal_adds" "<= 1" "$(le "$journal_adds" 1)"
+# The journal's two lines for one removal, in the process (medians of five, in ms).
+record_ms() { awk -F, -v n="\"BM_RecordRemoval/$1_median\"" '$1 == n { printf "%.3f\n", $3 / 1000 }' "$2"; }
+record_plain=$(record_ms 0 "$work/record-nosync.csv")
+line "  the journal's lines alone, in the process, ms" "" "" "$record_plain" "<= 1" "$(le "$record_plain" 1)"
+line "    the same with its syncs, ms" "" "" "$(record_ms 0 "$work/record.csv")" "(this disk)" ""
+line "    keeping a 1 MiB list, without; with syncs, ms" "" "" \
+  "$(record_ms '1048576/iterations:50' "$work/record-nosync.csv"); $(record_ms '1048576/iterations:50' "$work/record.csv")" \
+  "(the rare worst)" ""
 
 # The journal: its median times in ms.
 journal_ms() { awk -F, -v n="\"$1_median\"" '$1 == n { printf "%.1f\n", $3 }' "$work/journal.csv"; }
@@ -331,6 +382,11 @@ line "  64 KiB read of its 43 MB, ms; library's share" "" "" \
   "$journal_read_ms; $(awk -v h="$history_ms" -v r="$journal_read_ms" 'BEGIN { if (h > 0) printf "%.0f%%", 100 * (h - r) / h }')" \
   "" ""
 line "  --undo's choice over it, ms" "" "" "$(journal_ms BM_UndoChoice)" "" ""
+line "dbdel --history of 10^5 removals, ms (best of 5)" "" "" "$history_run_ms" "<= 200" "$(le "$history_run_ms" 200)"
+line "  --history --json; --history --all, ms" "" "" "$history_run_json_ms; $history_run_all_ms" "<= 200" \
+  "$(le "$history_run_json_ms" 200)"
+line "  peak memory, KiB: all $history_lines shown; none" "" "" "$history_shown_kib; $history_none_kib" \
+  "(grows with the lines shown)" ""
 startup_rounds=$(figure "$work/startup.out" startup.rounds)
 line "start-up, CPU ms: floor; first screen; --list" "" "" \
   "$(fmt "$(figure "$work/startup.out" floor.cpu_ms)" 2); $(fmt "$(figure "$work/startup.out" dbdel.cpu_ms)" 2); \

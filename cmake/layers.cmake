@@ -12,11 +12,12 @@ function(dbdel_layer name)
 endfunction()
 
 # dbdel_tests(name libs...): one test program per folder of tests/, from every
-# *_test.cpp in it.
+# *_test.cpp in it, run with DBDEL_JOURNAL set to DBDEL_TEST_JOURNAL.
 function(dbdel_tests name)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*_test.cpp)
   get_filename_component(target ${name} NAME)
   add_executable(${target}_tests ${sources})
   target_link_libraries(${target}_tests PRIVATE dbdel_test_support ${ARGN} GTest::gtest_main)
-  gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60)
+  gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 60 ENVIRONMENT
+                       "DBDEL_JOURNAL=${DBDEL_TEST_JOURNAL}")
 endfunction()

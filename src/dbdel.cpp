@@ -21,6 +21,8 @@
 #include "hosts/posix_files/posix_file_system.h"
 #include "hosts/posix_files/standard_descriptors.h"
 #include "hosts/terminal/terminal_host.h"
+#include "journal/journal_place.h"
+#include "journal/removal_journal.h"
 #include "main/run_dbdel.h"
 #include "pc/program_end.h"
 #include "script/script_mode.h"
@@ -32,10 +34,14 @@ constexpr const char* kHelp =
     "Usage: dbdel [OPTION]... [DIR]\n"
     "  or:  dbdel --list [--json | --records] [DIR]\n"
     "  or:  dbdel --remove NAME | --remove-record N [-y] [-n] [-v] [--wait S] [DIR]\n"
+    "  or:  dbdel --history [--json] [DIR | --all]\n"
+    "  or:  dbdel --undo | --undo-record N [-y] [-n] [-v] [--wait S] [DIR]\n"
     "Remove one database from the list of databases, the file DBList in DIR\n"
     "(the current directory when none is given), on a full screen in the\n"
     "colours of the file CONTROL; or, with --list or --remove, list or remove\n"
-    "without a screen. The terminal must be at least 80 x 24.\n"
+    "without a screen. The terminal must be at least 80 x 24. Every removal is\n"
+    "recorded in the journal of removals, which --history lists and --undo\n"
+    "takes back.\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this text and exit\n"
@@ -44,6 +50,9 @@ constexpr const char* kHelp =
     "                 run on the terminal's alternate screen, so that the screen\n"
     "                 from before comes back at the end (not with --list or\n"
     "                 --remove)\n"
+    "      --no-journal\n"
+    "                 remove without recording the removal in the journal (on\n"
+    "                 the screen or with --remove)\n"
     "\n"
     "Keys:\n"
     "  Up, Down       move to the previous or next database\n"
@@ -76,24 +85,52 @@ constexpr const char* kHelp =
     "      --list              write every entry in use of DBList, a name a line,\n"
     "                          in record order\n"
     "      --records           with --list: the record number, a tab, the name\n"
-    "      --json              with --list: a JSON array of {record, name, bytes}\n"
+    "      --json              with --list: a JSON array of {record, name, bytes};\n"
+    "                          with --history: a JSON array of {id, time, user,\n"
+    "                          dir, record, name, bytes, outcome, list_kept}\n"
     "      --remove NAME       remove the entry in use named NAME, as --list\n"
     "                          writes it\n"
     "      --remove-record N   remove the entry in use in record N (with --remove:\n"
     "                          only if it is named NAME)\n"
-    "  -y, --yes               remove without asking\n"
+    "  -y, --yes               remove (or undo) without asking\n"
     "  -n, --dry-run           say what would be done and write nothing\n"
     "  -v, --verbose           say what was done\n"
     "      --wait SECONDS      wait that long for a DBList another program holds\n"
     "                          (default 10; 0 tries once)\n"
+    "      --history           list the removals recorded for DIR (matched by its\n"
+    "                          real path), newest first: local time, user, record,\n"
+    "                          name, outcome (done, erased, failed, cut off or\n"
+    "                          undone), tab-separated\n"
+    "      --all               with --history: the removals of every directory,\n"
+    "                          each line starting with it\n"
+    "      --undo              take back the newest removal in DIR not yet taken\n"
+    "                          back: the record's bytes, the header, or the\n"
+    "                          erased DBList made again, only where nothing\n"
+    "                          changed them since\n"
+    "      --undo-record N     take back the newest such removal of record N\n"
     "Names are written as code page 437 glyphs in a UTF-8 locale, otherwise\n"
     "with '?' for every byte outside printable ASCII. Without --yes a removal\n"
-    "asks on the terminal; without a terminal it needs --yes.\n"
-    "Exit status of the script mode: 0 done; 1 nothing removed (no match,\n"
-    "nothing in use, the question answered no, or DIR cannot be used); 2 a\n"
-    "wrong command line; 3 DBList could not be read or written, or standard\n"
-    "output failed; 4 DBList is in use by another program or was changed by\n"
-    "one; 128+n ended by signal n.\n";
+    "or an undo asks on the terminal; without a terminal it needs --yes.\n"
+    "Exit status of the script mode: 0 done; 1 nothing removed or undone (no\n"
+    "match, nothing in use, nothing to undo, the question answered no, or DIR\n"
+    "cannot be used); 2 a wrong command line; 3 DBList or the journal could not\n"
+    "be read or written (or its line of the removal to undo is damaged), or\n"
+    "standard output failed; 4 DBList is in use by another program, or was\n"
+    "changed or replaced since; 128+n ended by signal n.\n"
+    "\n"
+    "The journal of removals is $DBDEL_JOURNAL (a relative path taken from the\n"
+    "directory dbdel was started in), else $XDG_STATE_HOME/dbdel/journal, else\n"
+    "$HOME/.local/state/dbdel/journal. Before a removal writes DBList, a line of\n"
+    "JSON records it there: the directory, the user, the time, the record's 15\n"
+    "bytes before and after, the header, and the whole DBList (up to 1 MiB)\n"
+    "when the erase may follow; a second line records its outcome. When the\n"
+    "journal cannot be written, the screen still removes and says so at the\n"
+    "end, while --remove removes nothing (exit 3). dbdel never prunes the\n"
+    "journal: it is a text file, and deleting whole lines from it is safe.\n"
+    "--undo restores a record only while DBList is the same file and the record\n"
+    "holds what the removal wrote, and makes an erased DBList again only where\n"
+    "no file has its name; it writes the record's name first and its status\n"
+    "last, each made durable, so an undo cut short is finished by the next.\n";
 
 constexpr const char* kTryHelp = "Try 'dbdel --help' for more information.\n";
 
@@ -102,6 +139,18 @@ constexpr const char* kLicenceText =
     "License MIT: see the LICENSE file.\n"
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
+
+// The journal's place, from the environment and the directory the program
+// was started in.
+dbdel::JournalPlace FindJournalPlace(dbdel::FileSystem& files) {
+  const auto variable = [](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value != nullptr ? value : "");
+  };
+  std::string start;
+  if (files.RealPath(".", start) != 0) start.clear();
+  return dbdel::FindJournal({variable("DBDEL_JOURNAL"), variable("XDG_STATE_HOME"), variable("HOME")}, start);
+}
 
 // Writes text to standard output, as --help and --version do: 0, or 1 with
 // the reason on stderr when it could not be written (a full device).
@@ -114,10 +163,14 @@ int WriteOut(const std::string& text) {
 
 // The full-screen run on the terminal of standard input and output; its exit
 // status. Without a usable terminal nothing is touched: one line on stderr, 1.
-int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, dbdel::FileSystem& files) {
+// A removal is recorded in the journal (unless --no-journal); one that could
+// not be is told once the terminal is given back, the status unchanged.
+int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, dbdel::FileSystem& files,
+                  const dbdel::JournalPlace& journal) {
   int status = 0;
   std::string failure;
   std::string fatal_line;
+  dbdel::RemovalJournal recorder(files, journal, dbdel::JournalNeed::GoOn);
   {
     dbdel::TerminalHost host(STDIN_FILENO, STDOUT_FILENO);
     std::string error;
@@ -129,7 +182,8 @@ int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, dbdel::FileSystem& 
       return 1;
     }
     try {
-      status = dbdel::RunDbdel(host, files, dbdel::VgaColourProfile(), &fatal_line);
+      status =
+          dbdel::RunDbdel(host, files, dbdel::VgaColourProfile(), &fatal_line, line.no_journal ? nullptr : &recorder);
       // The fatal report's box goes with the alternate screen: its line stays.
       if (!host.OnAlternateScreen()) fatal_line.clear();
       // A signal that came after the last wait still ends the run as a signal.
@@ -144,6 +198,14 @@ int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, dbdel::FileSystem& 
   }  // the terminal is given back here, before anything more is printed
   if (!fatal_line.empty()) std::fprintf(stderr, "dbdel: %s\n", fatal_line.c_str());
   if (!failure.empty()) std::fprintf(stderr, "dbdel: %s\n", failure.c_str());
+  if (!recorder.failure().empty()) {
+    std::fprintf(stderr, "dbdel: the removal could not be recorded, so it cannot be undone: %s\n",
+                 recorder.failure().c_str());
+  }
+  if (!recorder.outcome_failure().empty()) {
+    std::fprintf(stderr, "dbdel: the removal's outcome could not be recorded in the journal: %s\n",
+                 recorder.outcome_failure().c_str());
+  }
   return status;
 }
 
@@ -166,8 +228,14 @@ int main(int argc, char** argv) {
       return 2;
     case dbdel::CommandLine::Action::Run:
     case dbdel::CommandLine::Action::List:
-    case dbdel::CommandLine::Action::Remove: break;
+    case dbdel::CommandLine::Action::Remove:
+    case dbdel::CommandLine::Action::History:
+    case dbdel::CommandLine::Action::Undo: break;
   }
+  // Where the journal of removals is: a relative DBDEL_JOURNAL is taken from
+  // the directory the program was started in, so it is found before DIR is
+  // entered.
+  const dbdel::JournalPlace journal = FindJournalPlace(files);
   // The program works in DIR exactly as if it had been started there: its
   // files keep their plain names, in the report as on disk. An empty DIR
   // names no directory (chdir says so), never the current one.
@@ -183,12 +251,12 @@ int main(int argc, char** argv) {
   if (line.action != dbdel::CommandLine::Action::Run) {
     // The script mode never touches the terminal.
     try {
-      return dbdel::RunScriptMode(line, utf8, files);
+      return dbdel::RunScriptMode(line, utf8, files, journal);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "dbdel: %s\n", e.what());
       return 70;
     }
   }
 
-  return RunOnTerminal(line, utf8, files);
+  return RunOnTerminal(line, utf8, files, journal);
 }

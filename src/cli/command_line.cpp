@@ -26,6 +26,11 @@ constexpr int kRecords = 258;
 constexpr int kRemove = 259;
 constexpr int kRemoveRecord = 260;
 constexpr int kWait = 261;
+constexpr int kHistory = 262;
+constexpr int kAll = 263;
+constexpr int kNoJournal = 264;
+constexpr int kUndo = 265;
+constexpr int kUndoRecord = 266;
 
 // "-": operands in order, as code 1; no ":" in front, so that getopt_long
 // prints its own messages.
@@ -43,6 +48,11 @@ constexpr option kLongOptions[] = {
     {"verbose", no_argument, nullptr, 'v'},
     {"wait", required_argument, nullptr, kWait},
     {"restore-screen", no_argument, nullptr, 'r'},
+    {"history", no_argument, nullptr, kHistory},
+    {"all", no_argument, nullptr, kAll},
+    {"no-journal", no_argument, nullptr, kNoJournal},
+    {"undo", no_argument, nullptr, kUndo},
+    {"undo-record", required_argument, nullptr, kUndoRecord},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -64,25 +74,57 @@ std::optional<long long> WholeNumber(const char* text, long long low, long long 
   return value;
 }
 
+// What the whole line asks for, besides its options' values.
+struct Asked {
+  bool list = false;
+  bool history = false;
+  bool wait_given = false;
+};
+
+// The options an undo does not go with; the first given of them, else nullptr.
+const char* NotWithUndo(const CommandLine& line, const Asked& asked) {
+  if (line.undo && line.undo_record) return "--undo-record";
+  if (asked.list) return "--list";
+  if (line.remove_name) return "--remove";
+  if (line.remove_record) return "--remove-record";
+  if (asked.history) return "--history";
+  if (line.all) return "--all";
+  if (line.no_journal) return "--no-journal";
+  if (line.restore_screen) return "--restore-screen";
+  return nullptr;
+}
+
 // The checks that need the whole line: which options go together.
-std::string CombinationError(const CommandLine& line, bool list, bool wait_given) {
+std::string CombinationError(const CommandLine& line, const Asked& asked) {
   const bool removal = line.remove_name || line.remove_record;
-  if (list && removal) {
-    return std::string("--list does not go with ") + (line.remove_name ? "--remove" : "--remove-record");
+  const char* removal_option = line.remove_name ? "--remove" : "--remove-record";
+  const bool undo = line.undo || line.undo_record;
+  if (undo) {
+    if (const char* other = NotWithUndo(line, asked)) {
+      return std::string(line.undo ? "--undo" : "--undo-record") + " does not go with " + other;
+    }
   }
-  if (line.restore_screen && (list || removal)) {
-    return std::string("--restore-screen does not go with ") + (list               ? "--list"
-                                                                : line.remove_name ? "--remove"
-                                                                                   : "--remove-record");
+  if (asked.list && removal) return std::string("--list does not go with ") + removal_option;
+  if (asked.history && asked.list) return "--history does not go with --list";
+  if (asked.history && removal) return std::string("--history does not go with ") + removal_option;
+  if (line.restore_screen && (asked.list || asked.history || removal)) {
+    return std::string("--restore-screen does not go with ") + (asked.list      ? "--list"
+                                                                : asked.history ? "--history"
+                                                                                : removal_option);
   }
   if (line.json && line.records) return "--json does not go with --records";
-  if (line.json && !list) return "--json needs --list";
-  if (line.records && !list) return "--records needs --list";
-  if (!removal) {
-    if (line.yes) return "--yes needs --remove or --remove-record";
-    if (line.dry_run) return "--dry-run needs --remove or --remove-record";
-    if (line.verbose) return "--verbose needs --remove or --remove-record";
-    if (wait_given) return "--wait needs --remove or --remove-record";
+  if (line.json && !asked.list && !asked.history) return "--json needs --list or --history";
+  if (line.records && !asked.list) return "--records needs --list";
+  if (line.all && !asked.history) return "--all needs --history";
+  if (line.all && line.directory_given) return "--all does not go with DIR";
+  if (line.no_journal && (asked.list || asked.history)) {
+    return std::string("--no-journal does not go with ") + (asked.list ? "--list" : "--history");
+  }
+  if (!removal && !undo) {
+    if (line.yes) return "--yes needs --remove, --remove-record, --undo or --undo-record";
+    if (line.dry_run) return "--dry-run needs --remove, --remove-record, --undo or --undo-record";
+    if (line.verbose) return "--verbose needs --remove, --remove-record, --undo or --undo-record";
+    if (asked.wait_given) return "--wait needs --remove, --remove-record, --undo or --undo-record";
   }
   return {};
 }
@@ -112,8 +154,7 @@ class ArgumentVector {
 // The line as read so far, with what only the reading needs.
 struct Reading {
   CommandLine line;
-  bool list = false;
-  bool wait_given = false;
+  Asked asked;
   std::vector<int> seen;  // the options given, to refuse one given twice
 };
 
@@ -132,6 +173,15 @@ bool TakeOperand(Reading& reading, const char* word) {
   return true;
 }
 
+// Takes the record number of --remove-record or --undo-record: a decimal
+// number from 1 that fits in 32 bits.
+bool TakeRecordNumber(Reading& reading, const char* argument, std::optional<std::int32_t>& record) {
+  const auto n = WholeNumber(argument, 1, std::numeric_limits<std::int32_t>::max());
+  if (!n) return Refuse(reading, "invalid record number '" + PrintableText(argument) + "'");
+  record = static_cast<std::int32_t>(*n);
+  return true;
+}
+
 // Takes one option or operand as getopt_long hands it over (code 1: an
 // operand in its place); false when it decides the line: --help, --version
 // or a usage error.
@@ -147,16 +197,16 @@ bool TakeOption(Reading& reading, int code, const char* argument) {
     case 1: return TakeOperand(reading, argument);
     case 'h': line.action = CommandLine::Action::Help; return false;
     case 'V': line.action = CommandLine::Action::Version; return false;
-    case kList: reading.list = true; return true;
+    case kList: reading.asked.list = true; return true;
+    case kHistory: reading.asked.history = true; return true;
+    case kAll: line.all = true; return true;
+    case kNoJournal: line.no_journal = true; return true;
     case kJson: line.json = true; return true;
     case kRecords: line.records = true; return true;
     case kRemove: line.remove_name = std::string(argument); return true;
-    case kRemoveRecord: {
-      const auto n = WholeNumber(argument, 1, std::numeric_limits<std::int32_t>::max());
-      if (!n) return Refuse(reading, "invalid record number '" + PrintableText(argument) + "'");
-      line.remove_record = static_cast<std::int32_t>(*n);
-      return true;
-    }
+    case kRemoveRecord: return TakeRecordNumber(reading, argument, line.remove_record);
+    case kUndo: line.undo = true; return true;
+    case kUndoRecord: return TakeRecordNumber(reading, argument, line.undo_record);
     case 'y': line.yes = true; return true;
     case 'n': line.dry_run = true; return true;
     case 'v': line.verbose = true; return true;
@@ -165,7 +215,7 @@ bool TakeOption(Reading& reading, int code, const char* argument) {
       const auto seconds = WholeNumber(argument, 0, std::numeric_limits<int>::max() / 1000);
       if (!seconds) return Refuse(reading, "invalid number of seconds '" + PrintableText(argument) + "'");
       line.wait_seconds = static_cast<int>(*seconds);
-      reading.wait_given = true;
+      reading.asked.wait_given = true;
       return true;
     }
     default:  // '?': getopt_long has said what was wrong
@@ -191,12 +241,14 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
     if (!TakeOperand(reading, args.argv()[i])) return reading.line;
   }
   CommandLine& line = reading.line;
-  if (std::string error = CombinationError(line, reading.list, reading.wait_given); !error.empty()) {
+  if (std::string error = CombinationError(line, reading.asked); !error.empty()) {
     Refuse(reading, std::move(error));
     return line;
   }
-  if (reading.list) line.action = CommandLine::Action::List;
+  if (reading.asked.list) line.action = CommandLine::Action::List;
+  if (reading.asked.history) line.action = CommandLine::Action::History;
   if (line.remove_name || line.remove_record) line.action = CommandLine::Action::Remove;
+  if (line.undo || line.undo_record) line.action = CommandLine::Action::Undo;
   return line;
 }
 

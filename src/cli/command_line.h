@@ -2,8 +2,10 @@
 //
 // Without options the program runs on the full screen. --list and --remove
 // (or --remove-record) ask for the script mode, which lists or removes
-// without a screen; the options that only make sense with one of them are
-// usage errors without it, as -r (the screen mode's) is with them.
+// without a screen; --history lists the journal of removals, and --undo (or
+// --undo-record) takes the newest removal back. The options
+// that only make sense with one of them are usage errors without it, as -r
+// (the screen mode's) is with them.
 //
 // Reading the line has no effect but the messages getopt_long itself prints
 // on stderr for an unknown or ambiguous option or a missing option argument
@@ -27,6 +29,8 @@ struct CommandLine {
     Run,         // the full-screen program on the directory
     List,        // --list: every entry in use, without a screen
     Remove,      // --remove / --remove-record: one removal, without a screen
+    History,     // --history: the journal's removals in the directory, or in all
+    Undo,        // --undo / --undo-record: a removal taken back, without a screen
     Help,        // print the help text, exit 0
     Version,     // print the version, exit 0
     UsageError,  // a wrong command line: exit 2
@@ -44,16 +48,22 @@ struct CommandLine {
   // it given back at the end.
   bool restore_screen = false;
 
-  // --list
+  // --list and --history
   bool json = false;     // --json: one JSON array
-  bool records = false;  // --records: the record number, a tab, the name
+  bool records = false;  // --records (--list only): the record number, a tab, the name
+  bool all = false;      // --all (--history only): the removals of every directory
   // --remove NAME and --remove-record N (both: record N only if so named).
   std::optional<std::string> remove_name;
   std::optional<std::int32_t> remove_record;
+  // --undo, and --undo-record N: the newest removal (of record N) taken back.
+  bool undo = false;
+  std::optional<std::int32_t> undo_record;
+  // A removal's or an undo's.
   bool yes = false;                        // -y: no question
   bool dry_run = false;                    // -n: say what would be done, write nothing
   bool verbose = false;                    // -v: say what was done
   int wait_seconds = kDefaultWaitSeconds;  // --wait: for a DBList in use
+  bool no_journal = false;                 // --no-journal: a removal without a record in the journal
 };
 
 // Reads the arguments after the program's name. --help and --version act

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "pc/machine.h"
+#include "records/failure_text.h"
 
 namespace dbdel {
 namespace {
@@ -136,39 +137,56 @@ ListResult AllStillAsRead(Checks... checks) {
   return result;
 }
 
-}  // namespace
+// The first kEntrySize bytes of a record.
+EntryBytes EntryBytesOf(const std::array<std::uint8_t, kMaxRecordSize>& record) {
+  EntryBytes bytes{};
+  std::copy_n(record.begin(), kEntrySize, bytes.begin());
+  return bytes;
+}
 
-ListResult OpenDbList(DbList& list, std::string_view name, DbListAccess access) {
-  list = DbList{};
-  const bool writing = access == DbListAccess::ReadWrite;
-  // Only a list that may be written is locked: a listing writes nothing.
-  const OpenRecordFileResult open =
-      OpenRecordFile(list.Records, name, kEntrySize, writing ? kDosReadWrite : kDosReadOnly,
-                     writing ? RecordFileLock::WholeFile : RecordFileLock::None);
-  if (!open.RecordFileOK) {
-    const bool locked = open.failure->code == kDosLockViolation;
-    return {locked ? ListOutcome::Locked : ListOutcome::NotOpened, *open.failure};
+// The whole file's bytes, read from its start in one call.
+ListResult ReadWholeList(const DbList& list, std::uint64_t size, std::string& bytes) {
+  bytes.assign(static_cast<std::size_t>(size), '\0');
+  std::size_t done = 0;
+  const std::uint16_t handle = list.Records.File.handle;
+  int code = DosSeek(handle, 0);
+  if (code == kDosOk) {
+    code = DosReadBlock(handle, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), done);
   }
-  return From(open.failure);
+  if (code != kDosOk) return FailedRead(list, 0, DosExtendedError());
+  bytes.resize(done);  // a file that another program shortened meanwhile
+  return {};
 }
 
-ListResult ReadEntriesInUse(DbList& list, const EntryVisitor& visit) {
-  return ScanEntries(list, list.Records.RecordCount - 1, visit);
+// The removal about to be written, for its recorder: removal is the handle
+// that DeleteRecord will write with.
+ListResult PlanRemoval(const DbList& list, const RecordFile& removal, const EntryInUse& chosen,
+                       const RemovalRecorder& recorder, PlannedRemoval& planned) {
+  planned.record = chosen.record;
+  planned.before = chosen.entry.bytes;
+  planned.after = EntryBytesOf(DeletedRecordBytes(removal));
+  planned.header = EntryBytesOf(list.Records.HeaderRecord);
+  planned.only_entry = list.EntriesInUse == 1;
+  FileStatus status;
+  if (FileObjectStatus(list.Records.File, status) != kDosOk) return FailedRead(list, 0, DosExtendedError());
+  planned.identity = status.identity;
+  planned.permissions = status.permissions;
+  if (planned.only_entry && status.size <= recorder.KeptListLimit()) {
+    std::string bytes;
+    if (ListResult read = ReadWholeList(list, status.size, bytes); read.outcome != ListOutcome::Done) return read;
+    planned.list = std::move(bytes);
+  }
+  return {};
 }
 
-ListResult RemoveEntry(DbList& list, const EntryInUse& chosen) {
-  ListResult checked = AllStillAsRead([&] { return NameNamesOpenFile(list); }, [&] { return HeaderAsRead(list); },
-                                      [&] { return RecordHolds(list, chosen.record, chosen.entry.bytes); });
-  if (checked.outcome != ListOutcome::Done) return checked;
-  // DeleteRecord links the record to the chain's head and grows the chain in
-  // the handle it is given: this copy, dropped here, so the list keeps the
-  // header as read and the close writes it back unchanged.
-  RecordFile removal = list.Records;
-  if (removal.FirstFree == 0) removal.FirstFree = kChainEnd;
-  return From(DeleteRecord(removal, chosen.record));
+// Why a removal that a signal stopped before its write was not written.
+std::string SignalBeforeWrite(int signal) {
+  return "ended by signal " + std::to_string(signal) + " before DBList was written";
 }
 
-ListResult CloseDbList(DbList& list, bool removed) {
+// Writes the header back where it is unchanged, erases the file when that
+// is due, and closes.
+ListResult CloseAfterRemoval(DbList& list, bool removed) {
   // Another program's header is left as it is: nothing of the user's choice
   // is in it. The header written is made durable before anything else.
   ListResult header = HeaderAsRead(list);
@@ -202,6 +220,63 @@ ListResult CloseDbList(DbList& list, bool removed) {
     }
   }
   return From(CloseRecordFile(list.Records, HeaderAtClose::Leave));
+}
+
+}  // namespace
+
+ListResult OpenDbList(DbList& list, std::string_view name, DbListAccess access) {
+  list = DbList{};
+  const bool writing = access == DbListAccess::ReadWrite;
+  // Only a list that may be written is locked: a listing writes nothing.
+  const OpenRecordFileResult open =
+      OpenRecordFile(list.Records, name, kEntrySize, writing ? kDosReadWrite : kDosReadOnly,
+                     writing ? RecordFileLock::WholeFile : RecordFileLock::None);
+  if (!open.RecordFileOK) {
+    const bool locked = open.failure->code == kDosLockViolation;
+    return {locked ? ListOutcome::Locked : ListOutcome::NotOpened, *open.failure};
+  }
+  return From(open.failure);
+}
+
+ListResult ReadEntriesInUse(DbList& list, const EntryVisitor& visit) {
+  return ScanEntries(list, list.Records.RecordCount - 1, visit);
+}
+
+ListResult RemoveEntry(DbList& list, const EntryInUse& chosen, RemovalRecorder* recorder) {
+  ListResult checked = AllStillAsRead([&] { return NameNamesOpenFile(list); }, [&] { return HeaderAsRead(list); },
+                                      [&] { return RecordHolds(list, chosen.record, chosen.entry.bytes); });
+  if (checked.outcome != ListOutcome::Done) return checked;
+  // DeleteRecord links the record to the chain's head and grows the chain in
+  // the handle it is given: this copy, dropped here, so the list keeps the
+  // header as read and the close writes it back unchanged.
+  RecordFile removal = list.Records;
+  if (removal.FirstFree == 0) removal.FirstFree = kChainEnd;
+  if (recorder != nullptr) {
+    PlannedRemoval planned;
+    if (ListResult plan = PlanRemoval(list, removal, chosen, *recorder, planned); plan.outcome != ListOutcome::Done) {
+      return plan;
+    }
+    if (!recorder->Removing(planned)) return {ListOutcome::NotRecorded, {}};
+    // Recording takes a while (its own syncs): a signal that came
+    // meanwhile ends the run before anything is written.
+    if (const int signal = PendingEndSignal()) {
+      recorder->Failed(SignalBeforeWrite(signal));
+      return {ListOutcome::Stopped, {}, signal};
+    }
+  }
+  const RecordFileResult failure = DeleteRecord(removal, chosen.record);
+  if (failure && recorder != nullptr &&
+      RecordHolds(list, chosen.record, chosen.entry.bytes).outcome == ListOutcome::Done) {
+    recorder->Failed(FailureText(*failure));
+  }
+  return From(failure);
+}
+
+ListResult CloseDbList(DbList& list, bool removed, RemovalRecorder* recorder) {
+  ListResult closed = CloseAfterRemoval(list, removed);
+  // The record was removed whatever became of the close.
+  if (removed && recorder != nullptr) recorder->Done(list.Erased);
+  return closed;
 }
 
 }  // namespace dbdel

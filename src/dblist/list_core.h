@@ -40,6 +40,19 @@
 //   each part made durable before the next (records/record_file.h). The
 //   list's header values do not change, so the header written at the close
 //   is the one read.
+// - A removal may have a recorder (dblist/removal_recorder.h, the journal of
+//   removals). Once the checks have passed, and before the first write,
+//   RemoveEntry hands it the removal planned: the record's bytes as loaded
+//   and as they will be, the header as read, DBList's identity and
+//   permission bits, and, when the entry was the only one in use, the whole
+//   file's bytes up to the recorder's limit (a failed read of them is
+//   Failed, as the checks' reads are). A recorder that answers false makes
+//   it NotRecorded, nothing written. An ending signal that came by then
+//   stops the removal (Stopped, the recorder told it Failed). A record write
+//   that fails is told Failed only where the record still holds its bytes
+//   as loaded; where it does not, the recorder is told nothing, and the
+//   file shows what was written. CloseDbList tells it Done, erased or not,
+//   once a removal's record is written, whatever becomes of the close.
 // - CloseDbList writes the header back (FirstFree to RecordSize as read,
 //   zeros after) and makes it durable, only where the header on disk still
 //   holds the bytes read at the open: another program's header is left as it
@@ -63,6 +76,7 @@
 #include <string_view>
 
 #include "dblist/database_entry.h"
+#include "dblist/removal_recorder.h"
 #include "records/record_file.h"
 
 namespace dbdel {
@@ -88,11 +102,12 @@ struct EntryInUse {
 // How a step of the core ended.
 enum class ListOutcome {
   Done,
-  NotOpened,  // OpenDbList only: the file could not be opened
-  Locked,     // OpenDbList only: another process holds the file's lock
-  Failed,     // a record-file failure
-  Changed,    // RemoveEntry only: DBList is no longer what was read; nothing written
-  Stopped,    // an ending signal came while the records were read
+  NotOpened,    // OpenDbList only: the file could not be opened
+  Locked,       // OpenDbList only: another process holds the file's lock
+  Failed,       // a record-file failure
+  Changed,      // RemoveEntry only: DBList is no longer what was read; nothing written
+  NotRecorded,  // RemoveEntry only: the recorder could not record the removal; nothing written
+  Stopped,      // an ending signal came while the records were read
 };
 
 struct ListResult {
@@ -112,10 +127,12 @@ enum class DbListAccess { ReadWrite, ReadOnly };
                                     DbListAccess access = DbListAccess::ReadWrite);
 // Hands each entry in use to visit, in record order, and counts them.
 [[nodiscard]] ListResult ReadEntriesInUse(DbList& list, const EntryVisitor& visit);
-// Marks the chosen entry's record deleted, if DBList is still as read.
-[[nodiscard]] ListResult RemoveEntry(DbList& list, const EntryInUse& chosen);
+// Marks the chosen entry's record deleted, if DBList is still as read,
+// telling the recorder, where there is one, before the first write.
+[[nodiscard]] ListResult RemoveEntry(DbList& list, const EntryInUse& chosen, RemovalRecorder* recorder = nullptr);
 // Writes the header back where it is unchanged and closes; erases the file
-// when removed was its only entry in use and none is in use now.
-[[nodiscard]] ListResult CloseDbList(DbList& list, bool removed);
+// when removed was its only entry in use and none is in use now. The
+// recorder of a removal is told its outcome.
+[[nodiscard]] ListResult CloseDbList(DbList& list, bool removed, RemovalRecorder* recorder = nullptr);
 
 }  // namespace dbdel

@@ -12,6 +12,19 @@ constexpr std::size_t kHeaderByteAfterClose = 14;  // the header byte the close 
 
 UndoRefusal CannotUndo(const std::string& why, int status = kUndoChanged) { return {"cannot undo: " + why, status}; }
 
+// Whether the record is what the removal's writes or an undo's can have
+// left: not in use (its status not 0), and every byte the old one or the
+// one the removal wrote. That is the removal's record, the undo cut short
+// between its writes (the removal's status, the old bytes 4-14), or either
+// write torn at a sector boundary by a power cut.
+bool LeftByTheRemovalOrAnUndo(const RecordBytes& record, const RemovalEvent& removal) {
+  if (std::all_of(record.begin(), record.begin() + kStatusBytes, [](std::uint8_t b) { return b == 0; })) return false;
+  for (std::size_t i = 0; i < kListRecordBytes; ++i) {
+    if (record[i] != removal.before[i] && record[i] != removal.after[i]) return false;
+  }
+  return true;
+}
+
 std::string Bytes(const RecordBytes& bytes, std::size_t from, std::size_t to) {
   return std::string(reinterpret_cast<const char*>(bytes.data()) + from, to - from);
 }
@@ -34,22 +47,26 @@ UndoDecision DecideUndo(const RemovalEvent& removal, RemovalOutcome outcome, con
     plan.mode = removal.mode & 0777;
     return plan;
   }
+  if (WantsWholeList(removal, outcome) && disk.bytes == removal.list) {
+    // Byte for byte the list before the removal: made again by an undo cut
+    // short, or, cut off, never written.
+    plan.made_already = true;
+    return plan;
+  }
   if (outcome == RemovalOutcome::Erased) return CannotUndo("a new DBList is there since the removal");
   if (disk.dev != removal.dev || disk.ino != removal.ino) return CannotUndo("DBList was replaced since the removal");
   const std::string changed = "record " + std::to_string(removal.record) + " was changed since the removal";
   if (!disk.record || !disk.header) return CannotUndo(changed);
 
   const std::int64_t at = static_cast<std::int64_t>(removal.record) * static_cast<std::int64_t>(kListRecordBytes);
-  RecordBytes half = removal.after;  // the removal's status, the old bytes 4-14
-  std::copy(removal.before.begin() + kStatusBytes, removal.before.end(), half.begin() + kStatusBytes);
-  if (*disk.record == removal.after) {
-    plan.writes.push_back(
-        {at + static_cast<std::int64_t>(kStatusBytes), Bytes(removal.before, kStatusBytes, kListRecordBytes)});
+  const RecordBytes& now = *disk.record;
+  if (now != removal.before) {
+    if (!LeftByTheRemovalOrAnUndo(now, removal)) return CannotUndo(changed);
+    if (!std::equal(now.begin() + kStatusBytes, now.end(), removal.before.begin() + kStatusBytes)) {
+      plan.writes.push_back(
+          {at + static_cast<std::int64_t>(kStatusBytes), Bytes(removal.before, kStatusBytes, kListRecordBytes)});
+    }
     plan.writes.push_back({at, Bytes(removal.before, 0, kStatusBytes)});
-  } else if (*disk.record == half) {
-    plan.writes.push_back({at, Bytes(removal.before, 0, kStatusBytes)});
-  } else if (*disk.record != removal.before) {
-    return CannotUndo(changed);
   }
 
   RecordBytes closed = removal.header;  // what the removal's close wrote
@@ -58,6 +75,10 @@ UndoDecision DecideUndo(const RemovalEvent& removal, RemovalOutcome outcome, con
     plan.writes.push_back({0, Bytes(removal.header, 0, kListRecordBytes)});
   }
   return plan;
+}
+
+bool WantsWholeList(const RemovalEvent& removal, RemovalOutcome outcome) {
+  return removal.only_entry && removal.list && (outcome == RemovalOutcome::Erased || outcome == RemovalOutcome::CutOff);
 }
 
 UndoRefusal ChoiceRefusal(const UndoChoice& choice, std::string_view dir) {

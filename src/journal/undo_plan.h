@@ -7,17 +7,24 @@
 // file of the removal (device and inode), and record N must hold the bytes
 // the removal wrote, or the removal's status with the old bytes 4-14 (an
 // undo cut short between its two writes), or the old 15 bytes (an undo cut
-// short after the record). Bytes 4-14 go back first, then the status, each
-// write synced before the next, so that a power cut never leaves the entry
-// in use under bytes it did not have. The header gets its bytes from before
-// the removal back when it holds exactly what the removal's close wrote
-// (the header as read, byte 14 then 0), and is left as it is otherwise.
+// short after the record). A record not in use whose every byte is the old
+// one or the one the removal wrote is one of these torn by a power cut at a
+// sector boundary (a removal's write or an undo's), and is taken back the
+// same way. Bytes 4-14 go back first where they are not back yet, then the
+// status, each write synced before the next, so that a power cut never
+// leaves the entry in use under bytes it did not have. The header gets its
+// bytes from before the removal back when it holds exactly what the
+// removal's close wrote (the header as read, byte 14 then 0), and is left
+// as it is otherwise.
 //
 // Made again, when the removal erased DBList (its outcome is erased, or it
 // was cut off and was the list's only entry) and no file of that name is in
 // DIR now: from the kept list, with the removal's permission bits but for
 // set-user-ID, set-group-ID and sticky, which a data file never needs and a
-// journal line must not be able to give.
+// journal line must not be able to give. A file of that name that holds
+// exactly the kept list, where the removal erased it or was cut off, is one
+// an undo cut short made again (or one the removal never wrote): what is
+// left is done, the directory's sync and the journal's line.
 //
 // Everything else is refused, and nothing is written. The journal's fields
 // are data, compared, never trusted: its dir is never opened.
@@ -47,6 +54,8 @@ struct ListOnDisk {
   std::uint64_t ino = 0;
   std::optional<RecordBytes> header;  // record 0; none when the file is shorter
   std::optional<RecordBytes> record;  // record N; none when it lies past the end
+  // The whole file, where the removal wants it read (WantsWholeList).
+  std::optional<std::string> bytes;
 };
 
 // One write of the plan, at a byte offset of DBList; each is synced before
@@ -66,6 +75,9 @@ struct UndoPlan {
   bool make_again = false;
   std::string list;
   std::uint32_t mode = 0;
+  // The file is there again already, byte for byte: what is left is the
+  // directory's sync, then the journal's line.
+  bool made_already = false;
 };
 
 // Refused: the text after "dbdel: " and the exit status.
@@ -80,6 +92,11 @@ using UndoDecision = std::variant<UndoPlan, UndoRefusal>;
 // The plan or the refusal for the removal chosen, its outcome in the
 // journal (Done, Erased or CutOff) and what is on disk.
 UndoDecision DecideUndo(const RemovalEvent& removal, RemovalOutcome outcome, const ListOnDisk& disk);
+
+// Whether the decision wants DBList's whole bytes (ListOnDisk::bytes): for
+// a list the removal kept, which it erased or may have erased, and which an
+// undo cut short after making it again left there.
+bool WantsWholeList(const RemovalEvent& removal, RemovalOutcome outcome);
 
 // The refusal for a choice that chose nothing (Nothing or Damaged); dir is
 // DIR as the messages show it.

@@ -6,9 +6,12 @@
 
 namespace dbdel {
 
-Removal ConfirmAndRemove(const ScreenSettings& settings, DbList& list, const EntryInUse& chosen) {
+Removal ConfirmAndRemove(const ScreenSettings& settings, DbList& list, const EntryInUse& chosen,
+                         RemovalRecorder* recorder) {
   if (AskYesNo(settings, 13, "Are you sure you want to?  (Y/N)", 15, 43) != "Y") return Removal::Kept;
-  const ListResult removal = RemoveEntry(list, chosen);
+  ListResult removal = RemoveEntry(list, chosen, recorder);
+  // The screen goes on, unrecorded, where a recorder stops the removal.
+  if (removal.outcome == ListOutcome::NotRecorded) removal = RemoveEntry(list, chosen);
   if (removal.outcome == ListOutcome::Changed) return Removal::ListChanged;
   ReportIfFailed(removal);
   return Removal::Removed;

@@ -76,6 +76,8 @@ GridFields BuildGrid(const LoadedList& loaded) {
   return grid;
 }
 
-void CloseList(DbList& list, bool removed) { ReportIfFailed(CloseDbList(list, removed)); }
+void CloseList(DbList& list, bool removed, RemovalRecorder* recorder) {
+  ReportIfFailed(CloseDbList(list, removed, recorder));
+}
 
 }  // namespace dbdel

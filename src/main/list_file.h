@@ -29,7 +29,7 @@ LoadedList LoadList(DbList& list, std::int16_t first);
 // The 20 grid fields for the loaded entries.
 GridFields BuildGrid(const LoadedList& loaded);
 // Writes the header back and closes the list, or erases it when removed was
-// its only entry in use.
-void CloseList(DbList& list, bool removed);
+// its only entry in use; the recorder of the removal is told its outcome.
+void CloseList(DbList& list, bool removed, RemovalRecorder* recorder = nullptr);
 
 }  // namespace dbdel

@@ -9,8 +9,8 @@
 #include "pc/console.h"
 #include "pc/file_exists.h"
 #include "pc/program_end.h"
+#include "records/failure_text.h"
 #include "records/record_file.h"
-#include "report/failure_text.h"
 #include "report/fatal_report.h"
 #include "screen/message_window.h"
 #include "screen/video.h"
@@ -32,7 +32,7 @@ void StartUp() {
   InitVideo();
 }
 
-void MainFlow() {
+void MainFlow(RemovalRecorder* recorder) {
   ControlRecord control_data = kStartControlRecord;
   ReadControlFile(control_data);
   const std::uint16_t video_segment = ApplyScreenSettings(control_data);
@@ -59,13 +59,13 @@ void MainFlow() {
   state.Choice = SelectDatabase(settings, state.Grid, state.Loaded);
 
   if (state.Choice.SelectionKey == kKeyEnter) {
-    const Removal removal = ConfirmAndRemove(settings, state.ListFile, state.Choice.Chosen);
+    const Removal removal = ConfirmAndRemove(settings, state.ListFile, state.Choice.Chosen, recorder);
     if (removal == Removal::ListChanged) {
       // Nothing at all is written, the header neither: the file is left
       // for the end of the process to close.
       ShowMessage(12, kListChanged);
     } else {
-      CloseList(state.ListFile, removal == Removal::Removed);
+      CloseList(state.ListFile, removal == Removal::Removed, recorder);
     }
   }
   // On Esc or F1 nothing has changed, and the list file is left for the
@@ -76,14 +76,15 @@ void MainFlow() {
 
 }  // namespace
 
-int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile, std::string* fatal_line) {
+int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile, std::string* fatal_line,
+             RemovalRecorder* recorder) {
   MachineSession pc(host, files, profile);
   int status = 0;
   // The main flow's every end returns; only the fatal report and an ending
   // signal end the run from deeper down, by ProgramEnd.
   try {
     StartUp();
-    MainFlow();
+    MainFlow(recorder);
   } catch (const ProgramEnd& end) {
     status = end.status;
   }

@@ -269,15 +269,20 @@ int DosLockFile(std::uint16_t handle) {
   return LockCode(Noted(Disk().Lock(h->fd)));
 }
 
-int DosHandleIdentity(std::uint16_t handle, FileIdentity& identity) {
+int DosHandleStatus(std::uint16_t handle, FileStatus& status) {
   BeginService();
-  identity = {};
+  status = {};
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
-  FileStatus status;
   if (const int error = Noted(Disk().Status(h->fd, status)); error != 0) return DosCodeFromErrno(error);
-  identity = status.identity;
   return kDosOk;
+}
+
+int DosHandleIdentity(std::uint16_t handle, FileIdentity& identity) {
+  FileStatus status;
+  const int code = DosHandleStatus(handle, status);
+  identity = status.identity;
+  return code;
 }
 
 int DosNameIdentity(std::string_view name, FileIdentity& identity) {
@@ -402,11 +407,18 @@ int LockFile(const FileObject& file) {
   return kRtFileNotOpen;
 }
 
-int FileObjectIdentity(const FileObject& file, FileIdentity& identity) {
-  identity = {};
-  if (file.open) return DosHandleIdentity(file.handle, identity);
+int FileObjectStatus(const FileObject& file, FileStatus& status) {
+  status = {};
+  if (file.open) return DosHandleStatus(file.handle, status);
   Files().extended_error = 0;
   return kRtFileNotOpen;
+}
+
+int FileObjectIdentity(const FileObject& file, FileIdentity& identity) {
+  FileStatus status;
+  const int code = FileObjectStatus(file, status);
+  identity = status.identity;
+  return code;
 }
 
 void CloseFile(FileObject& file) {

@@ -80,7 +80,10 @@ int DosReadBlock(std::uint16_t handle, std::span<std::uint8_t> buffer, std::size
 // code: the file system cannot lock this file.
 int DosLockFile(std::uint16_t handle);
 
-// Which file a handle or a name stands for (file_system.h's FileIdentity).
+// What the file system tells of the file a handle stands for (an extension:
+// its identity, size and permission bits), and which file a handle or a
+// name stands for (file_system.h's FileIdentity).
+int DosHandleStatus(std::uint16_t handle, FileStatus& status);
 int DosHandleIdentity(std::uint16_t handle, FileIdentity& identity);
 int DosNameIdentity(std::string_view name, FileIdentity& identity);
 // Makes what was written through the handle durable (68h, commit file).
@@ -123,10 +126,11 @@ void BlockWrite(FileObject& file, std::span<const std::uint8_t> buffer, std::uin
 void ReadRecords(FileObject& file, std::span<std::uint8_t> buffer, std::size_t& done);
 // Whole records in the file (a shorter tail is not counted).
 std::int64_t FileSizeRecords(FileObject& file);
-// The lock and the identity of an open file object, as DosLockFile and
-// DosHandleIdentity give them (kRtFileNotOpen when it is not open); nothing
-// is left pending.
+// The lock, the status and the identity of an open file object, as
+// DosLockFile, DosHandleStatus and DosHandleIdentity give them
+// (kRtFileNotOpen when it is not open); nothing is left pending.
 int LockFile(const FileObject& file);
+int FileObjectStatus(const FileObject& file, FileStatus& status);
 int FileObjectIdentity(const FileObject& file, FileIdentity& identity);
 void CloseFile(FileObject& file);
 // Deletes the file by its name.

@@ -35,8 +35,9 @@ enum class FileKind { Regular, Directory, Link, Other };
 // What a status call tells of a file.
 struct FileStatus {
   FileKind kind = FileKind::Other;
-  bool owner_writable = false;  // the owner's write permission bit
-  std::uint64_t size = 0;       // in bytes
+  bool owner_writable = false;    // the owner's write permission bit
+  std::uint32_t permissions = 0;  // the permission bits, 0 to 07777
+  std::uint64_t size = 0;         // in bytes
   FileIdentity identity;
 };
 
@@ -48,8 +49,8 @@ enum class OpenMode {
   ReadWrite,  // an existing file, for both
   Create,     // for both; made with the given permission bits (less the umask), or emptied;
               // never through a symbolic link
-  Append,     // for writing at the end only (Append); made with the given permission bits
-              // (less the umask) when missing; never through a symbolic link
+  Append,     // for reading, and for writing at the end only (Append); made with the given
+              // permission bits (less the umask) when missing; never through a symbolic link
 };
 
 // Whether a status by name describes a symbolic link or what it leads to.

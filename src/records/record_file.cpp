@@ -208,10 +208,15 @@ RecordFileResult PutRecordPartDurably(RecordFile& handle, std::int32_t n, std::s
 
 }  // namespace
 
-RecordFileResult DeleteRecord(RecordFile& handle, std::int32_t n) {
+std::array<std::uint8_t, kMaxRecordSize> DeletedRecordBytes(const RecordFile& handle) {
   // The link to the chain's head, then the header record's bytes as read.
   std::array<std::uint8_t, kMaxRecordSize> record = handle.HeaderRecord;
   PutLe32(record, 0, static_cast<std::uint32_t>(handle.FirstFree));
+  return record;
+}
+
+RecordFileResult DeleteRecord(RecordFile& handle, std::int32_t n) {
+  const std::array<std::uint8_t, kMaxRecordSize> record = DeletedRecordBytes(handle);
   const std::span<const std::uint8_t> bytes = std::span(record).first(handle.File.record_size);
   if (RecordFileResult failure = PutRecordPartDurably(handle, n, 0, bytes.first(kLinkBytes))) return failure;
   if (RecordFileResult failure = PutRecordPartDurably(handle, n, kLinkBytes, bytes.subspan(kLinkBytes))) {

@@ -134,6 +134,9 @@ enum class RecordFileLock { None, WholeFile };
 [[nodiscard]] RecordFileResult CountRecords(RecordFile& handle, std::int32_t& count);
 // Writes record n from buffer (at least RecordSize bytes).
 [[nodiscard]] RecordFileResult PutRecord(RecordFile& handle, std::int32_t n, std::span<const std::uint8_t> buffer);
+// What DeleteRecord writes into a record (its first RecordSize bytes): the
+// handle's FirstFree as the link, then the header record's bytes as read.
+std::array<std::uint8_t, kMaxRecordSize> DeletedRecordBytes(const RecordFile& handle);
 // Puts record n on the handle's free chain, durably and in the order that
 // cannot tear it (its link, then the rest, each made durable); any failure,
 // a failed sync's too, is 101 of record n. The header reaches the disk at

@@ -18,21 +18,25 @@
 
 #include "dblist/list_core.h"
 #include "hosts/screenless/script_host.h"
+#include "journal/removal_journal.h"
 #include "pc/dos_files.h"
 #include "pc/machine.h"
 #include "pc/program_end.h"
+#include "records/failure_text.h"
 #include "records/record_file.h"
-#include "report/failure_text.h"
 #include "report/fatal_report.h"
+#include "script/end_signals_held.h"
+#include "script/history_mode.h"
 #include "script/list_text.h"
 #include "script/script_output.h"
+#include "script/script_question.h"
+#include "script/undo_mode.h"
 #include "text/name_text.h"
 #include "text/printable_text.h"
 
 namespace dbdel {
 namespace {
 
-constexpr int kLockRetryMs = 100;
 // The most record numbers a message names; the rest are counted.
 constexpr std::size_t kMostRecordsNamed = 10;
 
@@ -83,33 +87,6 @@ int CannotOpen(int error) {
   return kScriptFileFailure;
 }
 
-// Standard output that could not be written: a reader that stopped reading
-// ends the run quietly, anything else is told.
-int OutputFailed(const ScriptOutput& out) {
-  if (out.pipe_closed()) return SignalExitStatus(SIGPIPE);
-  ScriptMessage(std::string("write error: ") + std::strerror(out.error()));
-  return kScriptFileFailure;
-}
-
-// The ending signals wait while the chosen record is written, from its
-// first write until it is durable, so that none comes between the two; they
-// act as soon as it is, with their default action.
-class EndSignalsHeld {
- public:
-  EndSignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
-    sigprocmask(SIG_BLOCK, &held, &previous_);
-  }
-  ~EndSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  EndSignalsHeld(const EndSignalsHeld&) = delete;
-  EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
-
- private:
-  sigset_t previous_{};
-};
-
 // --list: every entry in use as it comes, in large writes. Every step only
 // reads: DBList is opened for reading, and nothing is written but standard
 // output and error.
@@ -141,24 +118,10 @@ int List(const CommandLine& line, bool utf8) {
   return finish();
 }
 
-// The question on standard error, and the answer as a line from the terminal.
+// The question, naming the entry and the list.
 bool Confirmed(const std::string& name, std::int32_t record, const std::string& directory) {
-  const std::string where = directory.empty() ? std::string(".") : PrintableText(directory);
-  const std::string slash = where.back() == '/' ? "" : "/";
-  const std::string question =
-      "Remove " + name + " (record " + std::to_string(record) + ") from " + where + slash + "DBList? [y/N] ";
-  (void)!::write(STDERR_FILENO, question.data(), question.size());
-  std::string answer;
-  char c = 0;
-  for (;;) {
-    const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || c == '\n') break;
-    answer.push_back(c);
-  }
-  if (!answer.empty() && answer.back() == '\r') answer.pop_back();
-  for (char& ch : answer) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return answer == "y" || answer == "yes";
+  return AnsweredYes("Remove " + name + " (record " + std::to_string(record) + ") from " + ListFileText(directory) +
+                     "? [y/N] ");
 }
 
 // The entries in use that a removal's command line names: the first few,
@@ -274,9 +237,7 @@ std::optional<int> Confirm(const CommandLine& line, bool utf8, const DbList& lis
     // Nothing is written: the list is left for the end of the run to close.
     std::string said = "would remove " + Named(chosen, utf8) + "\n";
     if (list.EntriesInUse == 1) said += "would erase DBList\n";
-    ScriptOutput out(STDOUT_FILENO);
-    out.Append(said);
-    return out.Flush() ? kScriptDone : OutputFailed(out);
+    return WriteOut(said);
   }
   const bool asks = !line.yes;
   if (asks && !Confirmed(NameText(chosen.entry.DatabaseName(), utf8), chosen.record, line.directory)) {
@@ -285,15 +246,31 @@ std::optional<int> Confirm(const CommandLine& line, bool utf8, const DbList& lis
   return std::nullopt;
 }
 
-// Write: the removal and the close, each made durable before the next step
-// and before the run says it is done.
-int WriteRemoval(const CommandLine& line, bool utf8, DbList& list, const EntryInUse& chosen) {
+// Write: the journal's line, the removal and the close, each made durable
+// before the next step and before the run says it is done. Without the
+// journal's line nothing is removed (unless --no-journal asks for none).
+int WriteRemoval(const CommandLine& line, bool utf8, const JournalPlace& journal, DbList& list,
+                 const EntryInUse& chosen) {
+  RemovalJournal recorder(CurrentFileSystem(), journal, JournalNeed::Required);
+  RemovalRecorder* const record = line.no_journal ? nullptr : &recorder;
   ListResult result;
   {
+    // The ending signals wait while the removal is recorded and the chosen
+    // record is written, from the journal's line until the record is
+    // durable, so that none comes between the two; they act as soon as it
+    // is. One that came while the line was written stops the removal
+    // before its first write (the host's EndSignal sees it waiting).
     EndSignalsHeld held;
-    result = RemoveEntry(list, chosen);
+    result = RemoveEntry(list, chosen, record);
   }
-  if (result.outcome == ListOutcome::Done) result = CloseDbList(list, true);
+  if (result.outcome == ListOutcome::NotRecorded) {
+    ScriptMessage("cannot record the removal for --undo: " + recorder.failure() + "; nothing was removed");
+    return kScriptFileFailure;
+  }
+  if (result.outcome == ListOutcome::Done) result = CloseDbList(list, true, record);
+  if (!recorder.outcome_failure().empty()) {
+    ScriptMessage("the removal's outcome could not be recorded in the journal: " + recorder.outcome_failure());
+  }
   if (result.outcome == ListOutcome::Stopped) return SignalExitStatus(result.signal);
   if (result.outcome == ListOutcome::Changed) {
     ScriptMessage("DBList was changed by another program; nothing was removed");
@@ -303,19 +280,13 @@ int WriteRemoval(const CommandLine& line, bool utf8, DbList& list, const EntryIn
   if (line.verbose) {
     std::string said = "removed " + Named(chosen, utf8) + "\n";
     if (list.Erased) said += "erased DBList\n";
-    ScriptOutput out(STDOUT_FILENO);
-    out.Append(said);
-    if (!out.Flush()) {
-      if (out.pipe_closed()) return SignalExitStatus(SIGPIPE);
-      ScriptMessage("removed " + Named(chosen, utf8) + ", but standard output failed: " + std::strerror(out.error()));
-      return kScriptFileFailure;
-    }
+    return WriteDone(said, "removed " + Named(chosen, utf8));
   }
   return kScriptDone;
 }
 
 // --remove and --remove-record, --dry-run among them.
-int Remove(const CommandLine& line, bool utf8, RunWrites writes, ScriptHost& host) {
+int Remove(const CommandLine& line, bool utf8, RunWrites writes, const JournalPlace& journal, ScriptHost& host) {
   if (!line.yes && !line.dry_run && !::isatty(STDIN_FILENO)) {
     ScriptMessage("not removing without --yes when standard input is not a terminal");
     return kScriptUsage;
@@ -325,10 +296,31 @@ int Remove(const CommandLine& line, bool utf8, RunWrites writes, ScriptHost& hos
   EntryInUse chosen;
   if (const std::optional<int> status = FindEntry(line, utf8, writes, list, chosen)) return *status;
   if (const std::optional<int> status = Confirm(line, utf8, list, chosen)) return *status;
-  return WriteRemoval(line, utf8, list, chosen);
+  return WriteRemoval(line, utf8, journal, list, chosen);
 }
 
 }  // namespace
+
+int OutputFailed(const ScriptOutput& out) {
+  if (out.pipe_closed()) return SignalExitStatus(SIGPIPE);  // the reader stopped: quietly
+  ScriptMessage(std::string("write error: ") + std::strerror(out.error()));
+  return kScriptFileFailure;
+}
+
+int WriteOut(std::string_view text) {
+  ScriptOutput out(STDOUT_FILENO);
+  out.Append(text);
+  return out.Flush() ? kScriptDone : OutputFailed(out);
+}
+
+int WriteDone(std::string_view text, const std::string& done) {
+  ScriptOutput out(STDOUT_FILENO);
+  out.Append(text);
+  if (out.Flush()) return kScriptDone;
+  if (out.pipe_closed()) return OutputFailed(out);
+  ScriptMessage(done + ", but standard output failed: " + std::strerror(out.error()));
+  return kScriptFileFailure;
+}
 
 ListResult WriteListing(DbList& list, ListFormat format, bool utf8, ScriptOutput& out) {
   bool first = true;
@@ -349,14 +341,17 @@ ListResult WriteListing(DbList& list, ListFormat format, bool utf8, ScriptOutput
   return result;
 }
 
-int RunScriptMode(const CommandLine& line, bool utf8, FileSystem& files) {
+int RunScriptMode(const CommandLine& line, bool utf8, FileSystem& files, const JournalPlace& journal) {
   // A listing piped into a program that stops reading ends quietly.
   std::signal(SIGPIPE, SIG_DFL);
+  // The history reads only the journal: no PC, no DBList.
+  if (line.action == CommandLine::Action::History) return RunHistory(line, utf8, files, journal);
   ScriptHost host;
   MachineSession pc(host, files);
+  if (line.action == CommandLine::Action::Undo) return RunUndo(line, utf8, host, journal);
   const RunWrites writes = line.action == CommandLine::Action::List || line.dry_run ? RunWrites::No : RunWrites::Yes;
   if (const RecordFileResult failure = InitRecordFiles()) return ReportFailure(*failure, writes);
-  return line.action == CommandLine::Action::List ? List(line, utf8) : Remove(line, utf8, writes, host);
+  return line.action == CommandLine::Action::List ? List(line, utf8) : Remove(line, utf8, writes, journal, host);
 }
 
 }  // namespace dbdel

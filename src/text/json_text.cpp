@@ -116,20 +116,27 @@ bool ReadHex(std::string_view hex, std::span<std::uint8_t> out) {
 }
 
 void AppendBase64(std::string& out, std::string_view bytes) {
-  out.reserve(out.size() + (bytes.size() + 2) / 3 * 4);
+  // Written in place: a kept list of 1 MiB is a removal line's bulk.
+  const std::size_t start = out.size();
+  out.resize(start + (bytes.size() + 2) / 3 * 4);
+  char* to = out.data() + start;
   const auto byte = [&](std::size_t i) -> std::uint32_t { return static_cast<std::uint8_t>(bytes[i]); };
   std::size_t at = 0;
   for (; at + 3 <= bytes.size(); at += 3) {
     const std::uint32_t group = byte(at) << 16 | byte(at + 1) << 8 | byte(at + 2);
-    for (int shift = 18; shift >= 0; shift -= 6) out.push_back(kBase64[(group >> shift) & 0x3F]);
+    to[0] = kBase64[group >> 18];
+    to[1] = kBase64[(group >> 12) & 0x3F];
+    to[2] = kBase64[(group >> 6) & 0x3F];
+    to[3] = kBase64[group & 0x3F];
+    to += 4;
   }
   const std::size_t left = bytes.size() - at;
   if (left == 0) return;
   const std::uint32_t group = byte(at) << 16 | (left == 2 ? byte(at + 1) << 8 : 0);
-  out.push_back(kBase64[group >> 18]);
-  out.push_back(kBase64[(group >> 12) & 0x3F]);
-  out.push_back(left == 2 ? kBase64[(group >> 6) & 0x3F] : '=');
-  out.push_back('=');
+  to[0] = kBase64[group >> 18];
+  to[1] = kBase64[(group >> 12) & 0x3F];
+  to[2] = left == 2 ? kBase64[(group >> 6) & 0x3F] : '=';
+  to[3] = '=';
 }
 
 std::optional<std::string> ReadBase64(std::string_view text) {

@@ -54,16 +54,80 @@ TEST(CommandLineTest, Table) {
       {{"--wait"}, Action::UsageError, "", "", "dbdel: option '--wait' requires an argument\n"},
       {{"--list", "--list"}, Action::UsageError, "", "option '--list' given twice", ""},
       {{"-y", "--yes", "--help"}, Action::UsageError, "", "option '--yes' given twice", ""},
-      {{"--json"}, Action::UsageError, "", "--json needs --list", ""},
+      {{"--json"}, Action::UsageError, "", "--json needs --list or --history", ""},
       {{"--records"}, Action::UsageError, "", "--records needs --list", ""},
       {{"--list", "--json", "--records"}, Action::UsageError, "", "--json does not go with --records", ""},
       {{"--list", "--remove", "X"}, Action::UsageError, "", "--list does not go with --remove", ""},
       {{"--list", "--remove-record", "2"}, Action::UsageError, "", "--list does not go with --remove-record", ""},
-      {{"--list", "-y"}, Action::UsageError, "", "--yes needs --remove or --remove-record", ""},
-      {{"-n"}, Action::UsageError, "", "--dry-run needs --remove or --remove-record", ""},
-      {{"-v"}, Action::UsageError, "", "--verbose needs --remove or --remove-record", ""},
-      {{"--wait", "3"}, Action::UsageError, "", "--wait needs --remove or --remove-record", ""},
+      {{"--list", "-y"}, Action::UsageError, "", "--yes needs --remove, --remove-record, --undo or --undo-record", ""},
+      {{"-n"}, Action::UsageError, "", "--dry-run needs --remove, --remove-record, --undo or --undo-record", ""},
+      {{"-v"}, Action::UsageError, "", "--verbose needs --remove, --remove-record, --undo or --undo-record", ""},
+      {{"--wait", "3"}, Action::UsageError, "", "--wait needs --remove, --remove-record, --undo or --undo-record", ""},
       {{"--json", "--help"}, Action::Help, "", "", ""},
+      {{"--history"}, Action::History, "", "", ""},
+      {{"--history", "--json", "A"}, Action::History, "A", "", ""},
+      {{"--all", "--history", "--json"}, Action::History, "", "", ""},
+      {{"--no-journal"}, Action::Run, "", "", ""},
+      {{"--no-journal", "A"}, Action::Run, "A", "", ""},
+      {{"--remove", "X", "--no-journal", "-n"}, Action::Remove, "", "", ""},
+      {{"--h"}, Action::UsageError, "", "", "dbdel: option '--h' is ambiguous; possibilities: '--help' '--history'\n"},
+      {{"--history", "--history"}, Action::UsageError, "", "option '--history' given twice", ""},
+      {{"--history", "--list"}, Action::UsageError, "", "--history does not go with --list", ""},
+      {{"--history", "--remove", "X"}, Action::UsageError, "", "--history does not go with --remove", ""},
+      {{"--remove-record", "2", "--history"}, Action::UsageError, "", "--history does not go with --remove-record", ""},
+      {{"--history", "--records"}, Action::UsageError, "", "--records needs --list", ""},
+      {{"--history", "-y"},
+       Action::UsageError,
+       "",
+       "--yes needs --remove, --remove-record, --undo or --undo-record",
+       ""},
+      {{"--history", "-n"},
+       Action::UsageError,
+       "",
+       "--dry-run needs --remove, --remove-record, --undo or --undo-record",
+       ""},
+      {{"--history", "--wait", "1"},
+       Action::UsageError,
+       "",
+       "--wait needs --remove, --remove-record, --undo or --undo-record",
+       ""},
+      {{"--all"}, Action::UsageError, "", "--all needs --history", ""},
+      {{"--list", "--all"}, Action::UsageError, "", "--all needs --history", ""},
+      {{"--history", "--all", "A"}, Action::UsageError, "A", "--all does not go with DIR", ""},
+      {{"A", "--all", "--history"}, Action::UsageError, "A", "--all does not go with DIR", ""},
+      {{"--history", "--no-journal"}, Action::UsageError, "", "--no-journal does not go with --history", ""},
+      {{"--list", "--no-journal"}, Action::UsageError, "", "--no-journal does not go with --list", ""},
+      {{"--undo"}, Action::Undo, "", "", ""},
+      {{"--undo-record", "3", "A"}, Action::Undo, "A", "", ""},
+      {{"--undo", "-ynv", "--wait", "0", "A"}, Action::Undo, "A", "", ""},
+      {{"--undo-record", "2", "--dry-run"}, Action::Undo, "", "", ""},
+      {{"--und"},
+       Action::UsageError,
+       "",
+       "",
+       "dbdel: option '--und' is ambiguous; possibilities: '--undo' '--undo-record'\n"},
+      {{"--undo-record"}, Action::UsageError, "", "", "dbdel: option '--undo-record' requires an argument\n"},
+      {{"--undo-record", "0"}, Action::UsageError, "", "invalid record number '0'", ""},
+      {{"--undo", "--undo"}, Action::UsageError, "", "option '--undo' given twice", ""},
+      {{"--undo", "--undo-record", "2"}, Action::UsageError, "", "--undo does not go with --undo-record", ""},
+      {{"--undo-record", "2", "--undo"}, Action::UsageError, "", "--undo does not go with --undo-record", ""},
+      {{"--undo", "--list"}, Action::UsageError, "", "--undo does not go with --list", ""},
+      {{"--remove", "X", "--undo"}, Action::UsageError, "", "--undo does not go with --remove", ""},
+      {{"--undo-record", "2", "--remove-record", "2"},
+       Action::UsageError,
+       "",
+       "--undo-record does not go with --remove-record",
+       ""},
+      {{"--undo", "--history"}, Action::UsageError, "", "--undo does not go with --history", ""},
+      {{"--undo", "--all"}, Action::UsageError, "", "--undo does not go with --all", ""},
+      {{"--undo-record", "1", "--no-journal"},
+       Action::UsageError,
+       "",
+       "--undo-record does not go with --no-journal",
+       ""},
+      {{"--undo", "-r"}, Action::UsageError, "", "--undo does not go with --restore-screen", ""},
+      {{"--undo", "--json"}, Action::UsageError, "", "--json needs --list or --history", ""},
+      {{"--undo", "--records"}, Action::UsageError, "", "--records needs --list", ""},
       {{"-r", "A"}, Action::Run, "A", "", ""},
       {{"A", "--restore-screen"}, Action::Run, "A", "", ""},
       {{"--rest"}, Action::Run, "", "", ""},
@@ -71,6 +135,8 @@ TEST(CommandLineTest, Table) {
       {{"--remove", "X", "-r"}, Action::UsageError, "", "--restore-screen does not go with --remove", ""},
       {{"-r", "--remove-record", "2"}, Action::UsageError, "", "--restore-screen does not go with --remove-record", ""},
       {{"-r", "-r"}, Action::UsageError, "", "option '--restore-screen' given twice", ""},
+      {{"--history", "-r"}, Action::UsageError, "", "--restore-screen does not go with --history", ""},
+      {{"-r", "--no-journal"}, Action::Run, "", "", ""},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -85,12 +151,44 @@ TEST(CommandLineTest, Table) {
   }
 }
 
+TEST(CommandLineTest, JournalOptions) {
+  CommandLine line = ReadCommandLine({"--history", "--json", "--all"});
+  EXPECT_TRUE(line.json);
+  EXPECT_TRUE(line.all);
+  EXPECT_FALSE(line.no_journal);
+  EXPECT_FALSE(ReadCommandLine({"--history"}).all);
+  line = ReadCommandLine({"--remove-record", "3", "--yes", "--no-journal"});
+  EXPECT_TRUE(line.no_journal);
+  EXPECT_TRUE(ReadCommandLine({"--no-journal"}).no_journal);
+  EXPECT_FALSE(ReadCommandLine({"--remove", "X"}).no_journal);
+}
+
 TEST(CommandLineTest, RestoreScreen) {
   EXPECT_FALSE(ReadCommandLine({}).restore_screen);
   EXPECT_FALSE(ReadCommandLine({"A"}).restore_screen);
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"-r"}, {"--restore-screen", "A"}, {"A", "--rest"}}) {
     EXPECT_TRUE(ReadCommandLine(arguments).restore_screen) << arguments[0];
+  }
+}
+
+TEST(CommandLineTest, UndoArguments) {
+  CommandLine line = ReadCommandLine({"--undo", "--wait", "5", "-y", "D"});
+  EXPECT_TRUE(line.undo);
+  EXPECT_FALSE(line.undo_record);
+  EXPECT_EQ(line.wait_seconds, 5);
+  EXPECT_TRUE(line.yes);
+  line = ReadCommandLine({"--undo-record", "2147483647", "-n", "-v"});
+  EXPECT_FALSE(line.undo);
+  EXPECT_EQ(line.undo_record, 2147483647);
+  EXPECT_TRUE(line.dry_run);
+  EXPECT_TRUE(line.verbose);
+  // N follows --remove-record's rule.
+  for (const char* bad : {"-1", "1x", "", "2147483648"}) {
+    SCOPED_TRACE(bad);
+    line = ReadCommandLine({"--undo-record", bad});
+    EXPECT_EQ(line.action, Action::UsageError);
+    EXPECT_EQ(line.error, std::string("invalid record number '") + bad + "'");
   }
 }
 

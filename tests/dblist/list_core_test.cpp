@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -210,6 +212,8 @@ class SignalledHost : public testing::ScriptedHost {
   SignalledHost(int quiet, int signal) : quiet_(quiet), signal_(signal) {}
   int EndSignal() const override { return asked_++ < quiet_ ? 0 : signal_; }
   int asked() const { return asked_; }
+  // Quiet for the next `count` times it is asked.
+  void quiet_for(int count) { quiet_ = asked_ + count; }
 
  private:
   int quiet_;
@@ -294,8 +298,27 @@ void Patch(std::size_t at, std::uint8_t value) {
   WriteFileBytes("DBList", bytes);
 }
 
+// A recorder that notes what it is told, and what DBList held when it was
+// told of the removal; it answers `record`.
+struct NotingRecorder : RemovalRecorder {
+  std::uint64_t limit = 1 << 20;
+  bool answer = true;
+  std::vector<PlannedRemoval> removals;
+  Bytes list_when_told;
+  std::vector<std::string> outcomes;  // "done", "erased" or "failed: REASON"
+  std::uint64_t KeptListLimit() const override { return limit; }
+  bool Removing(const PlannedRemoval& removal) override {
+    removals.push_back(removal);
+    list_when_told = ReadFileBytes("DBList");
+    return answer;
+  }
+  void Done(bool erased) override { outcomes.push_back(erased ? "erased" : "done"); }
+  void Failed(std::string_view reason) override { outcomes.push_back("failed: " + std::string(reason)); }
+};
+
 // Other programs' changes while the list is open: which of them make the
-// removal write nothing (Changed), and which it goes through.
+// removal write nothing (Changed), and which it goes through; the recorder
+// hears only of a removal whose checks passed.
 TEST(RemoveEntry, WritesNothingWhenDBListIsNotWhatWasRead) {
   struct Case {
     const char* what;
@@ -333,8 +356,10 @@ TEST(RemoveEntry, WritesNothingWhenDBListIsNotWhatWasRead) {
     c.change();
     const bool there = testing::FileThere("DBList");
     const Bytes changed = there ? ReadFileBytes("DBList") : Bytes{};
-    const ListResult removal = RemoveEntry(list, seen[1]);
+    NotingRecorder recorder;
+    const ListResult removal = RemoveEntry(list, seen[1], &recorder);
     EXPECT_EQ(removal.outcome, c.removes ? ListOutcome::Done : ListOutcome::Changed);
+    EXPECT_EQ(recorder.removals.size(), c.removes ? 1u : 0u);
     if (!c.removes) {
       EXPECT_EQ(testing::FileThere("DBList"), there);
       if (there) {
@@ -474,6 +499,126 @@ TEST(CloseDbList, ErasesOnlyAFileThatStillHoldsNoEntryAndIsStillNamed) {
     if (!c.erased) {
       EXPECT_EQ(ReadFileBytes("DBList"), changed);
     }
+  }
+}
+
+// The recorder is told the removal before its first write, with what it
+// will write and the file's identity and permission bits; the only entry's
+// removal carries the whole file up to the recorder's limit, a tail shorter
+// than a record included; the close tells it done or erased.
+TEST(RemoveEntry, TellsTheRecorderWhatItWillWriteBeforeItWrites) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    std::size_t tail;     // bytes past the last whole record
+    std::uint64_t limit;  // the recorder's
+    bool kept;
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {"one of three", {"ALPHA", "BRAVO", "CHARLIE"}, 0, 1 << 20, false, "done"},
+      {"the only entry", {"ALPHA"}, 0, 1 << 20, true, "erased"},
+      {"the only entry, with a tail", {"ALPHA"}, 7, 1 << 20, true, "erased"},
+      {"the only entry, at the limit", {"ALPHA"}, 0, 30, true, "erased"},
+      {"the only entry, past the limit", {"ALPHA"}, 0, 29, false, "erased"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CorePc pc;
+    RecordFileImage image;
+    image.first_free = 0;  // no end value: the removal writes -1
+    image.reserved = 0xA1B2C3D4;
+    for (const std::string& name : c.names) image.records.push_back(DbEntry(name));
+    Bytes before = image.Build();
+    before[14] = 0x5E;
+    before.insert(before.end(), c.tail, 0x77);
+    WriteFileBytes("DBList", before);
+    ASSERT_EQ(::chmod("DBList", 0640), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat("DBList", &st), 0);
+    DbList list;
+    Open(list);
+    const std::vector<EntryInUse> seen = ReadAll(list);
+    const EntryInUse& chosen = seen.size() == 3 ? seen[1] : seen[0];
+    NotingRecorder recorder;
+    recorder.limit = c.limit;
+    EXPECT_EQ(RemoveEntry(list, chosen, &recorder).outcome, ListOutcome::Done);
+    ASSERT_EQ(recorder.removals.size(), 1u);
+    EXPECT_EQ(recorder.list_when_told, before) << "told after a write";
+    const PlannedRemoval& told = recorder.removals[0];
+    const std::size_t at = static_cast<std::size_t>(chosen.record) * kEntrySize;
+    EXPECT_EQ(told.record, chosen.record);
+    EXPECT_EQ(Bytes(told.before.begin(), told.before.end()), Slice(before, at, kEntrySize));
+    EXPECT_EQ(Bytes(told.after.begin(), told.after.end()), Slice(ReadFileBytes("DBList"), at, kEntrySize));
+    EXPECT_EQ(Slice(Bytes(told.after.begin(), told.after.end()), 0, 4), Bytes(4, 0xFF));
+    EXPECT_EQ(Bytes(told.header.begin(), told.header.end()), Slice(before, 0, kEntrySize));
+    EXPECT_EQ(told.only_entry, c.names.size() == 1);
+    EXPECT_EQ(told.identity,
+              (FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}));
+    EXPECT_EQ(told.permissions, 0640u);
+    EXPECT_EQ(told.list, c.kept ? std::optional<std::string>(std::string(before.begin(), before.end())) : std::nullopt);
+    EXPECT_TRUE(recorder.outcomes.empty());
+    EXPECT_EQ(CloseDbList(list, true, &recorder).outcome, ListOutcome::Done);
+    EXPECT_EQ(recorder.outcomes, std::vector<std::string>{c.outcome});
+  }
+}
+
+// A recorder that refuses stops the removal; a signal that came while it
+// recorded stops it too, and it hears why; a record write that fails is
+// told as failed only while the record is as loaded.
+TEST(RemoveEntry, WritesNothingUnrecordedAndTellsAFailureThatWroteNothing) {
+  const Bytes before = testing::DbListOf({"ALPHA", "BRAVO", "CHARLIE"});
+  {
+    SCOPED_TRACE("the recorder refuses");
+    CorePc pc;
+    WriteFileBytes("DBList", before);
+    DbList list;
+    Open(list);
+    NotingRecorder recorder;
+    recorder.answer = false;
+    EXPECT_EQ(RemoveEntry(list, ReadAll(list)[1], &recorder).outcome, ListOutcome::NotRecorded);
+    EXPECT_EQ(ReadFileBytes("DBList"), before);
+    EXPECT_TRUE(recorder.outcomes.empty());
+  }
+  {
+    SCOPED_TRACE("a signal came while it recorded");
+    testing::TempDir dir;
+    SignalledHost host(0, SIGTERM);
+    testing::FileDouble files;
+    MachineSession session(host, files);
+    ASSERT_EQ(InitRecordFiles(), std::nullopt);
+    WriteFileBytes("DBList", before);
+    DbList list;
+    Open(list);
+    std::vector<EntryInUse> seen;
+    host.quiet_for(1);  // the load's one block
+    ASSERT_EQ(ReadEntriesInUse(list, [&seen](const EntryInUse& e) { seen.push_back(e); }).outcome, ListOutcome::Done);
+    NotingRecorder recorder;
+    const ListResult removal = RemoveEntry(list, seen[1], &recorder);
+    EXPECT_EQ(removal.outcome, ListOutcome::Stopped);
+    EXPECT_EQ(removal.signal, SIGTERM);
+    EXPECT_EQ(ReadFileBytes("DBList"), before);
+    EXPECT_EQ(recorder.outcomes, std::vector<std::string>{"failed: ended by signal 15 before DBList was written"});
+  }
+  const struct {
+    const char* what;
+    int fault;
+    bool told;
+  } writes[] = {{"the status's write fails", EIO, true},
+                {"the status's write is cut short", testing::kShortTransfer, false}};
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.what);
+    CorePc pc;
+    WriteFileBytes("DBList", before);
+    DbList list;
+    Open(list);
+    const std::vector<EntryInUse> seen = ReadAll(list);
+    NotingRecorder recorder;
+    pc.files.FailNth(testing::FileOp::Write, "DBList", 0, w.fault);
+    EXPECT_EQ(RemoveEntry(list, seen[1], &recorder).outcome, ListOutcome::Failed);
+    const std::vector<std::string> failed = {"failed: DBList, record 2: cannot write" +
+                                             std::string(w.fault == EIO ? ": Input/output error" : "") + " (101)"};
+    EXPECT_EQ(recorder.outcomes, w.told ? failed : std::vector<std::string>{});
   }
 }
 

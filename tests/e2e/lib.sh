@@ -15,6 +15,8 @@ test_name=$(basename "$0" .sh)
 work=$(mktemp -d "${TMPDIR:-/tmp}/dbdel-e2e.XXXXXX")
 socket="dbdel-e2e-$$-$test_name"
 export LC_ALL=C.UTF-8
+# Every run's journal of removals is the test's own, never the user's.
+export DBDEL_JOURNAL="$work/.journal/journal"
 
 cleanup() {
   tmux -L "$socket" kill-server 2>/dev/null
@@ -112,6 +114,26 @@ wait_end() {
   done
   fail "the program did not end"
 }
+
+# expect STATUS STDOUT STDERR COMMAND...: runs the command in the current
+# directory, standard input from /dev/null, and checks its exit status and
+# all it wrote (stdout in .out, stderr in .err).
+expect() {
+  local want_status=$1 want_out=$2 want_err=$3 status
+  shift 3
+  "$@" >.out 2>.err </dev/null
+  status=$?
+  [ "$status" = "$want_status" ] || fail "$*: status $status, stderr $(cat .err)"
+  [ "$(cat .out)" = "$want_out" ] || fail "$*: stdout '$(cat .out)'"
+  [ "$(cat .err)" = "$want_err" ] || fail "$*: stderr '$(cat .err)'"
+}
+
+# same_file FILE EXPECTED WHAT: the two files are byte for byte the same.
+same_file() { cmp -s "$1" "$2" || fail "$3: $(od -An -tx1 "$1" | tr -s ' \n' ' ')"; }
+
+# mark_header FILE: gives the list's header byte 14 a value that is not 0,
+# so that the header a removal's close writes (byte 14 then 0) shows.
+mark_header() { printf '\x5a' | dd of="$1" bs=1 seek=14 conv=notrunc status=none || fail "no header byte 14 in $1"; }
 
 # remove_second: on the list of ALPHA, BRAVO and CHARLIE, moves to BRAVO,
 # asks for its removal and answers "y".

@@ -22,17 +22,6 @@ names=()
 for i in $(seq 1 30); do names+=("$(printf 'N%02d' "$i")"); done
 many=("${names[@]:0:10}" - "${names[@]:10:20}")  # N25 is the 25th in use, record 26
 
-# expect STATUS STDOUT STDERR COMMAND...
-expect() {
-  local want_status=$1 want_out=$2 want_err=$3 status
-  shift 3
-  "$@" >.out 2>.err </dev/null
-  status=$?
-  [ "$status" = "$want_status" ] || fail "$*: status $status, stderr $(cat .err)"
-  [ "$(cat .out)" = "$want_out" ] || fail "$*: stdout '$(cat .out)'"
-  [ "$(cat .err)" = "$want_err" ] || fail "$*: stderr '$(cat .err)'"
-}
-same_file() { cmp -s "$1" "$2" || fail "$3: $(od -An -tx1 "$1" | tr -s ' \n' ' ')"; }
 
 # The 25th entry in use, by name.
 list_of DBList "${many[@]}"

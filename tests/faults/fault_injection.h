@@ -8,10 +8,15 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
+#include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "journal/journal_event.h"
+#include "journal/journal_place.h"
 #include "support/file_double.h"
 #include "support/files.h"
 #include "support/screen_reading.h"
@@ -49,15 +54,26 @@ struct Operation {
   int nth = 0;
 };
 
+// The journal of removals of the runs, in the scratch directory (so that a
+// run makes its directory too), and its place as the runs are given it.
+inline constexpr std::string_view kJournal = "state/journal";
+inline JournalPlace TestJournal() { return {std::string(kJournal), ""}; }
+
+// The journal's positions depend on its lines, which hold the time and the
+// scratch directory's path: its calls are told apart by their order alone.
+inline bool Positioned(std::string_view file) { return file != kJournal; }
+
 // Whether a call is one of the calls alike that an operation names.
 inline bool Alike(const FileCallRecord& call, const Operation& op) {
-  return call.op == op.op && call.path == op.file && call.position == op.position;
+  return call.op == op.op && call.path == op.file && (!Positioned(op.file) || call.position == op.position);
 }
 
 // A call as the tables write it: "read DBList @15".
 inline std::string Describe(const Operation& op) {
   std::string text = std::string(testing::OpName(op.op)) + " " + std::string(op.file);
-  if (op.op == FileOp::Read || op.op == FileOp::Write) text += " @" + std::to_string(op.position);
+  if ((op.op == FileOp::Read || op.op == FileOp::Write) && Positioned(op.file)) {
+    text += " @" + std::to_string(op.position);
+  }
   return text;
 }
 inline std::string Describe(const FileCallRecord& call) {
@@ -74,6 +90,38 @@ inline void FailOperation(testing::FileDouble& files, const Operation& op, Fault
     if (fault.change) fault.change(call);
     return fault.value;
   });
+}
+
+// The events of a journal's bytes, a line each (nothing for a damaged line).
+inline std::vector<std::optional<JournalEvent>> JournalEventsOf(const Bytes& bytes) {
+  std::vector<std::optional<JournalEvent>> events;
+  JournalLineReader reader;
+  const std::string text(bytes.begin(), bytes.end());
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    events.push_back(reader.Read(std::string_view(text).substr(at, end - at)));
+    at = end + 1;
+  }
+  return events;
+}
+inline std::vector<std::optional<JournalEvent>> JournalEvents() {
+  return testing::FileThere(std::string(kJournal)) ? JournalEventsOf(testing::ReadFileBytes(std::string(kJournal)))
+                                                   : std::vector<std::optional<JournalEvent>>{};
+}
+
+// A stretch of a run cut by power cuts: the call after which it begins (""
+// before any call), and the kinds of image a cut anywhere in it leaves.
+struct Stretch {
+  std::string after;
+  std::set<std::string> kinds;
+  bool operator==(const Stretch&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Stretch& s) {
+  out << "\n  {\"" << s.after << "\", {";
+  for (const std::string& kind : s.kinds) out << "\"" << kind << "\", ";
+  return out << "}}";
 }
 
 inline std::int32_t Le32(const Bytes& bytes, std::size_t at) {

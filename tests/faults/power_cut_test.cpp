@@ -16,6 +16,11 @@
 // the chosen record is intact or removed (its status not 0), never in use
 // under changed bytes; and once the run has reported the removal, a cut
 // leaves exactly what it reported.
+//
+// Both run with the journal of removals, whose removal line is written and
+// synced before the first write to DBList: no cut may leave DBList changed
+// (a record not intact, or no DBList) without that whole line in the
+// journal, which the kinds would tell as NOT JOURNALED.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -25,6 +30,7 @@
 
 #include "cli/command_line.h"
 #include "faults/fault_injection.h"
+#include "journal/removal_journal.h"
 #include "main/run_dbdel.h"
 #include "script/script_mode.h"
 #include "support/captured_output.h"
@@ -65,10 +71,28 @@ constexpr const char* kRemoved = "record removed";
 constexpr const char* kTorn = "record removed, torn";
 constexpr const char* kGarbled = "RECORD IN USE UNDER CHANGED BYTES";
 
+// Whether the image's journal holds the whole removal line of the chosen
+// record as it was before.
+bool Journaled(const testing::DiskImage& image, const Bytes& before, std::size_t chosen) {
+  const auto journal = image.files.find(std::string(kJournal));
+  if (journal == image.files.end()) return false;
+  const auto at = static_cast<std::ptrdiff_t>(chosen * kRecordSize);
+  const Bytes record(before.begin() + at, before.begin() + at + kRecordSize);
+  for (const std::optional<JournalEvent>& event : JournalEventsOf(journal->second)) {
+    const auto* removal = event ? std::get_if<RemovalEvent>(&*event) : nullptr;
+    if (removal != nullptr && removal->record == static_cast<std::int32_t>(chosen) &&
+        Bytes(removal->before.begin(), removal->before.end()) == record) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // What an image holds, in the words of the tables.
 std::string Kind(const testing::DiskImage& image, const Bytes& before, std::size_t chosen) {
+  const std::string unjournaled = Journaled(image, before, chosen) ? "" : ", NOT JOURNALED";
   const auto it = image.files.find("DBList");
-  if (it == image.files.end()) return "no DBList";
+  if (it == image.files.end()) return "no DBList" + unjournaled;
   const Bytes& bytes = it->second;
   if (bytes.size() != before.size()) return "DBList of another size";
   const auto at = static_cast<std::ptrdiff_t>(chosen * kRecordSize);
@@ -84,24 +108,11 @@ std::string Kind(const testing::DiskImage& image, const Bytes& before, std::size
                       : Le32(record, 0) != 0                                                  ? kTorn
                                                                                               : kGarbled;
   kind = kind + ", " + state;
+  if (state == kRemoved || state == kTorn) kind += unjournaled;
   for (std::size_t i = kRecordSize; i < bytes.size(); ++i) {
     if (i / kRecordSize != chosen && bytes[i] != before[i]) return kind + ", OTHER RECORDS CHANGED";
   }
   return kind;
-}
-
-// A stretch of the run: the call after which it begins ("" before any
-// call), and the kinds of image a cut anywhere in it leaves.
-struct Stretch {
-  std::string after;
-  std::set<std::string> kinds;
-  bool operator==(const Stretch&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Stretch& s) {
-  out << "\n  {\"" << s.after << "\", {";
-  for (const std::string& kind : s.kinds) out << "\"" << kind << "\", ";
-  return out << "}}";
 }
 
 // Every cut point of the run the double logged, as stretches.
@@ -139,11 +150,13 @@ std::vector<Stretch> CutsOf(const Scenario& s, bool on_screen) {
   files.MarkDurable();
   if (on_screen) {
     testing::ScriptedHost host{keys::kEnter, keys::Char('y')};
-    EXPECT_EQ(RunDbdel(host, files), 0);
+    RemovalJournal journal(files, TestJournal(), JournalNeed::GoOn);
+    EXPECT_EQ(RunDbdel(host, files, VgaColourProfile(), nullptr, &journal), 0);
+    EXPECT_EQ(journal.failure(), "");
   } else {
     testing::CapturedOutput err(STDERR_FILENO);
     const CommandLine line = ReadCommandLine({"--remove-record", std::to_string(s.chosen), "--yes"});
-    EXPECT_EQ(RunScriptMode(line, false, files), kScriptDone);
+    EXPECT_EQ(RunScriptMode(line, false, files, TestJournal()), kScriptDone);
   }
   return Stretches(files, list, static_cast<std::size_t>(s.chosen));
 }

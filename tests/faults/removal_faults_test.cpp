@@ -8,11 +8,22 @@
 // one. Other rows have another program change DBList just before one of the
 // calls: what it wrote must survive. The rows name their call by what it does
 // (the header read, the record write, ...).
+//
+// Both front ends record the removal in the journal: its removal line after
+// the checks, before the first write to DBList, and its outcome line after
+// the close. Rows for each of the journal's calls say what a journal that
+// cannot be written does (the screen goes on and is told why; the script
+// mode removes nothing); and after every row the journal must agree with
+// what was done: no removal line where the checks stopped the run, none
+// written to DBList unrecorded, the line synced before DBList's first
+// write, and an outcome that says what DBList holds.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -22,6 +33,7 @@
 
 #include "cli/command_line.h"
 #include "faults/fault_injection.h"
+#include "journal/removal_journal.h"
 #include "main/run_dbdel.h"
 #include "report/fatal_report.h"
 #include "script/script_mode.h"
@@ -51,6 +63,10 @@ struct OnScreen {
   int code;    // the fatal report's error number
   int record;  // and its record
   List list;
+  // Why the journal's removal line (or, with outcome, its outcome line)
+  // could not be written, as the screen's run is told it; empty: it was.
+  std::string_view unrecorded = "";
+  bool outcome = false;
 };
 constexpr OnScreen Screen(List list, Prompt prompt = Prompt::None) { return {prompt, Ends::Normally, 0, 0, list}; }
 constexpr OnScreen ScreenFatal(int code, int record, List list) {
@@ -94,6 +110,10 @@ struct Case {
   std::optional<OnScreen> screen;  // none: the screen makes no such call
   std::optional<InScript> script;  // none: the script mode makes no such call
 };
+
+constexpr std::string_view kNotRecorded = "cannot record the removal for --undo: ";
+constexpr std::string_view kNothingRemoved = "; nothing was removed";
+constexpr std::string_view kOutcomeNotRecorded = "the removal's outcome could not be recorded in the journal: ";
 
 constexpr std::uint64_t kRecord1 = kRecordSize;
 constexpr std::uint64_t kRecord2 = 2 * kRecordSize;
@@ -185,20 +205,58 @@ const std::vector<Step> kListOpening = {
     {"header check before the removal", {FileOp::Read, "DBList"}, true},
 };
 
+// The journal's removal line, once the checks have passed: DBList's status
+// (and, for its only entry, its bytes), the data directory's path, the
+// journal opened (its directory made, as it is missing), locked, looked at,
+// appended to and synced, with the names made.
+std::vector<Step> JournalLine(bool only_entry) {
+  std::vector<Step> steps = {{"DBList's status for the journal", {FileOp::Status, "DBList"}, true}};
+  if (only_entry) steps.push_back({"DBList read whole for the journal", {FileOp::Read, "DBList", 0}, true});
+  steps.insert(steps.end(), {
+                                {"the data directory's real path", {FileOp::RealPath, "."}, true},
+                                {"journal: first open", {FileOp::Open, kJournal}, true},
+                                {"journal: its directory made", {FileOp::MakeDirectory, "state"}, true},
+                                {"journal: open", {FileOp::Open, kJournal}, true},
+                                {"journal: lock", {FileOp::LockWaiting, kJournal}, true},
+                                {"journal: status", {FileOp::Status, kJournal}, true},
+                                {"journal: removal line appended", {FileOp::Append, kJournal}, true},
+                                {"journal: removal line synced", {FileOp::Sync, kJournal}, true},
+                                {"journal: its directory synced", {FileOp::SyncDirectory, "state"}, true},
+                                {"journal: the directory made synced", {FileOp::SyncDirectory, "."}, true},
+                                {"journal: closed", {FileOp::Close, kJournal}, true},
+                            });
+  return steps;
+}
+
+// The outcome line after the close: the journal opened again, its last
+// byte looked at (a line end, so none is added), the line appended and synced.
+const std::vector<Step> kJournalOutcome = {
+    {"journal again: open", {FileOp::Open, kJournal}, true},
+    {"journal again: lock", {FileOp::LockWaiting, kJournal}, true},
+    {"journal again: status", {FileOp::Status, kJournal}, true},
+    {"journal again: last byte read", {FileOp::Read, kJournal}, true},
+    {"journal: outcome line appended", {FileOp::Append, kJournal}, true},
+    {"journal: outcome line synced", {FileOp::Sync, kJournal}, true},
+    {"journal again: closed", {FileOp::Close, kJournal}, true},
+};
+
 // Removing the second of three entries.
 // The chosen record's status (bytes 0-3) and its other bytes, each written
 // and made durable in turn, then the header at the close, made durable too.
 std::vector<Step> RecordAndClose(std::uint64_t record) {
-  return {
-      {"record check before the removal", {FileOp::Read, "DBList", record}, true},
-      {"the record's status written", {FileOp::Write, "DBList", record}, true},
-      {"the record's status synced", {FileOp::Sync, "DBList"}, true},
-      {"the rest of the record written", {FileOp::Write, "DBList", record + 4}, true},
-      {"the record synced", {FileOp::Sync, "DBList"}, true},
-      {"header check at the close", {FileOp::Read, "DBList"}, true},
-      {"header written", {FileOp::Write, "DBList"}, true},
-      {"header synced", {FileOp::Sync, "DBList"}, true},
-  };
+  std::vector<Step> steps = {{"record check before the removal", {FileOp::Read, "DBList", record}, true}};
+  const std::vector<Step> journal = JournalLine(record == kRecord1);
+  steps.insert(steps.end(), journal.begin(), journal.end());
+  steps.insert(steps.end(), {
+                                {"the record's status written", {FileOp::Write, "DBList", record}, true},
+                                {"the record's status synced", {FileOp::Sync, "DBList"}, true},
+                                {"the rest of the record written", {FileOp::Write, "DBList", record + 4}, true},
+                                {"the record synced", {FileOp::Sync, "DBList"}, true},
+                                {"header check at the close", {FileOp::Read, "DBList"}, true},
+                                {"header written", {FileOp::Write, "DBList"}, true},
+                                {"header synced", {FileOp::Sync, "DBList"}, true},
+                            });
+  return steps;
 }
 
 const std::vector<Step> kRecord2AndClose = RecordAndClose(kRecord2);
@@ -356,6 +414,67 @@ std::vector<Case> RecordAndCloseCases(int chosen, List removed) {
   };
 }
 
+// A journal call that fails: the screen goes on, as its screens say, and
+// is told why afterwards; the script mode removes nothing (exit 3), or, for
+// the outcome line, says that it is missing (exit 0, the removal done).
+// A text the rows keep for as long as the tests run.
+std::string_view Kept(std::string text) {
+  static std::deque<std::string> texts;
+  return texts.emplace_back(std::move(text));
+}
+Case Unrecorded(std::string_view step, Fault fault, std::string_view reason, List removed) {
+  OnScreen screen = Screen(removed);
+  screen.unrecorded = reason;
+  const std::string_view said = Kept(std::string(kNotRecorded) + std::string(reason) + std::string(kNothingRemoved));
+  return {step, fault, screen, ScriptSays(kScriptFileFailure, said, List::Unchanged)};
+}
+Case OutcomeUnrecorded(std::string_view step, Fault fault, std::string_view reason, List removed) {
+  OnScreen screen = Screen(removed);
+  screen.unrecorded = reason;
+  screen.outcome = true;
+  return {step, fault, screen,
+          ScriptSays(kScriptDone, Kept(std::string(kOutcomeNotRecorded) + std::string(reason)), removed)};
+}
+
+// The journal's calls. DBList's own reads for the journal are reads of the
+// removal, which a failure stops in both front ends; a write cut short goes
+// on from where it stopped, under the lock; a failed close loses nothing.
+std::vector<Case> JournalCases(List removed) {
+  constexpr List kU = List::Unchanged;
+  return {
+      BothFatal("DBList's status for the journal", kEio, 100, 0, kCannotRead, kU),
+      Unrecorded("the data directory's real path", kEio,
+                 "cannot learn the data directory's real path: Input/output error", removed),
+      Unrecorded("journal: first open", kEio, "cannot open the journal state/journal: Input/output error", removed),
+      Unrecorded("journal: its directory made", kEacces, "cannot make the directory state: Permission denied", removed),
+      Unrecorded("journal: open", kEio, "cannot open the journal state/journal: Input/output error", removed),
+      Unrecorded("journal: lock", kEnolck, "cannot lock the journal state/journal: No locks available", removed),
+      Unrecorded("journal: status", kEio, "cannot read the journal state/journal: Input/output error", removed),
+      Unrecorded("journal: removal line appended", kEnospc,
+                 "cannot write the journal state/journal: No space left on device", removed),
+      BothGoOn("journal: removal line appended", kShort, removed),
+      Unrecorded("journal: removal line synced", kEio, "cannot sync the journal state/journal: Input/output error",
+                 removed),
+      Unrecorded("journal: its directory synced", kEio, "cannot sync the directory state: Input/output error", removed),
+      Unrecorded("journal: the directory made synced", kEio, "cannot sync the directory .: Input/output error",
+                 removed),
+      BothGoOn("journal: closed", kEio, removed),
+      OutcomeUnrecorded("journal again: open", kEio, "cannot open the journal state/journal: Input/output error",
+                        removed),
+      OutcomeUnrecorded("journal again: lock", kEnolck, "cannot lock the journal state/journal: No locks available",
+                        removed),
+      OutcomeUnrecorded("journal again: status", kEio, "cannot read the journal state/journal: Input/output error",
+                        removed),
+      OutcomeUnrecorded("journal again: last byte read", kEio,
+                        "cannot read the journal state/journal: Input/output error", removed),
+      OutcomeUnrecorded("journal: outcome line appended", kEnospc,
+                        "cannot write the journal state/journal: No space left on device", removed),
+      OutcomeUnrecorded("journal: outcome line synced", kEio,
+                        "cannot sync the journal state/journal: Input/output error", removed),
+      BothGoOn("journal again: closed", kEio, removed),
+  };
+}
+
 std::vector<Case> OpeningCases(int chosen) {
   std::vector<Case> cases = FrontEndOpeningCases();
   const std::vector<Case> list = ListOpeningCases(chosen);
@@ -367,6 +486,8 @@ std::vector<Case> ThreeEntryCases() {
   std::vector<Case> cases = OpeningCases(2);
   const std::vector<Case> writes = RecordAndCloseCases(2, List::Removed);
   cases.insert(cases.end(), writes.begin(), writes.end());
+  const std::vector<Case> journal = JournalCases(List::Removed);
+  cases.insert(cases.end(), journal.begin(), journal.end());
   cases.insert(cases.end(), {
                                 // Half of the three records' 45 bytes: record 1 whole, record 2 not.
                                 BothFatal("records read", kShort, 100, 2, kCannotRead, List::Unchanged),
@@ -386,32 +507,36 @@ std::vector<Case> OneEntryCases() {
   }
   const std::vector<Case> writes = RecordAndCloseCases(1, kE);
   cases.insert(cases.end(), writes.begin(), writes.end());
-  cases.insert(cases.end(), {
-                                BothFatal("records read", kShort, 100, 1, kCannotRead, List::Unchanged),
-                                // The file is read again before it is erased: a failure there
-                                // is the fatal report, with nothing erased; an entry added
-                                // since the load keeps the file.
-                                BothFatal("size before the erase", kEio, kDosGeneralFailure, 0, kCannotPosition, kR),
-                                BothGoOn("size before the erase", kEntryAdded, List::AsChanged),
-                                BothFatal("records read again before the erase", kEio, 100, 1, kCannotRead, kR),
-                                BothFatal("records read again before the erase", kShort, 100, 1, kCannotRead, kR),
-                                // The name must still name the open file when it is deleted;
-                                // an I/O error in that check is a failed read.
-                                BothFatal("open file's identity before the delete", kEio, 100, 0, kCannotRead, kR),
-                                BothGoOn("open file's identity before the delete", kReplaced, List::AsChanged),
-                                BothGoOn("name's look-up before the delete", kEio, kE),
-                                BothFatal("name's identity before the delete", kEio, 100, 0, kCannotRead, kR),
-                                BothGoOn("the delete's look-up", kEio, kE),
-                                BothGoOn("the delete's read-only check", kEio, kE),
-                                // The delete's outcome is not examined: the file stays, its entry removed.
-                                BothGoOn("DBList deleted", kEio, kR),
-                                BothGoOn("DBList deleted", kEacces, kR),
-                                // The delete is made durable before the erase is reported.
-                                BothFatal("the directory synced", kEio, kDosGeneralFailure, 0, kCannotSync, kE),
-                                // The name is deleted before the close, so a close that fails
-                                // comes after the file is gone.
-                                BothFatal("DBList closed", kEio, kDosGeneralFailure, 0, kCannotClose, kE),
-                            });
+  const std::vector<Case> journal = JournalCases(kE);
+  cases.insert(cases.end(), journal.begin(), journal.end());
+  cases.insert(cases.end(),
+               {
+                   BothFatal("DBList read whole for the journal", kEio, 100, 0, kCannotRead, List::Unchanged),
+                   BothFatal("records read", kShort, 100, 1, kCannotRead, List::Unchanged),
+                   // The file is read again before it is erased: a failure there
+                   // is the fatal report, with nothing erased; an entry added
+                   // since the load keeps the file.
+                   BothFatal("size before the erase", kEio, kDosGeneralFailure, 0, kCannotPosition, kR),
+                   BothGoOn("size before the erase", kEntryAdded, List::AsChanged),
+                   BothFatal("records read again before the erase", kEio, 100, 1, kCannotRead, kR),
+                   BothFatal("records read again before the erase", kShort, 100, 1, kCannotRead, kR),
+                   // The name must still name the open file when it is deleted;
+                   // an I/O error in that check is a failed read.
+                   BothFatal("open file's identity before the delete", kEio, 100, 0, kCannotRead, kR),
+                   BothGoOn("open file's identity before the delete", kReplaced, List::AsChanged),
+                   BothGoOn("name's look-up before the delete", kEio, kE),
+                   BothFatal("name's identity before the delete", kEio, 100, 0, kCannotRead, kR),
+                   BothGoOn("the delete's look-up", kEio, kE),
+                   BothGoOn("the delete's read-only check", kEio, kE),
+                   // The delete's outcome is not examined: the file stays, its entry removed.
+                   BothGoOn("DBList deleted", kEio, kR),
+                   BothGoOn("DBList deleted", kEacces, kR),
+                   // The delete is made durable before the erase is reported.
+                   BothFatal("the directory synced", kEio, kDosGeneralFailure, 0, kCannotSync, kE),
+                   // The name is deleted before the close, so a close that fails
+                   // comes after the file is gone.
+                   BothFatal("DBList closed", kEio, kDosGeneralFailure, 0, kCannotClose, kE),
+               });
   return cases;
 }
 
@@ -475,7 +600,7 @@ const Bytes kControl = testing::ControlBytes(14, 1, 0x1E, 0x4F);
 // The files a run may leave, and DBList as the case says.
 void ExpectFilesAfter(List expected, const Bytes& list, std::size_t chosen) {
   for (const std::string& name : FilesHere()) {
-    EXPECT_TRUE(name == "CONTROL" || name == "DBList" || name == "REDAZAV.ERR") << name;
+    EXPECT_TRUE(name == "CONTROL" || name == "DBList" || name == "REDAZAV.ERR" || name == "state") << name;
   }
   EXPECT_EQ(testing::ReadFileBytes("CONTROL"), kControl);
   // What another program wrote is its own; the rest keeps every entry.
@@ -506,6 +631,89 @@ struct RunDir : testing::TempDir {
   }
 };
 
+// The records' bytes of a list.
+Bytes RecordOf(const Bytes& list, std::size_t record) {
+  const auto at = static_cast<std::ptrdiff_t>(record * kRecordSize);
+  return Bytes(list.begin() + at, list.begin() + at + static_cast<std::ptrdiff_t>(kRecordSize));
+}
+Bytes BytesOf(const RecordBytes& bytes) { return Bytes(bytes.begin(), bytes.end()); }
+
+// The index in the log of the first call that is alike op and succeeded, or
+// the log's size.
+std::size_t FirstMade(const std::vector<FileCallRecord>& log, FileOp op, std::string_view file, std::uint64_t at) {
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (log[i].op == op && log[i].path == file && (!Positioned(file) || log[i].position == at) && log[i].result == 0) {
+      return i;
+    }
+  }
+  return log.size();
+}
+
+// The journal agrees with what the run did to record `chosen` of `list`:
+// its lines are whole; a removal line, when there is one, tells the record
+// as loaded and as written, the header, the only entry's bytes; no write
+// reached DBList's record without it (unless recorded is false: a run told
+// that its line could not be written), and it was synced before the first;
+// an outcome says what DBList holds.
+void ExpectJournalAgrees(const Bytes& list, std::size_t chosen, const std::vector<FileCallRecord>& log, bool recorded) {
+  const std::vector<std::optional<JournalEvent>> events = JournalEvents();
+  const RemovalEvent* removal = nullptr;
+  const JournalEvent* outcome = nullptr;
+  for (const std::optional<JournalEvent>& event : events) {
+    ASSERT_TRUE(event) << "a damaged line in the journal";
+    if (const auto* r = std::get_if<RemovalEvent>(&*event)) {
+      EXPECT_EQ(removal, nullptr) << "two removal lines";
+      removal = r;
+    } else {
+      ASSERT_NE(removal, nullptr) << "an outcome before its removal";
+      EXPECT_EQ(EventId(*event), removal->id);
+      EXPECT_EQ(outcome, nullptr) << "two outcomes";
+      outcome = &*event;
+    }
+  }
+  const std::uint64_t at = chosen * kRecordSize;
+  const std::size_t first_write = FirstMade(log, FileOp::Write, "DBList", at);
+  if (removal == nullptr) {
+    if (recorded) {
+      EXPECT_EQ(first_write, log.size()) << "DBList was written without a removal line";
+    }
+    return;
+  }
+  EXPECT_EQ(removal->record, static_cast<std::int32_t>(chosen));
+  EXPECT_EQ(BytesOf(removal->before), RecordOf(list, chosen));
+  const Bytes records = RecordsAfterRemoval(list, chosen);
+  EXPECT_EQ(BytesOf(removal->after), RecordOf(records, chosen - 1));
+  EXPECT_EQ(BytesOf(removal->header), RecordOf(list, 0));
+  const bool only = list.size() == 2 * kRecordSize;
+  EXPECT_EQ(removal->only_entry, only);
+  EXPECT_EQ(removal->list, only ? std::optional<std::string>(std::string(list.begin(), list.end())) : std::nullopt);
+  if (recorded) {
+    EXPECT_LT(FirstMade(log, FileOp::Sync, kJournal, 0), first_write) << "the line was not synced before the write";
+  }
+  // A record write that failed and left the record as loaded failed.
+  const bool tried = std::any_of(log.begin(), log.end(), [&](const FileCallRecord& call) {
+    return call.op == FileOp::Write && call.path == "DBList" && call.position == at;
+  });
+  if (tried && first_write == log.size() &&
+      RecordOf(testing::ReadFileBytes("DBList"), chosen) == RecordOf(list, chosen)) {
+    EXPECT_TRUE(outcome != nullptr && std::holds_alternative<FailedEvent>(*outcome)) << "no failed line";
+  }
+  if (outcome == nullptr) return;  // cut off: the file tells
+  // Another program's list in its place is not the removal's file.
+  struct stat now {};
+  const bool same_file = ::stat("DBList", &now) == 0 && static_cast<std::uint64_t>(now.st_dev) == removal->dev &&
+                         static_cast<std::uint64_t>(now.st_ino) == removal->ino;
+  if (const auto* done = std::get_if<DoneEvent>(outcome)) {
+    EXPECT_EQ(done->erased, !testing::FileThere("DBList"));
+    if (!done->erased && same_file) {
+      EXPECT_EQ(RecordOf(testing::ReadFileBytes("DBList"), chosen), BytesOf(removal->after));
+    }
+  } else {
+    ASSERT_TRUE(std::holds_alternative<FailedEvent>(*outcome));
+    EXPECT_EQ(RecordOf(testing::ReadFileBytes("DBList"), chosen), RecordOf(list, chosen)) << "failed, yet written";
+  }
+}
+
 void RunOnScreen(const OnScreen& c, const Fault& fault, const Step& step, const Bytes& list, std::size_t chosen) {
   SCOPED_TRACE("the screen's removal");
   RunDir dir(list);
@@ -514,11 +722,15 @@ void RunOnScreen(const OnScreen& c, const Fault& fault, const Step& step, const 
   for (std::uint16_t key : KeysFor(c, step, chosen == 2)) host.Type({key});
   bool fired = false;
   FailOperation(files, step.op, fault, fired);
+  RemovalJournal journal(files, TestJournal(), JournalNeed::GoOn);
   try {
-    EXPECT_EQ(RunDbdel(host, files), 0);
+    EXPECT_EQ(RunDbdel(host, files, VgaColourProfile(), nullptr, &journal), 0);
   } catch (const testing::ScriptExhausted&) {
     return;  // already reported, with the screen; the next case still runs
   }
+  EXPECT_EQ(journal.failure(), c.outcome ? "" : c.unrecorded);
+  EXPECT_EQ(journal.outcome_failure(), c.outcome ? c.unrecorded : "");
+  ExpectJournalAgrees(list, chosen, files.log(), c.unrecorded.empty() || c.outcome);
   EXPECT_TRUE(fired) << "the run did not make the call";
   EXPECT_EQ(host.keys_left(), 0u) << "the run ended before the road's last key";
 
@@ -551,7 +763,7 @@ void RunOnScreen(const OnScreen& c, const Fault& fault, const Step& step, const 
 // `dbdel --remove-record N --yes` in the directory, on the file system given.
 int RunScript(std::size_t record, FileSystem& files) {
   const CommandLine line = ReadCommandLine({"--remove-record", std::to_string(record), "--yes"});
-  return RunScriptMode(line, false, files);
+  return RunScriptMode(line, false, files, TestJournal());
 }
 
 void RunInScript(const InScript& c, const Fault& fault, const Step& step, const Bytes& list, std::size_t chosen) {
@@ -569,6 +781,7 @@ void RunInScript(const InScript& c, const Fault& fault, const Step& step, const 
     said = err.Text();
     EXPECT_EQ(out.Text(), "");
   }
+  ExpectJournalAgrees(list, chosen, files.log(), true);
   EXPECT_TRUE(fired) << "the run did not make the call";
   EXPECT_EQ(status, c.status);
   std::string message(c.message);
@@ -593,8 +806,8 @@ struct Runs {
 };
 
 Runs RunsOf(const std::vector<Step>& record, const std::vector<Step>& tail) {
-  return {Numbered({&kScreenOpening, &kListOpening, &record, &tail}),
-          Numbered({&kScriptOpening, &kListOpening, &record, &tail})};
+  return {Numbered({&kScreenOpening, &kListOpening, &record, &tail, &kJournalOutcome}),
+          Numbered({&kScriptOpening, &kListOpening, &record, &tail, &kJournalOutcome})};
 }
 
 void RunCases(const std::vector<Case>& cases, const Runs& runs, const Bytes& list, std::size_t chosen) {
@@ -653,7 +866,8 @@ TEST(RemovalFaults, TheFileCallsOfARemoval) {
       testing::FileDouble files;
       testing::ScriptedHost host;
       for (std::uint16_t key : run.keys) host.Type({key});
-      EXPECT_EQ(RunDbdel(host, files), 0);
+      RemovalJournal journal(files, TestJournal(), JournalNeed::GoOn);
+      EXPECT_EQ(RunDbdel(host, files, VgaColourProfile(), nullptr, &journal), 0);
       EXPECT_EQ(Described(files.log()), Described(run.runs.screen)) << "the screen's removal";
     }
     {

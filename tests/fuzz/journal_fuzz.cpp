@@ -7,17 +7,34 @@
 // - The undo's choice is a whole removal line of its directory (and record),
 //   or a damaged line when it refuses; its plan writes only where the file
 //   matches the removal, and only the removal's own bytes.
+// - The whole `--undo --yes` of the script mode, on the journal in a scratch
+//   directory (its "/data/a" that directory's real path, and the seeds'
+//   "dev": 2049, "ino": 131077 those of the DBList put there, drawn from the
+//   chosen removal and the input's last byte): it writes nothing, neither to
+//   the directory nor to the journal, unless the chosen line is whole and
+//   the file matches it; and where it writes, DBList ends exactly as the
+//   plan says and the journal gains one undo line.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "fuzz/json_check.h"
+#include "fuzz/scratch_dir.h"
 #include "journal/journal_history.h"
 #include "journal/undo_choice.h"
 #include "journal/undo_plan.h"
+#include "script/script_mode.h"
+#include "support/file_double.h"
 
 namespace dbdel::fuzzing {
 namespace {
@@ -109,14 +126,23 @@ void CheckPlan(const RemovalEvent& removal, const ListOnDisk& disk, const UndoDe
     }
     return;
   }
+  if (plan->made_already) {
+    if (!WantsWholeList(removal, RemovalOutcome::CutOff) || disk.bytes != removal.list || !plan->writes.empty()) {
+      Fail("taken as made again where it is not", line);
+    }
+    return;
+  }
   if (!disk.exists || disk.dev != removal.dev || disk.ino != removal.ino || !disk.record || !disk.header) {
     Fail("written in place where the file is not the removal's", line);
   }
-  RecordBytes half = removal.after;
-  std::copy(removal.before.begin() + 4, removal.before.end(), half.begin() + 4);
-  if (*disk.record != removal.after && *disk.record != half && *disk.record != removal.before) {
-    Fail("written over a record that changed", line);
+  // The record the removal or an undo left: not in use, each byte the old
+  // one or the removal's (a write torn at a sector boundary among them).
+  bool left = *disk.record == removal.before ||
+              ((*disk.record)[0] | (*disk.record)[1] | (*disk.record)[2] | (*disk.record)[3]) != 0;
+  for (std::size_t i = 0; i < kListRecordBytes; ++i) {
+    left = left && ((*disk.record)[i] == removal.before[i] || (*disk.record)[i] == removal.after[i]);
   }
+  if (!left) Fail("written over a record that changed", line);
   const std::int64_t at = static_cast<std::int64_t>(removal.record) * 15;
   const std::string before(removal.before.begin(), removal.before.end());
   const std::string header(removal.header.begin(), removal.header.end());
@@ -175,6 +201,134 @@ void CheckUndo(std::string_view journal, const LineByLine& seen, std::size_t blo
   }
 }
 
+// Every occurrence of `from` in text replaced by `to`.
+std::string Replaced(std::string text, std::string_view from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// What the script mode's file calls wrote, if anything: "" when nothing.
+std::string FirstWrite(const testing::FileDouble& files) {
+  for (const testing::FileCallRecord& call : files.log()) {
+    const bool opens_to_make =
+        call.op == testing::FileOp::Open && (call.mode == OpenMode::Create || call.mode == OpenMode::Append);
+    if (opens_to_make || call.op == testing::FileOp::Write || call.op == testing::FileOp::Append ||
+        call.op == testing::FileOp::Link || call.op == testing::FileOp::Delete ||
+        call.op == testing::FileOp::MakeDirectory) {
+      return testing::Describe(call);
+    }
+  }
+  return "";
+}
+
+// DBList for the removal the library chooses, drawn by salt: absent, the
+// list the removal kept, or its header as the close wrote it or as read and
+// its record as the removal left it, half restored, restored or drawn from
+// the journal's bytes.
+std::optional<Bytes> DrawnList(const UndoChoice& choice, std::string_view journal, std::uint8_t salt) {
+  if ((salt & 8) != 0) return std::nullopt;
+  const bool chosen = choice.kind == UndoChoiceKind::Chosen;
+  const RemovalEvent& removal = choice.removal;
+  if (chosen && removal.list && (salt & 16) != 0) return Bytes(removal.list->begin(), removal.list->end());
+  const std::size_t record = chosen && removal.record < 64 ? static_cast<std::size_t>(removal.record) : 2;
+  Bytes list((record + 1) * kListRecordBytes, 0);
+  if (!chosen) return list;
+  RecordBytes header = removal.header;
+  if ((salt & 1) != 0) header[14] = 0;
+  RecordBytes bytes = removal.after;
+  switch ((salt >> 1) & 3) {
+    case 0: break;
+    case 1: std::copy(removal.before.begin() + 4, removal.before.end(), bytes.begin() + 4); break;
+    case 2: bytes = removal.before; break;
+    default:
+      for (std::size_t i = 0; i < kListRecordBytes && !journal.empty(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(journal[(salt + i) % journal.size()]);
+      }
+  }
+  std::copy(header.begin(), header.end(), list.begin());
+  if (record == static_cast<std::size_t>(removal.record)) {
+    std::copy(bytes.begin(), bytes.end(), list.begin() + static_cast<std::ptrdiff_t>(record * kListRecordBytes));
+  }
+  return list;
+}
+
+// The whole undo of the script mode, as the comment at the top says.
+void CheckUndoRun(std::string_view input, std::uint8_t salt) {
+  ScratchDir dir;
+  const std::string here = std::filesystem::canonical(".").string();
+  std::string journal = Replaced(std::string(input), kDir, here);
+  UndoChooser first(here, std::nullopt);
+  first.Feed(journal);
+  const std::optional<Bytes> list = DrawnList(first.Finish(), journal, salt);
+  ListOnDisk disk;
+  if (list) {
+    WriteFile("DBList", *list);
+    struct stat st {};
+    if (::stat("DBList", &st) != 0) Fail("no DBList", "");
+    disk.exists = true;
+    disk.dev = st.st_dev;
+    disk.ino = st.st_ino;
+    journal = Replaced(journal, "\"dev\": 2049, \"ino\": 131077",
+                       "\"dev\": " + std::to_string(st.st_dev) + ", \"ino\": " + std::to_string(st.st_ino));
+  }
+  WriteFile("journal", Bytes(journal.begin(), journal.end()));
+
+  // What the library says the run should do.
+  UndoChooser chooser(here, std::nullopt);
+  chooser.Feed(journal);
+  const UndoChoice choice = chooser.Finish();
+  std::optional<UndoPlan> plan;
+  if (choice.kind == UndoChoiceKind::Chosen) {
+    const auto record_at = static_cast<std::size_t>(choice.removal.record) * kListRecordBytes;
+    if (list && list->size() >= kListRecordBytes)
+      std::copy_n(list->begin(), kListRecordBytes, disk.header.emplace().begin());
+    if (list && list->size() >= record_at + kListRecordBytes) {
+      std::copy_n(list->begin() + static_cast<std::ptrdiff_t>(record_at), kListRecordBytes,
+                  disk.record.emplace().begin());
+    }
+    if (list && WantsWholeList(choice.removal, choice.outcome)) disk.bytes = std::string(list->begin(), list->end());
+    UndoDecision decision = DecideUndo(choice.removal, choice.outcome, disk);
+    if (auto* chosen = std::get_if<UndoPlan>(&decision)) plan = std::move(*chosen);
+  }
+
+  testing::FileDouble files;
+  int status = 0;
+  {
+    // The run's messages are not the check's.
+    const int saved = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDERR_FILENO);
+    ::close(null);
+    status = RunScriptMode(ReadCommandLine({"--undo", "--yes"}), false, files, {"journal", ""});
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+  }
+  const std::optional<Bytes> after = ReadFile("DBList");
+  const std::optional<Bytes> journal_after = ReadFile("journal");
+  if (!plan) {
+    if (const std::string write = FirstWrite(files); !write.empty()) Fail("wrote where it may not", journal + write);
+    if (status == 0) Fail("done where there was nothing to do", journal);
+    if (after != list) Fail("DBList changed", journal);
+    return;
+  }
+  if (status != 0) Fail("a plan not carried out", journal);
+  Bytes expected = list ? *list : Bytes{};
+  if (plan->make_again) expected.assign(plan->list.begin(), plan->list.end());
+  for (const ListWrite& write : plan->writes) {
+    std::copy(write.bytes.begin(), write.bytes.end(), expected.begin() + write.offset);
+  }
+  if (!after || *after != expected) Fail("DBList is not what the plan says", journal);
+  const std::string undo = JournalLine(UndoEvent{choice.removal.id, 0, ""});
+  const std::string undo_start = undo.substr(0, undo.find("\"time\""));
+  if (!journal_after || journal_after->size() <= journal.size() ||
+      std::string(journal_after->begin() + static_cast<std::ptrdiff_t>(journal.size()), journal_after->end())
+              .find(undo_start) == std::string::npos) {
+    Fail("no undo line naming the removal", journal);
+  }
+}
+
 }  // namespace
 }  // namespace dbdel::fuzzing
 
@@ -190,5 +344,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckHistory(journal, seen, blocks);
     CheckUndo(journal, seen, blocks, size == 0 ? 0 : data[0]);
   }
+  // The DBList drawn by a byte of the input that its line ends do not fix.
+  CheckUndoRun(journal, static_cast<std::uint8_t>(size * 37 + (size == 0 ? 0 : data[size / 3])));
   return 0;
 }

@@ -192,6 +192,7 @@ journal_seeds = {
     "cut_short_here": removal("r1", "/data/a", 2, name=b"BR\x01VO") + done("r1") +
                       '{"event": "removal", "id": "r2", "time": "2026-12-25T05:13:00Z", "user": "a", "dir": "/data/a", "re',
     "erased_list": removal("r1", "/data/a", 1, True, b64(small_list)) + done("r1", True),
+    "undo_in_place": removal("r1", "/data/a", 2) + done("r1") + removal("r2", "/data/a", 3) + done("r2") + undo("r2"),
     "byte_escapes": removal("r1", "/data/caf\udce9\u00e9", 2, user="\x1b[2J\U0001F600") +
                     removal("r2", "/data/a", 2, user="\udcff") + undo("r2"),
 }

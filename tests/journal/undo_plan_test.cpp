@@ -39,6 +39,14 @@ TEST(UndoPlanTest, InPlaceWhatIsLeftToWrite) {
   const ListWrite header{0, Bytes(e.header, 0, 15)};
   RecordBytes half = e.after;
   std::copy(e.before.begin() + 4, e.before.end(), half.begin() + 4);
+  // Power cuts tear a write at a sector boundary: a part of it is on disk.
+  RecordBytes torn_undo = e.after;
+  std::copy(e.before.begin() + 4, e.before.begin() + 9, torn_undo.begin() + 4);
+  RecordBytes torn_removal = e.before;
+  std::copy(e.after.begin(), e.after.begin() + 4, torn_removal.begin());
+  std::copy(e.after.begin() + 10, e.after.end(), torn_removal.begin() + 10);
+  RecordBytes torn_status = e.before;
+  torn_status[3] = e.after[3];
   RecordBytes header_changed = e.header;
   header_changed[4] = 9;
 
@@ -57,6 +65,9 @@ TEST(UndoPlanTest, InPlaceWhatIsLeftToWrite) {
       {"cut short between the undo's writes", half, closed, {status, header}},
       {"cut short after the record", e.before, closed, {header}},
       {"cut short after the header", e.before, e.header, {}},
+      {"the undo's first write torn", torn_undo, closed, {name, status, header}},
+      {"the removal's second write torn", torn_removal, e.header, {name, status}},
+      {"the removal's status torn", torn_status, e.header, {status}},
   };
   for (const Case& c : cases) {
     ListOnDisk disk = AsLeft(e);
@@ -90,9 +101,29 @@ TEST(UndoPlanTest, AnErasedListMadeAgain) {
     EXPECT_TRUE(plan.writes.empty());
   }
   // Cut off with the file still there: it was not erased, so in place.
+  EXPECT_TRUE(WantsWholeList(e, RemovalOutcome::CutOff));
   const UndoDecision in_place = DecideUndo(e, RemovalOutcome::CutOff, AsLeft(e));
   ASSERT_TRUE(std::holds_alternative<UndoPlan>(in_place));
   EXPECT_FALSE(std::get<UndoPlan>(in_place).make_again);
+  EXPECT_FALSE(std::get<UndoPlan>(in_place).made_already);
+
+  // Made again already, by an undo cut short before its journal line (a new
+  // inode, even): only what is left.
+  ListOnDisk made = AsLeft(e);
+  made.ino += 1;
+  made.bytes = e.list;
+  for (const RemovalOutcome outcome : {RemovalOutcome::Erased, RemovalOutcome::CutOff}) {
+    EXPECT_TRUE(WantsWholeList(e, outcome));
+    const UndoDecision decision = DecideUndo(e, outcome, made);
+    ASSERT_TRUE(std::holds_alternative<UndoPlan>(decision));
+    const UndoPlan& plan = std::get<UndoPlan>(decision);
+    EXPECT_TRUE(plan.made_already);
+    EXPECT_FALSE(plan.make_again);
+    EXPECT_TRUE(plan.writes.empty());
+  }
+  RemovalEvent not_only = SampleRemoval("r2", "/a", 1);
+  EXPECT_FALSE(WantsWholeList(not_only, RemovalOutcome::CutOff));
+  EXPECT_FALSE(WantsWholeList(e, RemovalOutcome::Done));
 }
 
 TEST(UndoPlanTest, EverythingElseIsRefused) {
@@ -111,11 +142,18 @@ TEST(UndoPlanTest, EverythingElseIsRefused) {
   (*changed.record)[7] ^= 1;
   ListOnDisk in_use_again = AsLeft(e);
   in_use_again.record = RecordBytes{};
+  // In use (status 0) under bytes each of which the removal or the old
+  // record had: no write of a removal or an undo leaves that.
+  ListOnDisk in_use_mixed = AsLeft(e);
+  in_use_mixed.record = e.before;
+  (*in_use_mixed.record)[8] = e.after[8];
   ListOnDisk shorter = AsLeft(e);
   shorter.record.reset();
   ListOnDisk tiny = shorter;
   tiny.header.reset();
   const ListOnDisk gone;
+  ListOnDisk other_bytes = AsLeft(only);
+  other_bytes.bytes = std::string(60, 'M');
 
   struct Case {
     const RemovalEvent& removal;
@@ -133,12 +171,14 @@ TEST(UndoPlanTest, EverythingElseIsRefused) {
       {only, RemovalOutcome::CutOff, replaced, kReplaced},
       {e, RemovalOutcome::Done, changed, kChanged},
       {e, RemovalOutcome::Done, in_use_again, kChanged},
+      {e, RemovalOutcome::CutOff, in_use_mixed, kChanged},
       {e, RemovalOutcome::Done, shorter, kChanged},
       {e, RemovalOutcome::CutOff, tiny, kChanged},
       {e, RemovalOutcome::Done, gone, kGone},
       {e, RemovalOutcome::CutOff, gone, kGone},
       {only, RemovalOutcome::Done, gone, kGone},
       {only, RemovalOutcome::Erased, AsLeft(only), kNew},  // even under the same inode number
+      {only, RemovalOutcome::Erased, other_bytes, kNew},
       {only, RemovalOutcome::Erased, replaced, kNew},
       {only_large,
        RemovalOutcome::Erased,

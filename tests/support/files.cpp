@@ -51,6 +51,12 @@ void SetReadOnly(const std::string& name, bool read_only) {
                                read_only ? std::filesystem::perm_options::remove : std::filesystem::perm_options::add);
 }
 
+std::uint32_t ModeOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
+}
+
 Bytes ControlBytes(std::uint8_t foreground, std::uint8_t background, std::int16_t normal_attr, std::int16_t entry_attr,
                    std::int16_t alt_attr, std::uint8_t drive) {
   return file_images::ControlRecord({.foreground = foreground,

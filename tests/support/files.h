@@ -32,6 +32,8 @@ Bytes ReadFileBytes(const std::string& name);
 bool FileThere(const std::string& name);
 // Clears or sets the owner's write bit (the DOS read-only attribute).
 void SetReadOnly(const std::string& name, bool read_only);
+// The permission bits of the file or directory a path names (0 when there is none).
+std::uint32_t ModeOf(const std::string& path);
 
 // The file formats, from the one writer the tools and benchmarks share.
 using file_images::DbEntry;

@@ -30,7 +30,7 @@ int OpenFlags(OpenMode mode) {
     case OpenMode::Write: return O_WRONLY;
     case OpenMode::ReadWrite: return O_RDWR;
     case OpenMode::Create: return O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW;
-    case OpenMode::Append: return O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW;
+    case OpenMode::Append: return O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW;
   }
   return O_RDONLY;
 }
@@ -42,6 +42,7 @@ FileStatus StatusOf(const struct stat& st) {
                 : S_ISLNK(st.st_mode) ? FileKind::Link
                                       : FileKind::Other;
   status.owner_writable = (st.st_mode & S_IWUSR) != 0;
+  status.permissions = static_cast<std::uint32_t>(st.st_mode & 07777);
   status.size = static_cast<std::uint64_t>(st.st_size);
   status.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   return status;

@@ -2,6 +2,7 @@
 #include "hosts/screenless/script_host.h"
 
 #include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <stdexcept>
 
@@ -25,6 +26,15 @@ void ScriptHost::Sleep(int ms) {
 }
 
 LocalTime ScriptHost::Now() { return SystemLocalTime(); }
+
+int ScriptHost::EndSignal() const {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return 0;
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    if (sigismember(&pending, sig) == 1) return sig;
+  }
+  return 0;
+}
 
 long ScriptHost::MonotonicMs() const {
   timespec now{};

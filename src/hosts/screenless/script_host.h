@@ -19,6 +19,9 @@ class ScriptHost final : public Host {
   void Tone(int hz) override;
   void Sleep(int ms) override;
   LocalTime Now() override;
+  // An ending signal (SIGINT, SIGTERM, SIGHUP) waiting while the script mode
+  // holds them back; at any other time one ends the process at once.
+  int EndSignal() const override;
   // Milliseconds on a clock that only goes forward, from an arbitrary start.
   long MonotonicMs() const;
 };

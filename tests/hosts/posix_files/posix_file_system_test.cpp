@@ -21,6 +21,7 @@ namespace dbdel {
 namespace {
 
 using testing::Bytes;
+using testing::ModeOf;
 
 std::span<const std::uint8_t> Text(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -30,12 +31,6 @@ void AppendText(PosixFileSystem& files, int fd, std::string_view text) {
   std::size_t done = 0;
   EXPECT_EQ(files.Append(fd, Text(text), done), 0);
   EXPECT_EQ(done, text.size());
-}
-
-std::uint32_t ModeOf(const std::string& path) {
-  struct stat st {};
-  ::stat(path.c_str(), &st);
-  return st.st_mode & 07777;
 }
 
 TEST(PosixFileSystem, AppendsGoToTheEndWhoeverWroteLast) {
@@ -53,6 +48,18 @@ TEST(PosixFileSystem, AppendsGoToTheEndWhoeverWroteLast) {
   EXPECT_EQ(files.Close(second), 0);
   EXPECT_EQ(testing::ReadFileBytes("journal"), (Bytes{'a', 'b', '\n', 'c', 'd', '\n', 'e', 'f', '\n'}));
   EXPECT_EQ(ModeOf("journal"), 0640u) << "the mode of the first open, less the umask";
+  // An appending descriptor reads too (the writer looks at the last byte),
+  // and its status tells the permission bits.
+  ASSERT_EQ(files.Open("journal", OpenMode::Append, 0600, first), 0);
+  std::uint8_t last = 0;
+  std::size_t read = 0;
+  EXPECT_EQ(files.ReadAt(first, std::span(&last, 1), 8, read), 0);
+  EXPECT_EQ(read, 1u);
+  EXPECT_EQ(last, '\n');
+  FileStatus status;
+  EXPECT_EQ(files.Status(first, status), 0);
+  EXPECT_EQ(status.permissions, 0640u);
+  EXPECT_EQ(files.Close(first), 0);
   ::umask(mask);
 
   ASSERT_EQ(::symlink("journal", "link"), 0);

@@ -1,5 +1,5 @@
 // Record-file failures in plain words; see failure_text.h.
-#include "report/failure_text.h"
+#include "records/failure_text.h"
 
 #include <cstring>
 #include <string_view>

@@ -2,7 +2,9 @@
 // and the record, what failed, the system's reason where there was one, and
 // the code ("DBList, record 3: cannot write: No space left on device (101)").
 // The script mode says it on stderr, and so does the full-screen run after
-// its fatal report's box went with the alternate screen.
+// its fatal report's box went with the alternate screen; the journal gives
+// it as the reason a removal failed. Beside the failure it describes, so
+// that the list core can give it too.
 #pragma once
 
 #include <string>

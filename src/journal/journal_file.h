@@ -1,0 +1,58 @@
+// The journal on the file seam (pc/file_system.h): a line appended whole and
+// durably, and the journal read in blocks. The lines themselves are
+// journal_event.h's; this module only moves bytes.
+//
+// Appending. The directories on the way that are missing are made, mode
+// 0700, and the file, mode 0600 (less the umask). The journal is opened for
+// appending (never through a symbolic link) and held under its exclusive
+// lock, waiting while another program holds it, so that lines of two
+// programs never interleave. A journal that does not end in a line end (a
+// line cut short by a crash) gets one first; the line follows in one write.
+// The line is then synced, and so is every directory that got a new name:
+// the journal's own when the file was new, and the parent of each directory
+// made. Only then is the line there for certain.
+//
+// A failure is told in plain words, naming the step, the path (in its
+// printable form) and the system's reason: "cannot open the journal
+// /home/u/.local/state/dbdel/journal: Not a directory".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "pc/file_system.h"
+
+namespace dbdel {
+
+// The permission bits of the journal and of the directories made for it.
+inline constexpr std::uint32_t kJournalFileMode = 0600;
+inline constexpr std::uint32_t kJournalDirectoryMode = 0700;
+// The bytes a reading of the journal asks for at a time.
+inline constexpr std::size_t kJournalBlockBytes = std::size_t{64} * 1024;
+
+// How an append ended.
+struct JournalAppend {
+  std::string failure;    // why the line is not there for certain; empty when it is
+  bool appended = false;  // the line was written whole, though perhaps not made durable
+};
+
+// Appends line, one whole line with its line end, to the journal at path
+// (an absolute path) and makes it durable.
+JournalAppend AppendJournalLine(FileSystem& files, const std::string& path, std::string_view line);
+
+// How a reading of the journal ended.
+struct JournalReading {
+  bool missing = false;  // there is no journal: nothing was fed
+  std::string failure;   // why it could not be read to its end; empty when it was
+};
+
+// Hands the journal's bytes to feed in order, in blocks of at most
+// kJournalBlockBytes, each good only during the call. A journal that is not
+// there (ENOENT) is missing; any other failure is told.
+JournalReading ReadJournal(FileSystem& files, const std::string& path,
+                           const std::function<void(std::string_view)>& feed);
+
+}  // namespace dbdel

@@ -1,0 +1,22 @@
+// `dbdel --history [--json] [DIR | --all]`: the journal's removals in DIR
+// (the current directory, which the caller has entered; matched by its real
+// path) or in every directory, newest first, on standard output, as
+// journal/journal_history.h writes them; local times from the system's
+// zone.
+//
+// It reads the journal in blocks through the file seam and writes no file.
+// A journal that is not there is an empty history; a damaged line is
+// skipped with a warning on stderr naming its number. Exit statuses: 0
+// listed; 3 the journal could not be read (or there is no place for it, or
+// DIR's real path cannot be learnt), or standard output failed.
+#pragma once
+
+#include "cli/command_line.h"
+#include "journal/journal_place.h"
+#include "pc/file_system.h"
+
+namespace dbdel {
+
+int RunHistory(const CommandLine& line, bool utf8, FileSystem& files, const JournalPlace& journal);
+
+}  // namespace dbdel

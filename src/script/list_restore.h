@@ -1,0 +1,64 @@
+// DBList's bytes for an undo, on the file seam (pc/file_system.h): what is
+// on disk now (journal/undo_plan.h's ListOnDisk), and the plan's writes,
+// in place or as the file made again. The decision is the plan's; this
+// module only reads and writes, each write made durable before the next.
+//
+// In place: each write at its offset of the open DBList, then synced,
+// before the next one starts, so that a power cut leaves the record as the
+// removal left it, half restored (its status still not 0) or restored.
+//
+// Made again: the list's bytes under a temporary name in the current
+// directory (DBList.undo-PID, or with a counter where that is taken),
+// created with exactly the plan's permission bits and synced; then linked
+// to the list's name, which never replaces a file of that name; then the
+// temporary name deleted and the directory synced. A power cut therefore
+// leaves no DBList or a whole one, never a part, and never one in the
+// place of another; at worst the temporary name stays behind. A temporary
+// name that cannot be deleted is only a second name of the file made: it is
+// told, and the file counts as made.
+//
+// Failures come back in plain words ("cannot write DBList: No space left
+// on device"), for the caller to say after "dbdel: ".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "journal/undo_plan.h"
+#include "pc/file_system.h"
+
+namespace dbdel {
+
+// Reads what the undo decides on from the open list fd: its identity, the
+// header record and record `record` (each only when the file holds all 15
+// of its bytes), and, with whole, all of its bytes where it is no larger
+// than kMaxKeptListBytes. exists is set. Empty, or the failure.
+std::string ReadListOnDisk(FileSystem& files, int fd, std::int32_t record, bool whole, ListOnDisk& disk);
+
+// Makes the writes on the open list fd, in order, each synced before the
+// next; between, where given, is called between two writes once the first
+// is durable. Empty, or the failure; written counts the writes made durable.
+std::string WriteInPlace(FileSystem& files, int fd, const std::vector<ListWrite>& writes, std::size_t& written,
+                         const std::function<void()>& between = {});
+
+enum class MadeAgain {
+  Made,       // the file is back under name, durably
+  NameTaken,  // a file has the name by now: nothing was replaced, the temporary file is gone
+  Failed,     // see the failure; where the link was made the file is there under name
+};
+
+struct MakeAgainResult {
+  MadeAgain outcome = MadeAgain::Failed;
+  // Failed: why. Made: what went wrong that does not undo it (the
+  // temporary name that could not be deleted); empty when nothing did.
+  std::string failure;
+};
+
+// Makes the file `name` in the current directory again from bytes, with
+// exactly the permission bits `mode`.
+MakeAgainResult MakeListAgain(FileSystem& files, std::string_view bytes, std::uint32_t mode, const std::string& name);
+
+}  // namespace dbdel

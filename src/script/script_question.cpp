@@ -1,0 +1,35 @@
+// The script mode's question; see script_question.h.
+#include "script/script_question.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+
+#include "dblist/list_core.h"
+#include "text/printable_text.h"
+
+namespace dbdel {
+
+bool AnsweredYes(const std::string& question) {
+  (void)!::write(STDERR_FILENO, question.data(), question.size());
+  std::string answer;
+  char c = 0;
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || c == '\n') break;
+    answer.push_back(c);
+  }
+  if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+  for (char& ch : answer) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return answer == "y" || answer == "yes";
+}
+
+std::string ListFileText(const std::string& directory) {
+  std::string text = directory.empty() ? std::string(".") : PrintableText(directory);
+  if (text.back() != '/') text.push_back('/');
+  return text.append(kListFileName);
+}
+
+}  // namespace dbdel

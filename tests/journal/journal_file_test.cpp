@@ -1,0 +1,180 @@
+// The journal on the file seam: its directories and file made with their
+// modes, a line end put before a line when the last was cut short, every
+// line whole when two processes append at once, the calls in their order
+// (the line synced, then each new name); and the journal read in blocks, a
+// missing one told apart from one that cannot be read.
+#include "journal/journal_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "hosts/posix_files/posix_file_system.h"
+#include "support/file_double.h"
+#include "support/files.h"
+
+namespace dbdel {
+namespace {
+
+using testing::Bytes;
+using testing::FileOp;
+using testing::ModeOf;
+
+std::string Text(const std::string& path) {
+  const Bytes bytes = testing::ReadFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(AppendJournalLine, MakesWhatIsMissingWithItsModesAndSyncsEachNewName) {
+  testing::TempDir dir;
+  const mode_t mask = ::umask(022);
+  testing::FileDouble files;
+  const JournalAppend first = AppendJournalLine(files, "state/dbdel/journal", "{\"a\": 1}\n");
+  ::umask(mask);
+  EXPECT_EQ(first.failure, "");
+  EXPECT_TRUE(first.appended);
+  EXPECT_EQ(Text("state/dbdel/journal"), "{\"a\": 1}\n");
+  EXPECT_EQ(ModeOf("state"), 0700u);
+  EXPECT_EQ(ModeOf("state/dbdel"), 0700u);
+  EXPECT_EQ(ModeOf("state/dbdel/journal"), 0600u);
+  EXPECT_EQ(files.DescribedLog(), (std::vector<std::string>{
+                                      "open state/dbdel/journal",
+                                      "make-directory state",
+                                      "make-directory state/dbdel",
+                                      "open state/dbdel/journal",
+                                      "lock-waiting state/dbdel/journal",
+                                      "status state/dbdel/journal",
+                                      "append state/dbdel/journal @0+9",
+                                      "sync state/dbdel/journal",
+                                      "sync-directory state/dbdel",
+                                      "sync-directory state",
+                                      "sync-directory .",
+                                      "close state/dbdel/journal",
+                                  }));
+
+  // Once it is there: one open, its last byte looked at, no name to sync.
+  files.ClearLog();
+  EXPECT_EQ(AppendJournalLine(files, "state/dbdel/journal", "{\"b\": 2}\n").failure, "");
+  EXPECT_EQ(Text("state/dbdel/journal"), "{\"a\": 1}\n{\"b\": 2}\n");
+  EXPECT_EQ(files.DescribedLog(), (std::vector<std::string>{
+                                      "open state/dbdel/journal",
+                                      "lock-waiting state/dbdel/journal",
+                                      "status state/dbdel/journal",
+                                      "read state/dbdel/journal @8+1",
+                                      "append state/dbdel/journal @9+9",
+                                      "sync state/dbdel/journal",
+                                      "close state/dbdel/journal",
+                                  }));
+}
+
+TEST(AppendJournalLine, EndsALineCutShortBeforeItsOwn) {
+  testing::TempDir dir;
+  testing::WriteFileBytes("journal", Bytes{'{', '"', 'e'});
+  PosixFileSystem files;
+  EXPECT_EQ(AppendJournalLine(files, "journal", "{}\n").failure, "");
+  EXPECT_EQ(Text("journal"), "{\"e\n{}\n");
+}
+
+TEST(AppendJournalLine, TellsWhyInPlainWords) {
+  testing::TempDir dir;
+  testing::WriteFileBytes("file", Bytes{'x'});
+  ASSERT_EQ(::mkdir("dir", 0700), 0);
+  ASSERT_EQ(::symlink("file", "link"), 0);
+  PosixFileSystem files;
+  // A path through a regular file: what root meets where others meet EACCES.
+  EXPECT_EQ(AppendJournalLine(files, "file/journal", "{}\n").failure,
+            "cannot open the journal file/journal: Not a directory");
+  EXPECT_EQ(AppendJournalLine(files, "dir", "{}\n").failure, "cannot open the journal dir: Is a directory");
+  EXPECT_EQ(AppendJournalLine(files, "link", "{}\n").failure,
+            "cannot open the journal link: Too many levels of symbolic links");
+  EXPECT_EQ(AppendJournalLine(files, "dir/\x1b[2J", "{}\n").failure, "");  // a name of any bytes is kept
+  testing::FileDouble failing;
+  failing.FailEvery(FileOp::Sync, EIO);
+  const JournalAppend unsynced = AppendJournalLine(failing, "dir/journal", "{}\n");
+  EXPECT_EQ(unsynced.failure, "cannot sync the journal dir/journal: Input/output error");
+  EXPECT_TRUE(unsynced.appended) << "written, though not made durable";
+  failing.FailEvery(FileOp::MakeDirectory, EACCES);
+  EXPECT_EQ(AppendJournalLine(failing, "new/journal", "{}\n").failure,
+            "cannot make the directory new: Permission denied");
+  failing.FailEvery(FileOp::LockWaiting, ENOLCK);
+  EXPECT_EQ(AppendJournalLine(failing, "dir/\x1b", "{}\n").failure,
+            "cannot lock the journal dir/?: No locks available");
+  EXPECT_FALSE(AppendJournalLine(failing, "dir/\x1b", "{}\n").appended);
+  EXPECT_EQ(Text("file"), "x");
+}
+
+// Two processes append at once, many times: every line is whole, none lost.
+TEST(AppendJournalLine, LinesOfProcessesAppendingAtOnceNeverInterleave) {
+  testing::TempDir dir;
+  constexpr int kLines = 300;
+  const std::string lines[] = {"{\"w\": \"" + std::string(5000, 'a') + "\"}\n",
+                               "{\"w\": \"" + std::string(7000, 'b') + "\"}\n"};
+  std::vector<pid_t> children;
+  for (const std::string& line : lines) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      PosixFileSystem files;
+      for (int i = 0; i < kLines; ++i) {
+        if (!AppendJournalLine(files, "state/journal", line).failure.empty()) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::string text = Text("state/journal");
+  int counts[2] = {0, 0};
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = text.substr(at, end + 1 - at);
+    ASSERT_TRUE(line == lines[0] || line == lines[1]) << "a line broken at byte " << at;
+    ++counts[line == lines[1]];
+    at = end + 1;
+  }
+  EXPECT_EQ(counts[0], kLines);
+  EXPECT_EQ(counts[1], kLines);
+}
+
+TEST(ReadJournal, HandsOverTheBytesInBlocks) {
+  testing::TempDir dir;
+  std::string text;
+  for (int i = 0; text.size() < 3 * kJournalBlockBytes; ++i) text += "{\"n\": " + std::to_string(i) + "}\n";
+  testing::WriteFileBytes("journal", Bytes(text.begin(), text.end()));
+  testing::FileDouble files;
+  std::string read;
+  std::size_t blocks = 0;
+  const JournalReading reading = ReadJournal(files, "journal", [&](std::string_view block) {
+    EXPECT_LE(block.size(), kJournalBlockBytes);
+    read += block;
+    ++blocks;
+  });
+  EXPECT_FALSE(reading.missing);
+  EXPECT_EQ(reading.failure, "");
+  EXPECT_EQ(read, text);
+  EXPECT_EQ(blocks, 4u);
+  for (const std::string& call : files.DescribedLog()) EXPECT_FALSE(call.starts_with("write")) << call;
+
+  const auto none = [](std::string_view) { FAIL() << "fed"; };
+  EXPECT_TRUE(ReadJournal(files, "none", none).missing);
+  ASSERT_EQ(::mkdir("dir", 0700), 0);
+  EXPECT_EQ(ReadJournal(files, "journal/x", none).failure, "cannot open the journal journal/x: Not a directory");
+  EXPECT_EQ(ReadJournal(files, "dir", none).failure, "cannot read the journal dir: Is a directory");
+  files.FailNth(FileOp::Read, "journal", 1, EIO);
+  read.clear();
+  EXPECT_EQ(ReadJournal(files, "journal", [&](std::string_view block) { read += block; }).failure,
+            "cannot read the journal journal: Input/output error");
+  EXPECT_EQ(read, text.substr(0, kJournalBlockBytes));
+}
+
+}  // namespace
+}  // namespace dbdel

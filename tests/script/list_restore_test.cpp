@@ -1,0 +1,137 @@
+// DBList's bytes for an undo through the file double: what is read, the
+// writes in place each synced before the next, and the file made again
+// under a temporary name, linked without replacing anything.
+#include "script/list_restore.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "support/file_double.h"
+#include "support/files.h"
+
+namespace dbdel {
+namespace {
+
+using testing::Bytes;
+using testing::FileDouble;
+using testing::FileOp;
+
+// The umask set for a test, and put back after it.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : before_(::umask(mask)) {}
+  ~Umask() { ::umask(before_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t before_;
+};
+
+std::string Temporary(int n = 1) {
+  const std::string base = "DBList.undo-" + std::to_string(::getpid());
+  return n == 1 ? base : base + "-" + std::to_string(n);
+}
+
+TEST(ListRestore, ReadsWhatIsOnDisk) {
+  testing::TempDir dir;
+  testing::WriteFileBytes("DBList", testing::DbListOf({"ALPHA", "BRAVO"}));
+  FileDouble files;
+  int fd = -1;
+  ASSERT_EQ(files.Open("DBList", OpenMode::ReadWrite, 0, fd), 0);
+  ListOnDisk disk;
+  EXPECT_EQ(ReadListOnDisk(files, fd, 2, true, disk), "");
+  const Bytes bytes = testing::ReadFileBytes("DBList");
+  EXPECT_TRUE(disk.exists);
+  ASSERT_TRUE(disk.header && disk.record);
+  EXPECT_TRUE(std::equal(disk.header->begin(), disk.header->end(), bytes.begin()));
+  EXPECT_TRUE(std::equal(disk.record->begin(), disk.record->end(), bytes.begin() + 30));
+  EXPECT_EQ(disk.bytes, std::string(bytes.begin(), bytes.end()));
+  // A record past the end, or cut by it, is not there.
+  ListOnDisk past;
+  EXPECT_EQ(ReadListOnDisk(files, fd, 3, false, past), "");
+  EXPECT_FALSE(past.record);
+  EXPECT_FALSE(past.bytes) << "not asked for";
+  files.FailEvery(FileOp::Read, EIO);
+  EXPECT_EQ(ReadListOnDisk(files, fd, 2, false, past), "cannot read DBList: Input/output error");
+  files.Close(fd);
+}
+
+TEST(ListRestore, InPlaceEachWriteSyncedBeforeTheNext) {
+  testing::TempDir dir;
+  testing::WriteFileBytes("DBList", Bytes(60, 0xEE));
+  FileDouble files;
+  int fd = -1;
+  ASSERT_EQ(files.Open("DBList", OpenMode::ReadWrite, 0, fd), 0);
+  files.ClearLog();
+  std::vector<std::vector<std::string>> seen;  // the log at each call between writes
+  std::size_t written = 0;
+  const std::vector<ListWrite> writes = {{34, "bcdefghijkl"}, {30, "aaaa"}, {0, std::string(15, 'h')}};
+  EXPECT_EQ(WriteInPlace(files, fd, writes, written, [&] { seen.push_back(files.DescribedLog()); }), "");
+  EXPECT_EQ(written, 3u);
+  EXPECT_EQ(files.DescribedLog(), (std::vector<std::string>{"write DBList @34+11", "sync DBList", "write DBList @30+4",
+                                                            "sync DBList", "write DBList @0+15", "sync DBList"}));
+  // Called after each durable write but the last.
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].size(), 2u);
+  EXPECT_EQ(seen[1].size(), 4u);
+  const Bytes bytes = testing::ReadFileBytes("DBList");
+  EXPECT_EQ(std::string(bytes.begin() + 30, bytes.begin() + 45), "aaaabcdefghijkl");
+
+  files.FailNth(FileOp::Sync, "DBList", 0, EIO);
+  EXPECT_EQ(WriteInPlace(files, fd, writes, written), "cannot sync DBList: Input/output error");
+  EXPECT_EQ(written, 0u);
+  files.Close(fd);
+}
+
+TEST(ListRestore, MadeAgainWithItsModeWhateverTheUmask) {
+  testing::TempDir dir;
+  const Umask umask(077);
+  FileDouble files;
+  const std::string list = "the whole list's bytes";
+  const MakeAgainResult made = MakeListAgain(files, list, 0664, "DBList");
+  EXPECT_EQ(made.outcome, MadeAgain::Made) << made.failure;
+  const Bytes bytes = testing::ReadFileBytes("DBList");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), list);
+  EXPECT_EQ(testing::ModeOf("DBList"), 0664u);
+  EXPECT_FALSE(testing::FileThere(Temporary()));
+  const std::string t = Temporary();
+  EXPECT_EQ(files.DescribedLog(),
+            (std::vector<std::string>{"lstat " + t, "open " + t, "write " + t + " @0+22", "sync " + t, "close " + t,
+                                      "link DBList", "delete " + t, "sync-directory ."}));
+}
+
+TEST(ListRestore, MadeAgainNeverReplacesAFile) {
+  testing::TempDir dir;
+  testing::WriteFileBytes("DBList", Bytes{1, 2, 3});
+  // A temporary name that is taken is left alone: the next is used.
+  testing::WriteFileBytes(Temporary(), Bytes{7});
+  FileDouble files;
+  const MakeAgainResult made = MakeListAgain(files, "new bytes", 0644, "DBList");
+  EXPECT_EQ(made.outcome, MadeAgain::NameTaken);
+  EXPECT_EQ(testing::ReadFileBytes("DBList"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(testing::ReadFileBytes(Temporary()), Bytes{7});
+  EXPECT_FALSE(testing::FileThere(Temporary(2)));
+}
+
+TEST(ListRestore, AFailureLeavesNoFileAndNoTemporaryName) {
+  for (const FileOp op : {FileOp::Open, FileOp::Write, FileOp::Sync, FileOp::Close, FileOp::Link}) {
+    SCOPED_TRACE(testing::OpName(op));
+    testing::TempDir dir;
+    FileDouble files;
+    files.FailEvery(op, op == FileOp::Write ? ENOSPC : EIO);
+    const MakeAgainResult made = MakeListAgain(files, "bytes", 0644, "DBList");
+    EXPECT_EQ(made.outcome, MadeAgain::Failed);
+    EXPECT_FALSE(made.failure.empty());
+    EXPECT_FALSE(testing::FileThere("DBList"));
+    EXPECT_FALSE(testing::FileThere(Temporary()));
+  }
+}
+
+}  // namespace
+}  // namespace dbdel
