@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "text/cp437_glyphs.h"
 
@@ -28,16 +30,73 @@ bool SameLook(const TerminalCaps& caps, std::uint8_t ch1, std::uint8_t attr1, st
   return IsBlank(ch1) && IsBlank(ch2) && SameBackground(PenFor(caps, attr1), PenFor(caps, attr2));
 }
 
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
-  if (s.empty()) return out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
+// One part of a cursor move, known by its length before its bytes are made:
+// a ready string repeated, a parameterised string with its numbers, or bytes
+// already made. Only the chosen move's parts are expanded.
+struct MovePart {
+  enum class Kind { kRepeat, kParam, kBytes };
+  Kind kind = Kind::kBytes;
+  const std::string* cap = nullptr;
+  int a = 0;  // the repeat count, or the parameters
+  int b = 0;
+  std::string bytes;
+  std::size_t size = 0;  // 0: the part is not available (or moves nowhere)
+
+  void AppendTo(std::string& out) const {
+    switch (kind) {
+      case Kind::kRepeat:
+        for (int i = 0; i < a; ++i) out += *cap;
+        break;
+      case Kind::kParam: out += Param(*cap, a, b); break;
+      case Kind::kBytes: out += bytes; break;
+    }
+  }
+};
+
+MovePart Repeated(const std::string& s, int n) {
+  return {MovePart::Kind::kRepeat, &s, n, 0, {}, s.size() * static_cast<std::size_t>(n)};
 }
 
-void KeepShorter(std::optional<std::string>& best, std::string candidate) {
-  if (candidate.empty()) return;
-  if (!best || candidate.size() < best->size()) best = std::move(candidate);
+MovePart Expanded(std::string bytes) {
+  MovePart part;
+  part.size = bytes.size();
+  part.bytes = std::move(bytes);
+  return part;
+}
+
+// Expanded only when its length cannot be told from the string alone.
+MovePart Parameterised(const std::string& cap, int a, int b = 0) {
+  if (const std::optional<std::size_t> size = ParamLength(cap, a, b)) {
+    return {MovePart::Kind::kParam, &cap, a, b, {}, *size};
+  }
+  return Expanded(Param(cap, a, b));
+}
+
+void KeepShorter(std::optional<MovePart>& best, MovePart candidate) {
+  if (candidate.size == 0) return;
+  if (!best || candidate.size < best->size) best = std::move(candidate);
+}
+
+// A whole cursor move: up to three parts in order.
+struct Move {
+  std::array<MovePart, 3> parts;
+  int count = 0;
+  std::size_t size = 0;
+
+  Move(std::initializer_list<MovePart> list) {
+    for (const MovePart& part : list) {
+      parts[static_cast<std::size_t>(count++)] = part;
+      size += part.size;
+    }
+  }
+  void AppendTo(std::string& out) const {
+    for (int i = 0; i < count; ++i) parts[static_cast<std::size_t>(i)].AppendTo(out);
+  }
+};
+
+void KeepShorter(std::optional<Move>& best, Move candidate) {
+  if (candidate.size == 0) return;
+  if (!best || candidate.size < best->size) best = std::move(candidate);
 }
 
 class Painter {
@@ -77,17 +136,17 @@ class Painter {
     s_.line_drawing = on ? 1 : 0;
   }
 
-  std::optional<std::string> Vertical(int from, int to) const {
-    if (from == to) return std::string{};
-    std::optional<std::string> best;
+  std::optional<MovePart> Vertical(int from, int to) const {
+    if (from == to) return MovePart{};
+    std::optional<MovePart> best;
     if (to > from) {
-      KeepShorter(best, Repeat(caps_.cud1, to - from));
-      KeepShorter(best, Param(caps_.cud, to - from));
+      KeepShorter(best, Repeated(caps_.cud1, to - from));
+      KeepShorter(best, Parameterised(caps_.cud, to - from));
     } else {
-      KeepShorter(best, Repeat(caps_.cuu1, from - to));
-      KeepShorter(best, Param(caps_.cuu, from - to));
+      KeepShorter(best, Repeated(caps_.cuu1, from - to));
+      KeepShorter(best, Parameterised(caps_.cuu, from - to));
     }
-    KeepShorter(best, Param(caps_.vpa, to));
+    KeepShorter(best, Parameterised(caps_.vpa, to));
     return best;
   }
 
@@ -110,39 +169,44 @@ class Painter {
     return bytes;
   }
 
-  std::optional<std::string> Horizontal(int row, int from, int to) const {
-    if (from == to) return std::string{};
-    std::optional<std::string> best;
+  std::optional<MovePart> Horizontal(int row, int from, int to) const {
+    if (from == to) return MovePart{};
+    std::optional<MovePart> best;
     if (to > from) {
-      KeepShorter(best, Repeat(caps_.cuf1, to - from));
-      KeepShorter(best, Param(caps_.cuf, to - from));
-      KeepShorter(best, Rewrite(row, from, to));
+      KeepShorter(best, Repeated(caps_.cuf1, to - from));
+      KeepShorter(best, Parameterised(caps_.cuf, to - from));
+      // Each rewritten cell takes a byte at least.
+      if (!best || static_cast<std::size_t>(to - from) < best->size)
+        KeepShorter(best, Expanded(Rewrite(row, from, to)));
     } else {
-      KeepShorter(best, Repeat(caps_.cub1, from - to));
-      KeepShorter(best, Param(caps_.cub, from - to));
+      KeepShorter(best, Repeated(caps_.cub1, from - to));
+      KeepShorter(best, Parameterised(caps_.cub, from - to));
     }
-    KeepShorter(best, Param(caps_.hpa, to));
+    KeepShorter(best, Parameterised(caps_.hpa, to));
     return best;
   }
 
+  // Sends the shortest move; of equal ones, the first tried.
   void MoveTo(int row, int col) {
     if (s_.cursor_row == row && s_.cursor_col == col) return;
-    std::optional<std::string> best;
-    KeepShorter(best, Param(caps_.cup, row, col));
-    if (row == 0 && col == 0) KeepShorter(best, caps_.home);
+    std::optional<Move> best;
+    KeepShorter(best, Move{Parameterised(caps_.cup, row, col)});
+    if (row == 0 && col == 0) KeepShorter(best, Move{Repeated(caps_.home, 1)});
     if (s_.cursor_row >= 0) {
-      const std::optional<std::string> v = Vertical(s_.cursor_row, row);
+      const std::optional<MovePart> v = Vertical(s_.cursor_row, row);
       if (v) {
         if (s_.cursor_col >= 0) {
-          if (const std::optional<std::string> h = Horizontal(row, s_.cursor_col, col)) KeepShorter(best, *v + *h);
+          if (const std::optional<MovePart> h = Horizontal(row, s_.cursor_col, col)) KeepShorter(best, Move{*v, *h});
         }
         // A carriage return also ends a pending wrap at the right margin.
         if (!caps_.cr.empty()) {
-          if (const std::optional<std::string> h = Horizontal(row, 0, col)) KeepShorter(best, caps_.cr + *v + *h);
+          if (const std::optional<MovePart> h = Horizontal(row, 0, col)) {
+            KeepShorter(best, Move{Repeated(caps_.cr, 1), *v, *h});
+          }
         }
       }
     }
-    out_ += *best;
+    if (best) best->AppendTo(out_);
     s_.cursor_row = row;
     s_.cursor_col = col;
   }

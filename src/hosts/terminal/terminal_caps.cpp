@@ -75,6 +75,52 @@ std::string Param(const std::string& cap, int a, int b) {
 
 namespace {
 
+std::size_t DecimalLength(int n) {
+  std::size_t length = n < 0 ? 2 : 1;
+  for (long long rest = n < 0 ? -static_cast<long long>(n) : n; rest >= 10; rest /= 10) ++length;
+  return length;
+}
+
+}  // namespace
+
+std::optional<std::size_t> ParamLength(const std::string& cap, int a, int b) {
+  if (cap.empty()) return 0;
+  std::size_t length = 0;
+  bool printed = false;  // a number printed: a later %i is not told
+  bool incremented = false;
+  for (std::size_t i = 0; i < cap.size(); ++i) {
+    if (cap[i] == '$' && i + 1 < cap.size() && cap[i + 1] == '<') return std::nullopt;  // padding
+    if (cap[i] != '%') {
+      ++length;
+      continue;
+    }
+    const std::string_view rest = std::string_view(cap).substr(i + 1);
+    if (rest.starts_with('%')) {
+      ++length;
+      i += 1;
+    } else if (rest.starts_with('i')) {
+      if (printed || incremented) return std::nullopt;
+      incremented = true;
+      ++a;
+      ++b;
+      i += 1;
+    } else if (rest.starts_with("p1%d")) {
+      length += DecimalLength(a);
+      printed = true;
+      i += 4;
+    } else if (rest.starts_with("p2%d")) {
+      length += DecimalLength(b);
+      printed = true;
+      i += 4;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return length;
+}
+
+namespace {
+
 // The description, read into caps; false when it cannot address the cursor.
 bool ReadDescription(TerminalCaps& caps);
 

@@ -41,6 +41,11 @@ struct TerminalCaps {
 // Expands a parameterised string; empty when the string is.
 std::string Param(const std::string& cap, int a, int b = 0);
 
+// The length of Param(cap, a, b) without expanding it, where cap holds only
+// plain characters, %%, %i and %p1 or %p2 each printed at once by %d (the
+// cursor movements of common terminals); nullopt for any other string.
+std::optional<std::size_t> ParamLength(const std::string& cap, int a, int b = 0);
+
 // Reads the description of terminal type term for the terminal on fd. On
 // failure, error says why (unknown type, no usable cursor addressing).
 std::optional<TerminalCaps> LoadTerminalCaps(const char* term, int fd, bool utf8, std::string& error);
