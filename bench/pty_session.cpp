@@ -54,16 +54,20 @@ double NowMs() {
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+std::vector<char*> ExecArray(const std::vector<std::string>& words) {
+  std::vector<char*> array;
+  array.reserve(words.size() + 1);
+  for (const std::string& w : words) array.push_back(const_cast<char*>(w.c_str()));
+  array.push_back(nullptr);
+  return array;
+}
+
 PtyProgram StartOnPty(const std::vector<std::string>& argv, int rows, int cols, const std::string& dir,
                       const std::vector<std::string>& env) {
   if (argv.empty()) throw std::invalid_argument("no program to run");
   // Everything the child needs is made before the fork.
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
+  std::vector<char*> args = ExecArray(argv);
+  std::vector<char*> envp = ExecArray(env);
 
   struct winsize size {};
   size.ws_row = static_cast<unsigned short>(rows);

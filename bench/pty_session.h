@@ -55,4 +55,8 @@ double UsageCpuMs(const struct rusage& usage);
 // The monotonic clock, in milliseconds.
 double NowMs();
 
+// The words as the null-ended array of C strings that exec takes; the
+// pointers are into the words, which must outlive it.
+std::vector<char*> ExecArray(const std::vector<std::string>& words);
+
 }  // namespace dbdel::bench

@@ -141,12 +141,8 @@ struct Measured {
 pid_t Start(const Terminal& t, const std::vector<std::string>& argv, const std::vector<std::string>& env,
             const std::string& dir) {
   // Everything the child needs is made before the fork.
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
+  std::vector<char*> args = ExecArray(argv);
+  std::vector<char*> envp = ExecArray(env);
   ::tcsetattr(t.slave, TCSANOW, &t.modes);
   Drain(t);
   const pid_t pid = ::fork();
