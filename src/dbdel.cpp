@@ -165,6 +165,12 @@ int WriteOut(const std::string& text) {
 // status. Without a usable terminal nothing is touched: one line on stderr, 1.
 // A removal is recorded in the journal (unless --no-journal); one that could
 // not be is told once the terminal is given back, the status unchanged.
+// Loads the locale's character type and tells whether it is UTF-8.
+bool LocaleIsUtf8() {
+  std::setlocale(LC_CTYPE, "");
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
 int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, dbdel::FileSystem& files,
                   const dbdel::JournalPlace& journal) {
   int status = 0;
@@ -246,17 +252,17 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::setlocale(LC_CTYPE, "");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   if (line.action != dbdel::CommandLine::Action::Run) {
-    // The script mode never touches the terminal.
+    // The script mode never touches the terminal, and loads the locale only
+    // for a name that is not plain ASCII.
+    const dbdel::NameCharset charset(&LocaleIsUtf8);
     try {
-      return dbdel::RunScriptMode(line, utf8, files, journal);
+      return dbdel::RunScriptMode(line, charset, files, journal);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "dbdel: %s\n", e.what());
       return 70;
     }
   }
 
-  return RunOnTerminal(line, utf8, files, journal);
+  return RunOnTerminal(line, LocaleIsUtf8(), files, journal);
 }

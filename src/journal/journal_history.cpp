@@ -96,7 +96,7 @@ void AppendHistoryLine(std::string& out, const HistoryEntry& entry, const Histor
   out.push_back('\t');
   AppendNumber(out, entry.record);
   out.push_back('\t');
-  AppendNameText(out, entry.name, format.utf8);
+  AppendNameText(out, entry.name, format.charset);
   out.push_back('\t');
   out += OutcomeText(entry.outcome);
   out.push_back('\n');

@@ -29,6 +29,7 @@
 #include "journal/id_index.h"
 #include "journal/journal_event.h"
 #include "journal/journal_lines.h"
+#include "text/name_text.h"
 
 namespace dbdel {
 
@@ -83,7 +84,7 @@ using LocalTimeFunction = std::function<CivilTime(std::int64_t unix_seconds)>;
 struct HistoryFormat {
   bool json = false;
   bool all = false;              // each line starts with the directory
-  bool utf8 = true;              // names as --list writes them in a UTF-8 locale
+  NameCharset charset = true;    // names as --list writes them in a UTF-8 locale
   LocalTimeFunction local_time;  // UTC where none is given
 };
 

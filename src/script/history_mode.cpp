@@ -26,7 +26,7 @@ CivilTime LocalCivilTime(std::int64_t unix_seconds) {
 
 }  // namespace
 
-int RunHistory(const CommandLine& line, bool utf8, FileSystem& files, const JournalPlace& journal) {
+int RunHistory(const CommandLine& line, const NameCharset& charset, FileSystem& files, const JournalPlace& journal) {
   if (journal.path.empty()) {
     ScriptMessage("cannot read the journal: " + journal.reason);
     return kScriptFileFailure;
@@ -49,7 +49,7 @@ int RunHistory(const CommandLine& line, bool utf8, FileSystem& files, const Jour
   const History history = reader.Finish();
   for (const std::int64_t damaged : history.damaged_lines) ScriptMessage(DamagedLineWarning(damaged));
   ScriptOutput out(STDOUT_FILENO);
-  out.Append(HistoryOutput(history, {line.json, line.all, utf8, LocalCivilTime}));
+  out.Append(HistoryOutput(history, {line.json, line.all, charset, LocalCivilTime}));
   return out.Flush() ? kScriptDone : OutputFailed(out);
 }
 

@@ -14,9 +14,10 @@
 #include "cli/command_line.h"
 #include "journal/journal_place.h"
 #include "pc/file_system.h"
+#include "text/name_text.h"
 
 namespace dbdel {
 
-int RunHistory(const CommandLine& line, bool utf8, FileSystem& files, const JournalPlace& journal);
+int RunHistory(const CommandLine& line, const NameCharset& charset, FileSystem& files, const JournalPlace& journal);
 
 }  // namespace dbdel

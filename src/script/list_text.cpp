@@ -68,7 +68,8 @@ void AppendFromField(std::string& out, std::size_t room, std::string_view name_b
 
 }  // namespace
 
-char* WriteListLine(char* at, std::int32_t record, NameField field, std::size_t length, bool utf8, bool records) {
+char* WriteListLine(char* at, std::int32_t record, NameField field, std::size_t length, const NameCharset& charset,
+                    bool records) {
   if (records) {
     at = WriteDecimal(at, record);
     *at++ = '\t';
@@ -77,15 +78,16 @@ char* WriteListLine(char* at, std::int32_t record, NameField field, std::size_t 
     std::memcpy(at, field.data(), field.size());
     at += length;
   } else {
-    at = WriteNameText(at, std::string_view(reinterpret_cast<const char*>(field.data()), length), utf8);
+    at = WriteNameText(at, std::string_view(reinterpret_cast<const char*>(field.data()), length), charset);
   }
   *at++ = '\n';
   return at;
 }
 
-void AppendListLine(std::string& out, std::int32_t record, std::string_view name_bytes, bool utf8, bool records) {
+void AppendListLine(std::string& out, std::int32_t record, std::string_view name_bytes, const NameCharset& charset,
+                    bool records) {
   AppendFromField(out, kListLineRoom, name_bytes, [&](char* at, NameField field, std::size_t length) {
-    return WriteListLine(at, record, field, length, utf8, records);
+    return WriteListLine(at, record, field, length, charset, records);
   });
 }
 

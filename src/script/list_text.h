@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "dblist/database_entry.h"
+#include "text/name_text.h"
 
 namespace dbdel {
 
@@ -19,9 +20,11 @@ using NameField = std::span<const std::uint8_t, kNameCapacity>;
 // Room that WriteListLine needs.
 inline constexpr std::size_t kListLineRoom = 12 + kNameCapacity * 3 + 2;
 // Writes one line of --list at `at` and returns where it ends.
-char* WriteListLine(char* at, std::int32_t record, NameField field, std::size_t length, bool utf8, bool records);
+char* WriteListLine(char* at, std::int32_t record, NameField field, std::size_t length, const NameCharset& charset,
+                    bool records);
 // One line of --list: the name, or the record number, a tab and the name.
-void AppendListLine(std::string& out, std::int32_t record, std::string_view name_bytes, bool utf8, bool records);
+void AppendListLine(std::string& out, std::int32_t record, std::string_view name_bytes, const NameCharset& charset,
+                    bool records);
 // Room that WriteJsonEntry needs.
 inline constexpr std::size_t kJsonEntryRoom = 160;
 // Writes one object of --json's array at `at` and returns where it ends.

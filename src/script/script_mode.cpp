@@ -90,7 +90,7 @@ int CannotOpen(int error) {
 // --list: every entry in use as it comes, in large writes. Every step only
 // reads: DBList is opened for reading, and nothing is written but standard
 // output and error.
-int List(const CommandLine& line, bool utf8) {
+int List(const CommandLine& line, const NameCharset& charset) {
   ScriptOutput out(STDOUT_FILENO);
   auto finish = [&]() { return out.Flush() ? kScriptDone : OutputFailed(out); };
 
@@ -109,7 +109,7 @@ int List(const CommandLine& line, bool utf8) {
   if (result.outcome == ListOutcome::Failed) return ReportFailure(result.failure, RunWrites::No);
 
   const ListFormat format = line.json ? ListFormat::Json : line.records ? ListFormat::Records : ListFormat::Names;
-  result = WriteListing(list, format, utf8, out);
+  result = WriteListing(list, format, charset, out);
   if (result.outcome == ListOutcome::Stopped) return SignalExitStatus(result.signal);
   if (result.outcome == ListOutcome::Failed) {
     out.Flush();
@@ -190,12 +190,13 @@ std::optional<int> OpenForRemoval(const CommandLine& line, RunWrites writes, Scr
 // Match: the entry the command line names, by record, by name, or both;
 // exactly one must match. Only the first few matches are kept, so memory
 // stays flat whatever the file holds.
-std::optional<int> FindEntry(const CommandLine& line, bool utf8, RunWrites writes, DbList& list, EntryInUse& chosen) {
+std::optional<int> FindEntry(const CommandLine& line, const NameCharset& charset, RunWrites writes, DbList& list,
+                             EntryInUse& chosen) {
   const std::string wanted = line.remove_name ? *line.remove_name : std::string();
   Matches matches;
   const ListResult result = ReadEntriesInUse(list, [&](const EntryInUse& in_use) {
     if (line.remove_record ? in_use.record == *line.remove_record
-                           : NameText(in_use.entry.DatabaseName(), utf8) == wanted) {
+                           : NameText(in_use.entry.DatabaseName(), charset) == wanted) {
       if (matches.first.size() < kMostRecordsNamed) matches.first.push_back(in_use);
       ++matches.count;
     }
@@ -212,7 +213,7 @@ std::optional<int> FindEntry(const CommandLine& line, bool utf8, RunWrites write
     return kScriptNothingRemoved;
   }
   chosen = matches.first.front();
-  const std::string name = NameText(chosen.entry.DatabaseName(), utf8);
+  const std::string name = NameText(chosen.entry.DatabaseName(), charset);
   if (line.remove_record && line.remove_name && name != wanted) {
     ScriptMessage("record " + std::to_string(chosen.record) + " is named " + name + ", not " + PrintableText(wanted));
     return kScriptNothingRemoved;
@@ -226,21 +227,22 @@ std::optional<int> FindEntry(const CommandLine& line, bool utf8, RunWrites write
 }
 
 // "ALPHA (record 2)".
-std::string Named(const EntryInUse& chosen, bool utf8) {
-  return NameText(chosen.entry.DatabaseName(), utf8) + " (record " + std::to_string(chosen.record) + ")";
+std::string Named(const EntryInUse& chosen, const NameCharset& charset) {
+  return NameText(chosen.entry.DatabaseName(), charset) + " (record " + std::to_string(chosen.record) + ")";
 }
 
 // Confirm: --dry-run says what would be done and ends the run; without
 // --yes the user is asked.
-std::optional<int> Confirm(const CommandLine& line, bool utf8, const DbList& list, const EntryInUse& chosen) {
+std::optional<int> Confirm(const CommandLine& line, const NameCharset& charset, const DbList& list,
+                           const EntryInUse& chosen) {
   if (line.dry_run) {
     // Nothing is written: the list is left for the end of the run to close.
-    std::string said = "would remove " + Named(chosen, utf8) + "\n";
+    std::string said = "would remove " + Named(chosen, charset) + "\n";
     if (list.EntriesInUse == 1) said += "would erase DBList\n";
     return WriteOut(said);
   }
   const bool asks = !line.yes;
-  if (asks && !Confirmed(NameText(chosen.entry.DatabaseName(), utf8), chosen.record, line.directory)) {
+  if (asks && !Confirmed(NameText(chosen.entry.DatabaseName(), charset), chosen.record, line.directory)) {
     return kScriptNothingRemoved;
   }
   return std::nullopt;
@@ -249,7 +251,7 @@ std::optional<int> Confirm(const CommandLine& line, bool utf8, const DbList& lis
 // Write: the journal's line, the removal and the close, each made durable
 // before the next step and before the run says it is done. Without the
 // journal's line nothing is removed (unless --no-journal asks for none).
-int WriteRemoval(const CommandLine& line, bool utf8, const JournalPlace& journal, DbList& list,
+int WriteRemoval(const CommandLine& line, const NameCharset& charset, const JournalPlace& journal, DbList& list,
                  const EntryInUse& chosen) {
   RemovalJournal recorder(CurrentFileSystem(), journal, JournalNeed::Required);
   RemovalRecorder* const record = line.no_journal ? nullptr : &recorder;
@@ -278,15 +280,16 @@ int WriteRemoval(const CommandLine& line, bool utf8, const JournalPlace& journal
   }
   if (result.outcome == ListOutcome::Failed) return ReportFailure(result.failure, RunWrites::Yes);
   if (line.verbose) {
-    std::string said = "removed " + Named(chosen, utf8) + "\n";
+    std::string said = "removed " + Named(chosen, charset) + "\n";
     if (list.Erased) said += "erased DBList\n";
-    return WriteDone(said, "removed " + Named(chosen, utf8));
+    return WriteDone(said, "removed " + Named(chosen, charset));
   }
   return kScriptDone;
 }
 
 // --remove and --remove-record, --dry-run among them.
-int Remove(const CommandLine& line, bool utf8, RunWrites writes, const JournalPlace& journal, ScriptHost& host) {
+int Remove(const CommandLine& line, const NameCharset& charset, RunWrites writes, const JournalPlace& journal,
+           ScriptHost& host) {
   if (!line.yes && !line.dry_run && !::isatty(STDIN_FILENO)) {
     ScriptMessage("not removing without --yes when standard input is not a terminal");
     return kScriptUsage;
@@ -294,9 +297,9 @@ int Remove(const CommandLine& line, bool utf8, RunWrites writes, const JournalPl
   DbList list;
   if (const std::optional<int> status = OpenForRemoval(line, writes, host, list)) return *status;
   EntryInUse chosen;
-  if (const std::optional<int> status = FindEntry(line, utf8, writes, list, chosen)) return *status;
-  if (const std::optional<int> status = Confirm(line, utf8, list, chosen)) return *status;
-  return WriteRemoval(line, utf8, journal, list, chosen);
+  if (const std::optional<int> status = FindEntry(line, charset, writes, list, chosen)) return *status;
+  if (const std::optional<int> status = Confirm(line, charset, list, chosen)) return *status;
+  return WriteRemoval(line, charset, journal, list, chosen);
 }
 
 }  // namespace
@@ -322,7 +325,7 @@ int WriteDone(std::string_view text, const std::string& done) {
   return kScriptFileFailure;
 }
 
-ListResult WriteListing(DbList& list, ListFormat format, bool utf8, ScriptOutput& out) {
+ListResult WriteListing(DbList& list, ListFormat format, const NameCharset& charset, ScriptOutput& out) {
   bool first = true;
   ListResult result = ReadEntriesInUse(list, [&](const EntryInUse& in_use) {
     const DatabaseEntry& entry = in_use.entry;
@@ -332,8 +335,8 @@ ListResult WriteListing(DbList& list, ListFormat format, bool utf8, ScriptOutput
       out.Advance(WriteJsonEntry(at, in_use.record, entry.NameField(), entry.NameLength()));
     } else {
       char* at = out.Room(kListLineRoom);
-      out.Advance(
-          WriteListLine(at, in_use.record, entry.NameField(), entry.NameLength(), utf8, format == ListFormat::Records));
+      out.Advance(WriteListLine(at, in_use.record, entry.NameField(), entry.NameLength(), charset,
+                                format == ListFormat::Records));
     }
     first = false;
   });
@@ -341,17 +344,17 @@ ListResult WriteListing(DbList& list, ListFormat format, bool utf8, ScriptOutput
   return result;
 }
 
-int RunScriptMode(const CommandLine& line, bool utf8, FileSystem& files, const JournalPlace& journal) {
+int RunScriptMode(const CommandLine& line, const NameCharset& charset, FileSystem& files, const JournalPlace& journal) {
   // A listing piped into a program that stops reading ends quietly.
   std::signal(SIGPIPE, SIG_DFL);
   // The history reads only the journal: no PC, no DBList.
-  if (line.action == CommandLine::Action::History) return RunHistory(line, utf8, files, journal);
+  if (line.action == CommandLine::Action::History) return RunHistory(line, charset, files, journal);
   ScriptHost host;
   MachineSession pc(host, files);
-  if (line.action == CommandLine::Action::Undo) return RunUndo(line, utf8, host, journal);
+  if (line.action == CommandLine::Action::Undo) return RunUndo(line, charset, host, journal);
   const RunWrites writes = line.action == CommandLine::Action::List || line.dry_run ? RunWrites::No : RunWrites::Yes;
   if (const RecordFileResult failure = InitRecordFiles()) return ReportFailure(*failure, writes);
-  return line.action == CommandLine::Action::List ? List(line, utf8) : Remove(line, utf8, writes, journal, host);
+  return line.action == CommandLine::Action::List ? List(line, charset) : Remove(line, charset, writes, journal, host);
 }
 
 }  // namespace dbdel

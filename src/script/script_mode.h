@@ -34,6 +34,7 @@
 #include "journal/journal_place.h"
 #include "pc/file_system.h"
 #include "script/script_output.h"
+#include "text/name_text.h"
 
 namespace dbdel {
 
@@ -65,11 +66,11 @@ int WriteDone(std::string_view text, const std::string& done);
 
 // Writes every entry in use of the open list to out, in record order, as it
 // is read; the JSON array is closed only when the whole list was read.
-ListResult WriteListing(DbList& list, ListFormat format, bool utf8, ScriptOutput& out);
+ListResult WriteListing(DbList& list, ListFormat format, const NameCharset& charset, ScriptOutput& out);
 
 // Runs --list, --remove or --history as the command line asks, in the current
 // directory (the caller has entered DIR), on the given file system, with
-// the journal of removals at journal. utf8: names as UTF-8 glyphs.
-int RunScriptMode(const CommandLine& line, bool utf8, FileSystem& files, const JournalPlace& journal);
+// the journal of removals at journal. charset: whether names are UTF-8 glyphs.
+int RunScriptMode(const CommandLine& line, const NameCharset& charset, FileSystem& files, const JournalPlace& journal);
 
 }  // namespace dbdel

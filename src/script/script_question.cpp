@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 
 #include "dblist/list_core.h"
@@ -22,7 +21,8 @@ bool AnsweredYes(const std::string& question) {
     answer.push_back(c);
   }
   if (!answer.empty() && answer.back() == '\r') answer.pop_back();
-  for (char& ch : answer) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  // ASCII case only: the answer reads the same in every locale.
+  for (char& ch : answer) ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
   return answer == "y" || answer == "yes";
 }
 

@@ -166,7 +166,7 @@ std::optional<int> Restore(FileSystem& files, const FoundList& list, const UndoP
 
 }  // namespace
 
-int RunUndo(const CommandLine& line, bool utf8, ScriptHost& host, const JournalPlace& journal) {
+int RunUndo(const CommandLine& line, const NameCharset& charset, ScriptHost& host, const JournalPlace& journal) {
   if (!line.yes && !line.dry_run && !::isatty(STDIN_FILENO)) {
     return Say("not undoing without --yes when standard input is not a terminal", kScriptUsage);
   }
@@ -178,7 +178,7 @@ int RunUndo(const CommandLine& line, bool utf8, ScriptHost& host, const JournalP
   UndoPlan plan;
   if (const std::optional<int> status = Plan(files, list, choice, plan)) return *status;
 
-  const std::string named = NameText(plan.name, utf8) + " (record " + std::to_string(plan.record) + ")";
+  const std::string named = NameText(plan.name, charset) + " (record " + std::to_string(plan.record) + ")";
   if (line.dry_run) {
     return WriteOut("would restore " + named + "\n" + (plan.make_again ? "would create DBList\n" : ""));
   }

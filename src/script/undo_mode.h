@@ -34,11 +34,12 @@
 #include "cli/command_line.h"
 #include "hosts/screenless/script_host.h"
 #include "journal/journal_place.h"
+#include "text/name_text.h"
 
 namespace dbdel {
 
 // Runs the undo the command line asks for, on the machine session's file
-// system, with the journal at journal. utf8: names as UTF-8 glyphs.
-int RunUndo(const CommandLine& line, bool utf8, ScriptHost& host, const JournalPlace& journal);
+// system, with the journal at journal. charset: whether names are UTF-8 glyphs.
+int RunUndo(const CommandLine& line, const NameCharset& charset, ScriptHost& host, const JournalPlace& journal);
 
 }  // namespace dbdel

@@ -34,7 +34,7 @@ const std::array<GlyphText, 256>& Utf8Glyphs() {
 
 }  // namespace
 
-char* WriteNameText(char* at, std::string_view name_bytes, bool utf8) {
+char* WriteNameText(char* at, std::string_view name_bytes, const NameCharset& charset) {
   // Most names are printable ASCII, which every form writes as it is.
   unsigned outside = 0;
   for (const char c : name_bytes) outside |= static_cast<std::uint8_t>(c - 0x20) > 0x5E;
@@ -42,7 +42,7 @@ char* WriteNameText(char* at, std::string_view name_bytes, bool utf8) {
     std::memcpy(at, name_bytes.data(), name_bytes.size());
     return at + name_bytes.size();
   }
-  if (!utf8) {
+  if (!charset.Utf8()) {
     for (const char c : name_bytes) *at++ = static_cast<std::uint8_t>(c - 0x20) <= 0x5E ? c : '?';
     return at;
   }
@@ -56,16 +56,16 @@ char* WriteNameText(char* at, std::string_view name_bytes, bool utf8) {
   return at;
 }
 
-void AppendNameText(std::string& out, std::string_view name_bytes, bool utf8) {
+void AppendNameText(std::string& out, std::string_view name_bytes, const NameCharset& charset) {
   const std::size_t start = out.size();
   out.resize(start + name_bytes.size() * 3 + 1);
-  char* end = WriteNameText(out.data() + start, name_bytes, utf8);
+  char* end = WriteNameText(out.data() + start, name_bytes, charset);
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-std::string NameText(std::string_view name_bytes, bool utf8) {
+std::string NameText(std::string_view name_bytes, const NameCharset& charset) {
   std::string out;
-  AppendNameText(out, name_bytes, utf8);
+  AppendNameText(out, name_bytes, charset);
   return out;
 }
 

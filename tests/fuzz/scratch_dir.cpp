@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,14 +15,28 @@
 namespace dbdel::fuzzing {
 namespace {
 
-// One base directory per process, under the system's temporary directory.
+std::filesystem::path& BasePath() {
+  static std::filesystem::path base;
+  return base;
+}
+
+void RemoveBaseDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(BasePath(), ignored);
+}
+
+// One base directory per process, under the system's temporary directory;
+// it goes when the process exits.
 const std::filesystem::path& BaseDir() {
-  static const std::filesystem::path base = [] {
+  static const bool made = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "dbdel-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot make the base directory");
-    return std::filesystem::path(pattern);
+    BasePath() = pattern;
+    std::atexit(RemoveBaseDir);
+    return true;
   }();
-  return base;
+  (void)made;
+  return BasePath();
 }
 
 }  // namespace

@@ -41,6 +41,26 @@ TEST(ListTextTest, Lines) {
   EXPECT_EQ(out, "AB\n25\t?[2J\n");
 }
 
+// The locale is asked once, and only for a name that is not plain ASCII.
+int g_asked = 0;
+bool AskedForUtf8() {
+  ++g_asked;
+  return false;
+}
+
+TEST(ListTextTest, LocaleAskedOnlyForAnOutsideName) {
+  g_asked = 0;
+  const NameCharset charset(&AskedForUtf8);
+  std::string out;
+  AppendListLine(out, 1, "ALPHA", charset, false);
+  AppendListLine(out, 2, "A B~", charset, false);
+  EXPECT_EQ(g_asked, 0);
+  AppendListLine(out, 3, "\x80X", charset, false);
+  AppendListLine(out, 4, "\x01", charset, true);
+  EXPECT_EQ(g_asked, 1);
+  EXPECT_EQ(out, "ALPHA\nA B~\n?X\n4\t?\n");
+}
+
 // The line's fast path for printable names takes every byte the same way
 // as the glyph text, wherever it stands in the name.
 TEST(ListTextTest, LinesAgreeWithTheTextForEveryByte) {
