@@ -1,11 +1,13 @@
 // Reading the terminal's description; see terminal_caps.h.
 #include "hosts/terminal/terminal_caps.h"
 
-#include <term.h>
-
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 
+#include "hosts/terminal/terminfo.h"
 #include "pc/bios_keys.h"
 
 namespace dbdel {
@@ -13,64 +15,63 @@ namespace dbdel {
 namespace {
 
 // Takes out terminfo's delay padding ($<5>, $<2*/>): modern terminals need none.
-std::string WithoutPadding(const char* s) {
+std::string WithoutPadding(std::string_view s) {
   std::string out;
-  for (const char* p = s; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* end = p + 2;
-      while (*end != '\0' && *end != '>') ++end;
-      if (*end == '>') {
-        p = end;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s.substr(i).starts_with("$<")) {
+      const std::size_t end = s.find('>', i + 2);
+      if (end != std::string_view::npos) {
+        i = end;
         continue;
       }
     }
-    out += *p;
+    out += s[i];
   }
   return out;
 }
 
-std::string Str(const char* capname) {
-  char* s = tigetstr(capname);
-  // tigetstr's answer for a name that is not a string capability is (char*)-1.
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};  // NOLINT(performance-no-int-to-ptr): that answer
-  return WithoutPadding(s);
+using terminfo::Named;
+
+std::string Str(const terminfo::Description& description, terminfo::Cap cap) {
+  const std::optional<std::string_view> s = description.String(cap);
+  return s ? WithoutPadding(*s) : std::string{};
 }
 
-// Key strings of the description, by capability name.
+// Key strings of the description, by capability.
 struct DescribedKey {
-  const char* capname;
+  terminfo::Cap cap;
   std::uint16_t word;
 };
 constexpr DescribedKey kDescribedKeys[] = {
-    {"kcuu1", keys::kUp},
-    {"kcud1", keys::kDown},
-    {"kcub1", keys::kLeft},
-    {"kcuf1", keys::kRight},
-    {"khome", keys::kHome},
-    {"kend", keys::kEnd},
-    {"kpp", keys::kPgUp},
-    {"knp", keys::kPgDn},
-    {"kich1", keys::kIns},
-    {"kdch1", keys::kDel},
-    {"kf1", keys::FunctionKeyWords(1).plain},
-    {"kf2", keys::FunctionKeyWords(2).plain},
-    {"kf3", keys::FunctionKeyWords(3).plain},
-    {"kf4", keys::FunctionKeyWords(4).plain},
-    {"kf5", keys::FunctionKeyWords(5).plain},
-    {"kf6", keys::FunctionKeyWords(6).plain},
-    {"kf7", keys::FunctionKeyWords(7).plain},
-    {"kf8", keys::FunctionKeyWords(8).plain},
-    {"kf9", keys::FunctionKeyWords(9).plain},
-    {"kf10", keys::FunctionKeyWords(10).plain},
-    {"kcbt", keys::kBackTabWords.plain},
+    {Named("kcuu1"), keys::kUp},
+    {Named("kcud1"), keys::kDown},
+    {Named("kcub1"), keys::kLeft},
+    {Named("kcuf1"), keys::kRight},
+    {Named("khome"), keys::kHome},
+    {Named("kend"), keys::kEnd},
+    {Named("kpp"), keys::kPgUp},
+    {Named("knp"), keys::kPgDn},
+    {Named("kich1"), keys::kIns},
+    {Named("kdch1"), keys::kDel},
+    {Named("kf1"), keys::FunctionKeyWords(1).plain},
+    {Named("kf2"), keys::FunctionKeyWords(2).plain},
+    {Named("kf3"), keys::FunctionKeyWords(3).plain},
+    {Named("kf4"), keys::FunctionKeyWords(4).plain},
+    {Named("kf5"), keys::FunctionKeyWords(5).plain},
+    {Named("kf6"), keys::FunctionKeyWords(6).plain},
+    {Named("kf7"), keys::FunctionKeyWords(7).plain},
+    {Named("kf8"), keys::FunctionKeyWords(8).plain},
+    {Named("kf9"), keys::FunctionKeyWords(9).plain},
+    {Named("kf10"), keys::FunctionKeyWords(10).plain},
+    {Named("kcbt"), keys::kBackTabWords.plain},
 };
 
 }  // namespace
 
 std::string Param(const std::string& cap, int a, int b) {
   if (cap.empty()) return {};
-  char* s = tiparm(cap.c_str(), a, b);
-  return s == nullptr ? std::string{} : WithoutPadding(s);
+  const int params[] = {a, b};
+  return WithoutPadding(terminfo::Expand(cap, params));
 }
 
 namespace {
@@ -122,33 +123,36 @@ std::optional<std::size_t> ParamLength(const std::string& cap, int a, int b) {
 namespace {
 
 // The description, read into caps; false when it cannot address the cursor.
-bool ReadDescription(TerminalCaps& caps);
+bool ReadDescription(const terminfo::Description& description, TerminalCaps& caps);
 
-// Frees the description that setupterm loaded: everything needed is copied out.
-void FreeDescription() {
-  TERMINAL* loaded = cur_term;
-  set_curterm(nullptr);
-  if (loaded != nullptr) del_curterm(loaded);
+// The positive number in an environment variable (decimal, 0x hexadecimal or
+// 0 octal); 0 when it is not set or not such a number.
+int PositiveEnv(const char* variable) {
+  const char* text = std::getenv(variable);
+  if (text == nullptr) return 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 0);
+  return end != text && *end == '\0' && value > 0 && value <= INT_MAX ? static_cast<int>(value) : 0;
 }
 
 }  // namespace
 
-std::optional<TerminalCaps> LoadTerminalCaps(const char* term, int fd, bool utf8, std::string& error) {
-  int status = 0;
+std::optional<TerminalCaps> LoadTerminalCaps(const char* term, bool utf8, std::string& error) {
   if (term == nullptr || *term == '\0') {
     error = "TERM is not set";
     return std::nullopt;
   }
-  if (setupterm(term, fd, &status) != 0) {
+  const std::optional<terminfo::Description> description = terminfo::FindDescription(term);
+  // A generic type (a modem line, a network) names no terminal, and a
+  // hard-copy one has no screen.
+  if (!description || description->Flag(Named("gn")) || description->Flag(Named("hc"))) {
     error = std::string("unknown terminal type '") + term + "'";
     return std::nullopt;
   }
   TerminalCaps caps;
   caps.name = term;
   caps.utf8 = utf8;
-  const bool usable = ReadDescription(caps);
-  FreeDescription();
-  if (!usable) {
+  if (!ReadDescription(*description, caps)) {
     error = std::string("terminal type '") + term + "' cannot address the cursor";
     return std::nullopt;
   }
@@ -157,53 +161,58 @@ std::optional<TerminalCaps> LoadTerminalCaps(const char* term, int fd, bool utf8
 
 namespace {
 
-bool ReadDescription(TerminalCaps& caps) {
+bool ReadDescription(const terminfo::Description& description, TerminalCaps& caps) {
+  const auto str = [&description](terminfo::Cap cap) { return Str(description, cap); };
   const std::string_view term = caps.name;
-  caps.cup = Str("cup");
-  if (caps.cup.empty() || tigetflag("hc") > 0) return false;
-  caps.colours = tigetnum("colors") > 0 ? tigetnum("colors") : 0;
-  if (tigetnum("lines") > 0) caps.rows = tigetnum("lines");
-  if (tigetnum("cols") > 0) caps.cols = tigetnum("cols");
-  caps.setaf = Str("setaf");
-  caps.setab = Str("setab");
+  caps.cup = str(Named("cup"));
+  if (caps.cup.empty()) return false;
+  caps.colours = std::max(description.Number(Named("colors")), 0);
+  // The size for when the terminal cannot tell its own: $LINES and $COLUMNS
+  // where they are set, else the description's.
+  const int rows = PositiveEnv("LINES") > 0 ? PositiveEnv("LINES") : description.Number(Named("lines"));
+  const int cols = PositiveEnv("COLUMNS") > 0 ? PositiveEnv("COLUMNS") : description.Number(Named("cols"));
+  if (rows > 0) caps.rows = rows;
+  if (cols > 0) caps.cols = cols;
+  caps.setaf = str(Named("setaf"));
+  caps.setab = str(Named("setab"));
   if (caps.setaf.empty() || caps.setab.empty()) caps.colours = 0;
   // tmux erases in the current background colour and erases characters
   // (ech), though its descriptions say neither.
   const bool tmux = term.starts_with("tmux");
-  caps.back_colour_erase = tigetflag("bce") > 0 || tmux;
-  caps.auto_margins = tigetflag("am") > 0;
-  caps.eat_newline = tigetflag("xenl") > 0;
-  caps.cr = Str("cr");
-  caps.home = Str("home");
-  caps.clear = Str("clear");
-  caps.el = Str("el");
-  caps.sgr0 = Str("sgr0");
-  caps.bold = Str("bold");
-  caps.blink = Str("blink");
-  caps.reverse = Str("rev");
-  caps.civis = Str("civis");
-  caps.cnorm = Str("cnorm");
-  caps.cuu1 = Str("cuu1");
-  caps.cud1 = Str("cud1");
-  caps.cuf1 = Str("cuf1");
-  caps.cub1 = Str("cub1");
-  caps.smacs = Str("smacs");
-  caps.rmacs = Str("rmacs");
-  caps.enacs = Str("enacs");
-  caps.smam = Str("smam");
-  caps.rmam = Str("rmam");
-  caps.bel = Str("bel");
-  caps.smcup = Str("smcup");
-  caps.rmcup = Str("rmcup");
-  caps.cuu = Str("cuu");
-  caps.cud = Str("cud");
-  caps.cuf = Str("cuf");
-  caps.cub = Str("cub");
-  caps.hpa = Str("hpa");
-  caps.vpa = Str("vpa");
-  caps.ech = Str("ech");
+  caps.back_colour_erase = description.Flag(Named("bce")) || tmux;
+  caps.auto_margins = description.Flag(Named("am"));
+  caps.eat_newline = description.Flag(Named("xenl"));
+  caps.cr = str(Named("cr"));
+  caps.home = str(Named("home"));
+  caps.clear = str(Named("clear"));
+  caps.el = str(Named("el"));
+  caps.sgr0 = str(Named("sgr0"));
+  caps.bold = str(Named("bold"));
+  caps.blink = str(Named("blink"));
+  caps.reverse = str(Named("rev"));
+  caps.civis = str(Named("civis"));
+  caps.cnorm = str(Named("cnorm"));
+  caps.cuu1 = str(Named("cuu1"));
+  caps.cud1 = str(Named("cud1"));
+  caps.cuf1 = str(Named("cuf1"));
+  caps.cub1 = str(Named("cub1"));
+  caps.smacs = str(Named("smacs"));
+  caps.rmacs = str(Named("rmacs"));
+  caps.enacs = str(Named("enacs"));
+  caps.smam = str(Named("smam"));
+  caps.rmam = str(Named("rmam"));
+  caps.bel = str(Named("bel"));
+  caps.smcup = str(Named("smcup"));
+  caps.rmcup = str(Named("rmcup"));
+  caps.cuu = str(Named("cuu"));
+  caps.cud = str(Named("cud"));
+  caps.cuf = str(Named("cuf"));
+  caps.cub = str(Named("cub"));
+  caps.hpa = str(Named("hpa"));
+  caps.vpa = str(Named("vpa"));
+  caps.ech = str(Named("ech"));
   if (caps.ech.empty() && tmux) caps.ech = "\x1b[%p1%dX";
-  const std::string acsc = Str("acsc");
+  const std::string acsc = str(Named("acsc"));
   if (!caps.smacs.empty() && !caps.rmacs.empty()) {
     for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
       const auto letter = static_cast<unsigned char>(acsc[i]);
@@ -211,7 +220,7 @@ bool ReadDescription(TerminalCaps& caps) {
     }
   }
   for (const DescribedKey& key : kDescribedKeys) {
-    std::string bytes = Str(key.capname);
+    std::string bytes = str(key.cap);
     if (!bytes.empty()) caps.keys.push_back({std::move(bytes), key.word});
   }
   return true;

@@ -21,8 +21,8 @@ struct TerminalCaps {
   std::string name;  // the description's name
   bool utf8 = true;  // the locale's character set is UTF-8
   int colours = 0;   // 0: none usable
-  int rows = 24;     // the size the description gives, for when the
-  int cols = 80;     // terminal cannot tell its own
+  int rows = 24;     // $LINES and $COLUMNS, else the description's size,
+  int cols = 80;     // for when the terminal cannot tell its own
   bool back_colour_erase = false;
   bool auto_margins = false;  // writing the last column wraps...
   bool eat_newline = false;   // ...but only at the next character
@@ -46,9 +46,9 @@ std::string Param(const std::string& cap, int a, int b = 0);
 // cursor movements of common terminals); nullopt for any other string.
 std::optional<std::size_t> ParamLength(const std::string& cap, int a, int b = 0);
 
-// Reads the description of terminal type term for the terminal on fd. On
-// failure, error says why (unknown type, no usable cursor addressing).
-std::optional<TerminalCaps> LoadTerminalCaps(const char* term, int fd, bool utf8, std::string& error);
+// Reads the description of terminal type term. On failure, error says why
+// (unknown type, no usable cursor addressing).
+std::optional<TerminalCaps> LoadTerminalCaps(const char* term, bool utf8, std::string& error);
 
 // A description that serves the tests: the ANSI forms of an xterm-like
 // terminal with the given colours, erase behaviour and character set.

@@ -73,7 +73,7 @@ bool TerminalHost::Start(const char* term, bool utf8, std::string& error, const 
     error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
     return false;
   }
-  std::optional<TerminalCaps> caps = LoadTerminalCaps(term, out_fd_, utf8, error);
+  std::optional<TerminalCaps> caps = LoadTerminalCaps(term, utf8, error);
   if (!caps) return false;
   caps_ = std::move(*caps);
   decoder_ = KeyDecoder{};

@@ -1,8 +1,6 @@
 #include "hosts/terminal/terminal_caps.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -47,11 +45,9 @@ TEST(TerminalCaps, ParamLengthIsTheExpansionsLength) {
     }
   }
   // The descriptions installed here: their moves are told, or expanded.
-  const int fd = open("/dev/null", O_RDWR);
-  ASSERT_GE(fd, 0);
   for (const char* term : {"xterm-256color", "screen", "tmux-256color", "linux", "vt100"}) {
     std::string error;
-    const std::optional<TerminalCaps> caps = LoadTerminalCaps(term, fd, true, error);
+    const std::optional<TerminalCaps> caps = LoadTerminalCaps(term, true, error);
     if (!caps) continue;
     for (const std::string* cap :
          {&caps->cup, &caps->cuu, &caps->cud, &caps->cuf, &caps->cub, &caps->hpa, &caps->vpa}) {
@@ -63,7 +59,6 @@ TEST(TerminalCaps, ParamLengthIsTheExpansionsLength) {
       }
     }
   }
-  close(fd);
 }
 
 }  // namespace
