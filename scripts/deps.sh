@@ -15,8 +15,8 @@
 
 # What scripts/run needs (a user's build), what scripts/test needs besides,
 # and the optional tools of scripts/test's steps.
-dbdel_run_items="cxx20 cmake ninja ncurses"
-dbdel_test_items="$dbdel_run_items g++ clang++ clang-runtime sanitizers gtest tmux jq python3"
+dbdel_run_items="cxx20 cmake ninja"
+dbdel_test_items="$dbdel_run_items ncurses g++ clang++ clang-runtime sanitizers gtest tmux jq python3"
 dbdel_optional_items="clang-format-14 clang-tidy-14 dpkg-buildpackage debhelper lintian groff mandoc zsh fish"
 
 # The compiler CMake takes: $CXX, or the first of c++, g++ and clang++.
@@ -84,10 +84,11 @@ dbdel_has() {
       ;;
     ninja) command -v ninja >/dev/null 2>&1 ;;
     ncurses)
-      # The wide library's terminfo layer, as the terminal host uses it.
+      # The terminfo library, which the tests compare the program's reader of
+      # terminal descriptions with (the program does not use it).
       # shellcheck disable=SC2046
       _dbdel_compiles "$(dbdel_cxx)" '#include <curses.h>\n#include <term.h>\nint main() { return setupterm(nullptr, 1, nullptr); }\n' \
-        $(_dbdel_flags ncursesw -lncursesw)
+        $(_dbdel_flags ncurses -lncurses)
       ;;
     clang-runtime)
       # The fuzz build: libFuzzer and the sanitizers of clang.
@@ -119,7 +120,7 @@ dbdel_label() {
     cxx20) echo "a C++20 compiler" ;;
     cmake) echo "CMake 3.25 or newer" ;;
     ninja) echo "Ninja" ;;
-    ncurses) echo "ncurses (the wide library and its headers)" ;;
+    ncurses) echo "ncurses (its terminfo library and headers, for the tests)" ;;
     clang-runtime) echo "clang's sanitizer and libFuzzer runtime" ;;
     sanitizers) echo "AddressSanitizer and UndefinedBehaviorSanitizer for $(dbdel_cxx || echo 'the compiler')" ;;
     gtest) echo "GoogleTest (gtest and gmock)" ;;

@@ -9,8 +9,9 @@ dbdel=$1 page=$2 src=$3
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# CHANGELOG.md: "## [x.y.z] - YYYY-MM-DD", newest first.
-heading=$(grep -m1 -E '^## \[' "$src/CHANGELOG.md")
+# CHANGELOG.md: "## [x.y.z] - YYYY-MM-DD", newest first, after an
+# "## [Unreleased]" section where there is one.
+heading=$(grep -E '^## \[' "$src/CHANGELOG.md" | grep -v -m1 -x '## \[Unreleased\]')
 version=$(sed -n 's/^## \[\([0-9]*\.[0-9]*\.[0-9]*\)\] - [0-9-]*$/\1/p' <<<"$heading")
 date=$(sed -n 's/^## \[[0-9.]*\] - \([0-9]\{4\}-[0-9]\{2\}-[0-9]\{2\}\)$/\1/p' <<<"$heading")
 [ -n "$version" ] && [ -n "$date" ] || { echo "FAIL: CHANGELOG.md's newest heading is '$heading'"; exit 1; }
