@@ -86,7 +86,7 @@ int Description::Number(Cap cap) const {
 
 std::optional<std::string_view> Description::String(Cap cap) const {
   if (cap.kind != Kind::kString || cap.index >= string_count_) return std::nullopt;
-  const int offset = Signed16(bytes_, strings_at_ + cap.index * 2);
+  const int offset = Signed16(bytes_, strings_at_ + std::size_t{cap.index} * 2);
   if (offset < 0 || static_cast<std::size_t>(offset) >= table_size_) return std::nullopt;
   const char* start = reinterpret_cast<const char*>(bytes_.data() + table_at_ + offset);
   const std::size_t room = table_size_ - static_cast<std::size_t>(offset);
@@ -177,8 +177,8 @@ namespace {
 
 constexpr std::size_t kStackDepth = 20;
 constexpr int kMaxParams = 9;
-constexpr int kMaxWidth = 10000;               // a wider field drops the format's flags
-constexpr std::size_t kMaxOutput = 64 * 1024;  // the expansion is cut here
+constexpr int kMaxWidth = 10000;                            // a wider field drops the format's flags
+constexpr std::size_t kMaxOutput = std::size_t{64} * 1024;  // the expansion is cut here
 
 // %PA..%PZ: kept for the process.
 std::array<int, 26> static_variables{};
@@ -188,7 +188,8 @@ int Wrap(long long value) { return static_cast<int>(static_cast<std::uint32_t>(v
 
 class Expansion {
  public:
-  Expansion(std::string_view cap, std::span<const int> params) : cap_(cap) {
+  // The string ends at a NUL, as a C string would.
+  Expansion(std::string_view cap, std::span<const int> params) : cap_(cap.substr(0, cap.find('\0'))) {
     for (std::size_t i = 0; i < params.size() && i < kMaxParams; ++i) params_[i] = params[i];
   }
 
