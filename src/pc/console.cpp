@@ -37,17 +37,23 @@ std::uint8_t CellByte(int x, int y, int which) {
   return cell.empty() ? 0 : cell[static_cast<std::size_t>(which)];
 }
 
-// Blanks row y of the window from column from_x on, in one run of cells.
-void BlankRow(int y, int from_x) {
+// Blanks `rows` rows of the window from row y and column from_x on, in one
+// run of cells: rows after the first must span whole screen rows.
+void BlankRows(int y, int from_x, int rows) {
   const detail::ConsoleState& console = Console();
   const int cells = console.right - from_x + 1;
-  if (cells <= 0) return;
-  const CellRun run = VideoCells(DisplayedSegment(), ScreenColumns(), y, from_x, static_cast<std::size_t>(cells));
+  if (cells <= 0 || rows <= 0) return;
+  const int columns = ScreenColumns();
+  const auto count =
+      static_cast<std::size_t>(cells) + static_cast<std::size_t>(rows - 1) * static_cast<std::size_t>(columns);
+  const CellRun run = VideoCells(DisplayedSegment(), columns, y, from_x, count);
   for (std::size_t at = 0; at < run.bytes.size(); at += kCellBytes) {
     run.bytes[at] = ' ';
     run.bytes[at + 1] = console.attr;
   }
 }
+
+void BlankRow(int y, int from_x) { BlankRows(y, from_x, 1); }
 
 void ScrollUp() {
   for (int y = Console().top; y < Console().bottom; ++y)
@@ -88,7 +94,12 @@ ConsoleRect ConsoleWindow() {
 
 void ConsoleClearScreen() {
   NoteActivity();
-  for (int y = Console().top; y <= Console().bottom; ++y) BlankRow(y, Console().left);
+  const detail::ConsoleState& console = Console();
+  if (console.left == 0 && console.right == ScreenColumns() - 1) {
+    BlankRows(console.top, 0, console.bottom - console.top + 1);  // whole rows: one run
+  } else {
+    for (int y = console.top; y <= console.bottom; ++y) BlankRow(y, console.left);
+  }
   PlaceCursor(Console().left, Console().top);
 }
 

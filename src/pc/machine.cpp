@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <span>
+#include <utility>
 
 #include "pc/cell_layout.h"
 #include "pc/console.h"
@@ -163,28 +165,74 @@ void NoteActivity() { Machine().activity = true; }
 
 int PendingEndSignal() { return detail::SessionHost().EndSignal(); }
 
-DisplayedPage CurrentDisplayedPage() {
-  DisplayedPage page;
+namespace {
+
+// The page on show where it lies: video memory and the BIOS cursor, read
+// without copying the cells.
+struct PageInMemory {
+  int rows = 0;
+  int cols = 0;
+  std::span<const std::uint8_t> video;  // the cells inside the segment
+  std::size_t bytes = 0;                // rows * cols cells; those past the segment show as zeros
+  int cursor_row = 0;
+  int cursor_col = 0;
+  bool cursor_visible = true;
+};
+
+PageInMemory PageOnShow() {
+  PageInMemory page;
   page.rows = detail::TextRows();
   page.cols = PeekWord(kBiosDataSegment, kBdaColumns);
   const auto cells = static_cast<std::size_t>(page.rows) * static_cast<std::size_t>(page.cols);
-  const CellRun video = VideoCells(DisplayedSegment(), page.cols, 0, 0, cells);
-  page.cells.assign(cells * kCellBytes, 0);  // what lies past the segment shows as zeros
-  std::copy(video.bytes.begin(), video.bytes.end(), page.cells.begin());
+  page.video = VideoCells(DisplayedSegment(), page.cols, 0, 0, cells).bytes;
+  page.bytes = cells * kCellBytes;
   const std::uint16_t pos = PeekWord(kBiosDataSegment, kBdaCursorPos);
   page.cursor_row = pos >> 8;
   page.cursor_col = pos & 0xFF;
-  const std::uint16_t shape = PeekWord(kBiosDataSegment, kBdaCursorShape);
-  page.cursor_visible = (shape & 0x2000) == 0;
+  page.cursor_visible = (PeekWord(kBiosDataSegment, kBdaCursorShape) & 0x2000) == 0;
   return page;
 }
 
+bool Shows(const DisplayedPage& shown, const PageInMemory& page) {
+  if (shown.rows != page.rows || shown.cols != page.cols || shown.cursor_row != page.cursor_row ||
+      shown.cursor_col != page.cursor_col || shown.cursor_visible != page.cursor_visible ||
+      shown.cells.size() != page.bytes)
+    return false;
+  const auto past_video = shown.cells.begin() + static_cast<std::ptrdiff_t>(page.video.size());
+  return std::equal(page.video.begin(), page.video.end(), shown.cells.begin()) &&
+         std::all_of(past_video, shown.cells.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+// Copies the page into out, reusing its storage.
+void CopyPage(const PageInMemory& page, DisplayedPage& out) {
+  out.rows = page.rows;
+  out.cols = page.cols;
+  out.cells.assign(page.video.begin(), page.video.end());
+  out.cells.resize(page.bytes, 0);
+  out.cursor_row = page.cursor_row;
+  out.cursor_col = page.cursor_col;
+  out.cursor_visible = page.cursor_visible;
+}
+
+}  // namespace
+
+DisplayedPage CurrentDisplayedPage() {
+  DisplayedPage page;
+  CopyPage(PageOnShow(), page);
+  return page;
+}
+
+// The page is compared where it lies in video memory, and copied only when it
+// changed (into the storage of the page shown before that), as the host is
+// asked to show it before every key and every idle wait.
 void PresentScreen() {
   detail::MachineState& m = Machine();
-  DisplayedPage page = CurrentDisplayedPage();
-  if (m.last_presented && *m.last_presented == page) return;
-  detail::SessionHost().Present(page);
-  m.last_presented = std::move(page);
+  const PageInMemory page = PageOnShow();
+  if (m.last_presented && Shows(*m.last_presented, page)) return;
+  CopyPage(page, m.presenting);
+  detail::SessionHost().Present(m.presenting);
+  if (!m.last_presented) m.last_presented.emplace();
+  std::swap(*m.last_presented, m.presenting);
 }
 
 void SpeakerOn(int hz) {

@@ -70,6 +70,7 @@ struct MachineState {
   bool activity = true;                      // a service ran since the last keystroke check
   std::optional<std::uint16_t> pending_key;  // a key seen by the keystroke check, not yet taken
   std::optional<DisplayedPage> last_presented;
+  DisplayedPage presenting;  // the storage of the page being presented, kept between presents
   bool cursor_emulation = false;
   bool printer_open = false;
   std::uint32_t heap_free = 0;  // the heap budget: one free block of this size

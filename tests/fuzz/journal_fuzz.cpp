@@ -99,7 +99,7 @@ void CheckHistory(std::string_view journal, const LineByLine& seen, std::size_t 
     if (!CheckUtf8Lines(json, false, lines, fault)) Fail(fault, json);
     for (const bool utf8 : {true, false}) {
       format.json = false;
-      format.utf8 = utf8;
+      format.charset = utf8;
       const std::string text = HistoryOutput(history, format);
       std::size_t line_ends = 0;
       std::size_t tabs = 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -225,7 +226,7 @@ class Painter {
     const std::size_t i = Index(row, col);
     s_.cells[i * 2] = ch;
     s_.cells[i * 2 + 1] = attr;
-    s_.known[i] = true;
+    s_.known[i] = 1;
     if (col + 1 < s_.term_cols) {
       s_.cursor_col = col + 1;
     } else if (caps_.auto_margins && !caps_.eat_newline && !scrolls) {
@@ -270,7 +271,7 @@ class Painter {
       const std::size_t i = Index(row, c);
       s_.cells[i * 2] = 0x20;
       s_.cells[i * 2 + 1] = attr;
-      s_.known[i] = true;
+      s_.known[i] = 1;
     }
     return true;
   }
@@ -289,7 +290,7 @@ class Painter {
     s_.cols = page.cols;
     const std::size_t n = static_cast<std::size_t>(page.rows) * static_cast<std::size_t>(page.cols);
     s_.cells.assign(n * 2, 0);
-    s_.known.assign(n, false);
+    s_.known.assign(n, 0);
     if (caps_.clear.empty()) return;
     const bool fills = s_.term_rows == page.rows && s_.term_cols == page.cols;
     SetPen(fills ? PenFor(caps_, attr) : Pen{});
@@ -297,11 +298,21 @@ class Painter {
     s_.cursor_row = 0;
     s_.cursor_col = 0;
     if (!fills || !ErasesIn(s_.pen)) return;  // blanks in the terminal's own colours
-    for (std::size_t i = 0; i < n; ++i) {
-      s_.cells[i * 2] = 0x20;
-      s_.cells[i * 2 + 1] = attr;
-      s_.known[i] = true;
+    for (std::size_t i = 0; i < n * 2; i += 2) {
+      s_.cells[i] = 0x20;
+      s_.cells[i + 1] = attr;
     }
+    std::fill(s_.known.begin(), s_.known.end(), 1);
+  }
+
+  // True when the first cols cells of the row are known and hold exactly the
+  // page's bytes, so that the row needs nothing sent.
+  bool RowShown(const DisplayedPage& page, int row, int cols) const {
+    const std::size_t first = Index(row, 0);
+    const auto count = static_cast<std::size_t>(cols);
+    if (count == 0) return true;
+    return std::memchr(s_.known.data() + first, 0, count) == nullptr &&
+           std::memcmp(s_.cells.data() + first * 2, page.cells.data() + first * 2, count * 2) == 0;
   }
 
  private:
@@ -374,12 +385,14 @@ void DrawPage(const TerminalCaps& caps, ShownScreen& shown, const DisplayedPage&
     shown.cursor_visible = 0;
   }
   if (shown.rows != page.rows || shown.cols != page.cols) painter.Clear(page);
+  const int cols = std::min(page.cols, shown.term_cols);
   for (int row = 0; row < page.rows && row < shown.term_rows; ++row) {
-    for (int col = 0; col < page.cols && col < shown.term_cols; ++col) {
+    if (painter.RowShown(page, row, cols)) continue;
+    for (int col = 0; col < cols; ++col) {
       const std::size_t i = painter.Index(row, col);
       const std::uint8_t ch = page.Char(row, col);
       const std::uint8_t attr = page.Attr(row, col);
-      if (shown.known[i] && SameLook(caps, shown.cells[i * 2], shown.cells[i * 2 + 1], ch, attr)) continue;
+      if (shown.known[i] != 0 && SameLook(caps, shown.cells[i * 2], shown.cells[i * 2 + 1], ch, attr)) continue;
       if (IsBlank(ch) && painter.TryEraseLine(page, row, col)) break;
       painter.ShowCell(row, col, ch, attr);
     }

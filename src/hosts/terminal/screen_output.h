@@ -43,7 +43,7 @@ struct ShownScreen {
   int rows = 0;  // size of the page last drawn; 0: nothing known
   int cols = 0;
   std::vector<std::uint8_t> cells;  // rows * cols * 2: character, attribute
-  std::vector<bool> known;          // rows * cols
+  std::vector<std::uint8_t> known;  // rows * cols: 1 where the cell is known
   int cursor_row = -1;              // -1: not known
   int cursor_col = -1;
   bool pen_known = false;
