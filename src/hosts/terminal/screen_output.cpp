@@ -298,9 +298,12 @@ class Painter {
     s_.cursor_row = 0;
     s_.cursor_col = 0;
     if (!fills || !ErasesIn(s_.pen)) return;  // blanks in the terminal's own colours
-    for (std::size_t i = 0; i < n * 2; i += 2) {
-      s_.cells[i] = 0x20;
-      s_.cells[i + 1] = attr;
+    // Every cell is now a blank in attr: one pair, then doubled.
+    if (n == 0) return;
+    s_.cells[0] = 0x20;
+    s_.cells[1] = attr;
+    for (std::size_t done = 2; done < n * 2; done *= 2) {
+      std::memcpy(s_.cells.data() + done, s_.cells.data(), std::min(done, n * 2 - done));
     }
     std::fill(s_.known.begin(), s_.known.end(), 1);
   }

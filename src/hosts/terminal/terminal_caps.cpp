@@ -2,8 +2,10 @@
 #include "hosts/terminal/terminal_caps.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -16,6 +18,7 @@ namespace {
 
 // Takes out terminfo's delay padding ($<5>, $<2*/>): modern terminals need none.
 std::string WithoutPadding(std::string_view s) {
+  if (s.find("$<") == std::string_view::npos) return std::string(s);  // most strings have none
   std::string out;
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s.substr(i).starts_with("$<")) {
@@ -68,13 +71,44 @@ constexpr DescribedKey kDescribedKeys[] = {
 
 }  // namespace
 
-std::string Param(const std::string& cap, int a, int b) {
-  if (cap.empty()) return {};
-  const int params[] = {a, b};
-  return WithoutPadding(terminfo::Expand(cap, params));
-}
-
 namespace {
+
+// Walks a parameterised string of the plain form that the cursor movements
+// of common terminals take: characters, %%, one %i before any number, and
+// %p1 or %p2 each printed at once by %d. Each piece goes to literal (text
+// sent as it is) or number (a parameter in decimal); false for any other
+// form, padding included, which the full expansion handles.
+template <typename Literal, typename Number>
+bool WalkPlainForm(std::string_view cap, int a, int b, Literal&& literal, Number&& number) {
+  bool printed = false;  // a number printed: a later %i is not told
+  bool incremented = false;
+  std::size_t plain = 0;  // where the characters not yet handed on start
+  for (std::size_t i = 0; i < cap.size(); ++i) {
+    if (cap[i] == '$' && i + 1 < cap.size() && cap[i + 1] == '<') return false;  // padding
+    if (cap[i] != '%') continue;
+    literal(cap.substr(plain, i - plain));
+    const std::string_view rest = cap.substr(i + 1);
+    if (rest.starts_with('%')) {
+      literal("%");
+      i += 1;
+    } else if (rest.starts_with('i')) {
+      if (printed || incremented) return false;
+      incremented = true;
+      ++a;
+      ++b;
+      i += 1;
+    } else if (rest.starts_with("p1%d") || rest.starts_with("p2%d")) {
+      number(rest[1] == '1' ? a : b);
+      printed = true;
+      i += 4;
+    } else {
+      return false;
+    }
+    plain = i + 1;
+  }
+  literal(cap.substr(plain));
+  return true;
+}
 
 std::size_t DecimalLength(int n) {
   std::size_t length = n < 0 ? 2 : 1;
@@ -84,39 +118,29 @@ std::size_t DecimalLength(int n) {
 
 }  // namespace
 
+std::string Param(const std::string& cap, int a, int b) {
+  if (cap.empty()) return {};
+  // The plain form is written directly: a screen's every cursor move and
+  // colour change comes here.
+  std::string out;
+  const bool plain = WalkPlainForm(
+      cap, a, b, [&out](std::string_view text) { out += text; },
+      [&out](int n) {
+        char digits[16];
+        const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), n);
+        out.append(digits, end.ptr);
+      });
+  if (plain) return out;
+  const int params[] = {a, b};
+  return WithoutPadding(terminfo::Expand(cap, params));
+}
+
 std::optional<std::size_t> ParamLength(const std::string& cap, int a, int b) {
-  if (cap.empty()) return 0;
   std::size_t length = 0;
-  bool printed = false;  // a number printed: a later %i is not told
-  bool incremented = false;
-  for (std::size_t i = 0; i < cap.size(); ++i) {
-    if (cap[i] == '$' && i + 1 < cap.size() && cap[i + 1] == '<') return std::nullopt;  // padding
-    if (cap[i] != '%') {
-      ++length;
-      continue;
-    }
-    const std::string_view rest = std::string_view(cap).substr(i + 1);
-    if (rest.starts_with('%')) {
-      ++length;
-      i += 1;
-    } else if (rest.starts_with('i')) {
-      if (printed || incremented) return std::nullopt;
-      incremented = true;
-      ++a;
-      ++b;
-      i += 1;
-    } else if (rest.starts_with("p1%d")) {
-      length += DecimalLength(a);
-      printed = true;
-      i += 4;
-    } else if (rest.starts_with("p2%d")) {
-      length += DecimalLength(b);
-      printed = true;
-      i += 4;
-    } else {
-      return std::nullopt;
-    }
-  }
+  const bool plain = WalkPlainForm(
+      cap, a, b, [&length](std::string_view text) { length += text.size(); },
+      [&length](int n) { length += DecimalLength(n); });
+  if (!plain) return std::nullopt;
   return length;
 }
 

@@ -103,12 +103,12 @@ namespace {
 std::optional<std::vector<std::uint8_t>> ReadFile(const char* path) {
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  std::vector<std::uint8_t> bytes(kMaxFileSize);
-  const ssize_t got = read(fd, bytes.data(), bytes.size());
+  // Read into room that is not cleared first: only what was read is kept.
+  std::array<std::uint8_t, kMaxFileSize> room;
+  const ssize_t got = read(fd, room.data(), room.size());
   close(fd);
   if (got < 0) return std::nullopt;
-  bytes.resize(static_cast<std::size_t>(got));
-  return bytes;
+  return std::vector<std::uint8_t>(room.begin(), room.begin() + got);
 }
 
 // The description of name in folder: FOLDER/C/NAME, then FOLDER/XX/NAME with
