@@ -6,7 +6,10 @@
 #include <cstring>
 #include <initializer_list>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "text/cp437_glyphs.h"
 
@@ -32,50 +35,26 @@ bool SameLook(const TerminalCaps& caps, std::uint8_t ch1, std::uint8_t attr1, st
 }
 
 // One part of a cursor move, known by its length before its bytes are made:
-// a ready string repeated, a parameterised string with its numbers, or bytes
-// already made. Only the chosen move's parts are expanded.
+// a ready string repeated, a parameterised string with its numbers, cells
+// rewritten as they are shown, or bytes already expanded (kept by the
+// painter). Only the chosen move's parts are made.
 struct MovePart {
-  enum class Kind { kRepeat, kParam, kBytes };
-  Kind kind = Kind::kBytes;
+  enum class Kind { kRepeat, kParam, kRewrite, kExpanded };
+  Kind kind = Kind::kRepeat;
   const std::string* cap = nullptr;
-  int a = 0;  // the repeat count, or the parameters
-  int b = 0;
-  std::string bytes;
+  int a = 0;  // the repeat count, the parameters, the row and the cells
+  int b = 0;  // b..c-1 rewritten, or the index of the expanded bytes
+  int c = 0;
   std::size_t size = 0;  // 0: the part is not available (or moves nowhere)
-
-  void AppendTo(std::string& out) const {
-    switch (kind) {
-      case Kind::kRepeat:
-        for (int i = 0; i < a; ++i) out += *cap;
-        break;
-      case Kind::kParam: out += Param(*cap, a, b); break;
-      case Kind::kBytes: out += bytes; break;
-    }
-  }
 };
 
 MovePart Repeated(const std::string& s, int n) {
-  return {MovePart::Kind::kRepeat, &s, n, 0, {}, s.size() * static_cast<std::size_t>(n)};
+  return {MovePart::Kind::kRepeat, &s, n, 0, 0, s.size() * static_cast<std::size_t>(n)};
 }
 
-MovePart Expanded(std::string bytes) {
-  MovePart part;
-  part.size = bytes.size();
-  part.bytes = std::move(bytes);
-  return part;
-}
-
-// Expanded only when its length cannot be told from the string alone.
-MovePart Parameterised(const std::string& cap, int a, int b = 0) {
-  if (const std::optional<std::size_t> size = ParamLength(cap, a, b)) {
-    return {MovePart::Kind::kParam, &cap, a, b, {}, *size};
-  }
-  return Expanded(Param(cap, a, b));
-}
-
-void KeepShorter(std::optional<MovePart>& best, MovePart candidate) {
+void KeepShorter(std::optional<MovePart>& best, const MovePart& candidate) {
   if (candidate.size == 0) return;
-  if (!best || candidate.size < best->size) best = std::move(candidate);
+  if (!best || candidate.size < best->size) best = candidate;
 }
 
 // A whole cursor move: up to three parts in order.
@@ -90,14 +69,18 @@ struct Move {
       size += part.size;
     }
   }
-  void AppendTo(std::string& out) const {
-    for (int i = 0; i < count; ++i) parts[static_cast<std::size_t>(i)].AppendTo(out);
-  }
 };
 
-void KeepShorter(std::optional<Move>& best, Move candidate) {
+void KeepShorter(std::optional<Move>& best, const Move& candidate) {
   if (candidate.size == 0) return;
-  if (!best || candidate.size < best->size) best = std::move(candidate);
+  if (!best || candidate.size < best->size) best = candidate;
+}
+
+// The length of a cell's glyph (CellGlyph's bytes).
+std::size_t GlyphLength(const TerminalCaps& caps, std::uint8_t ch) {
+  if (!caps.utf8) return 1;
+  const char32_t code = kCp437Unicode[ch];
+  return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
 }
 
 class Painter {
@@ -137,7 +120,7 @@ class Painter {
     s_.line_drawing = on ? 1 : 0;
   }
 
-  std::optional<MovePart> Vertical(int from, int to) const {
+  std::optional<MovePart> Vertical(int from, int to) {
     if (from == to) return MovePart{};
     std::optional<MovePart> best;
     if (to > from) {
@@ -152,33 +135,65 @@ class Painter {
   }
 
   // Rewriting cells (row, from..to-1) as they are, when the pen and the
-  // character set in effect show them unchanged.
-  std::string Rewrite(int row, int from, int to) const {
-    if (to - from > kMaxRewrite || !s_.pen_known || row >= s_.rows || to > s_.cols) return {};
-    std::string bytes;
+  // character set in effect show them unchanged; size 0 when they do not.
+  MovePart Rewrite(int row, int from, int to) const {
+    MovePart part{MovePart::Kind::kRewrite, nullptr, row, from, to, 0};
+    if (to - from > kMaxRewrite || !s_.pen_known || row >= s_.rows || to > s_.cols) return part;
+    std::size_t size = 0;
     for (int col = from; col < to; ++col) {
       const std::size_t i = Index(row, col);
-      if (!s_.known[i]) return {};
+      if (!s_.known[i]) return part;
       const std::uint8_t ch = s_.cells[i * 2];
       const Pen want = PenFor(caps_, s_.cells[i * 2 + 1]);
-      if (IsBlank(ch) ? !SameBackground(s_.pen, want) : !(s_.pen == want)) return {};
-      bool line_drawing = false;
-      std::string glyph = CellGlyph(caps_, ch, line_drawing);
-      if (!caps_.utf8 && s_.line_drawing != (line_drawing ? 1 : 0)) return {};
-      bytes += glyph;
+      if (IsBlank(ch) ? !SameBackground(s_.pen, want) : !(s_.pen == want)) return part;
+      if (!caps_.utf8 && s_.line_drawing != (FromLineDrawingSet(ch) ? 1 : 0)) return part;
+      size += GlyphLength(caps_, ch);
     }
-    return bytes;
+    part.size = size;
+    return part;
   }
 
-  std::optional<MovePart> Horizontal(int row, int from, int to) const {
+  // Whether the character set in effect shows ch from the line-drawing set.
+  bool FromLineDrawingSet(std::uint8_t ch) const {
+    bool line_drawing = false;
+    (void)CellGlyph(caps_, ch, line_drawing);
+    return line_drawing;
+  }
+
+  // Measured without expanding where the string's form allows; else
+  // expanded once, here, and kept for the move that is chosen.
+  MovePart Parameterised(const std::string& cap, int a, int b = 0) {
+    if (const std::optional<std::size_t> size = ParamLength(cap, a, b)) {
+      return {MovePart::Kind::kParam, &cap, a, b, 0, *size};
+    }
+    expanded_.push_back(Param(cap, a, b));
+    return {MovePart::Kind::kExpanded, nullptr, static_cast<int>(expanded_.size() - 1), 0, 0, expanded_.back().size()};
+  }
+
+  void Append(const MovePart& part) {
+    switch (part.kind) {
+      case MovePart::Kind::kRepeat:
+        for (int i = 0; i < part.a; ++i) out_ += *part.cap;
+        break;
+      case MovePart::Kind::kParam: out_ += Param(*part.cap, part.a, part.b); break;
+      case MovePart::Kind::kExpanded: out_ += expanded_[static_cast<std::size_t>(part.a)]; break;
+      case MovePart::Kind::kRewrite:
+        for (int col = part.b; col < part.c; ++col) {
+          bool line_drawing = false;
+          out_ += CellGlyph(caps_, s_.cells[Index(part.a, col) * 2], line_drawing);
+        }
+        break;
+    }
+  }
+
+  std::optional<MovePart> Horizontal(int row, int from, int to) {
     if (from == to) return MovePart{};
     std::optional<MovePart> best;
     if (to > from) {
       KeepShorter(best, Repeated(caps_.cuf1, to - from));
       KeepShorter(best, Parameterised(caps_.cuf, to - from));
       // Each rewritten cell takes a byte at least.
-      if (!best || static_cast<std::size_t>(to - from) < best->size)
-        KeepShorter(best, Expanded(Rewrite(row, from, to)));
+      if (!best || static_cast<std::size_t>(to - from) < best->size) KeepShorter(best, Rewrite(row, from, to));
     } else {
       KeepShorter(best, Repeated(caps_.cub1, from - to));
       KeepShorter(best, Parameterised(caps_.cub, from - to));
@@ -190,6 +205,7 @@ class Painter {
   // Sends the shortest move; of equal ones, the first tried.
   void MoveTo(int row, int col) {
     if (s_.cursor_row == row && s_.cursor_col == col) return;
+    expanded_.clear();
     std::optional<Move> best;
     KeepShorter(best, Move{Parameterised(caps_.cup, row, col)});
     if (row == 0 && col == 0) KeepShorter(best, Move{Repeated(caps_.home, 1)});
@@ -207,7 +223,9 @@ class Painter {
         }
       }
     }
-    if (best) best->AppendTo(out_);
+    if (best) {
+      for (int i = 0; i < best->count; ++i) Append(best->parts[static_cast<std::size_t>(i)]);
+    }
     s_.cursor_row = row;
     s_.cursor_col = col;
   }
@@ -322,6 +340,7 @@ class Painter {
   const TerminalCaps& caps_;
   ShownScreen& s_;
   std::string& out_;
+  std::vector<std::string> expanded_;  // the current move's expanded parts
 };
 
 }  // namespace
@@ -419,6 +438,9 @@ std::string RestoreSequence(const TerminalCaps& caps) {
 }
 
 std::string JoinSgr(const std::string& s) {
+  // Fewer than two sequences: nothing to join.
+  const std::size_t first = s.find("\x1b[");
+  if (first == std::string::npos || s.find("\x1b[", first + 2) == std::string::npos) return s;
   std::string out;
   std::size_t joined_end = std::string::npos;  // out.size() just after the last SGR written
   bool joined_empty = false;
@@ -428,12 +450,12 @@ std::string JoinSgr(const std::string& s) {
       std::size_t j = i + 2;
       while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == ';')) ++j;
       if (j < s.size() && s[j] == 'm') {
-        const std::string params = s.substr(i + 2, j - i - 2);
+        const std::string_view params = std::string_view(s).substr(i + 2, j - i - 2);
         if (joined_end == out.size()) {
           out.pop_back();
           if (joined_empty) out += '0';
           out += ';';
-          out += params.empty() ? "0" : params;
+          out += params.empty() ? std::string_view("0") : params;
           out += 'm';
           joined_empty = false;
         } else {
