@@ -85,7 +85,17 @@ std::size_t GlyphLength(const TerminalCaps& caps, std::uint8_t ch) {
 
 class Painter {
  public:
-  Painter(const TerminalCaps& caps, ShownScreen& shown, std::string& out) : caps_(caps), s_(shown), out_(out) {}
+  Painter(const TerminalCaps& caps, ShownScreen& shown, std::string& out)
+      : caps_(caps),
+        s_(shown),
+        out_(out),
+        cup_(caps.cup),
+        cuu_(caps.cuu),
+        cud_(caps.cud),
+        cuf_(caps.cuf),
+        cub_(caps.cub),
+        hpa_(caps.hpa),
+        vpa_(caps.vpa) {}
 
   std::size_t Index(int row, int col) const {
     return static_cast<std::size_t>(row) * static_cast<std::size_t>(s_.cols) + static_cast<std::size_t>(col);
@@ -125,12 +135,12 @@ class Painter {
     std::optional<MovePart> best;
     if (to > from) {
       KeepShorter(best, Repeated(caps_.cud1, to - from));
-      KeepShorter(best, Parameterised(caps_.cud, to - from));
+      KeepShorter(best, Parameterised(caps_.cud, cud_, to - from));
     } else {
       KeepShorter(best, Repeated(caps_.cuu1, from - to));
-      KeepShorter(best, Parameterised(caps_.cuu, from - to));
+      KeepShorter(best, Parameterised(caps_.cuu, cuu_, from - to));
     }
-    KeepShorter(best, Parameterised(caps_.vpa, to));
+    KeepShorter(best, Parameterised(caps_.vpa, vpa_, to));
     return best;
   }
 
@@ -162,8 +172,8 @@ class Painter {
 
   // Measured without expanding where the string's form allows; else
   // expanded once, here, and kept for the move that is chosen.
-  MovePart Parameterised(const std::string& cap, int a, int b = 0) {
-    if (const std::optional<std::size_t> size = ParamLength(cap, a, b)) {
+  MovePart Parameterised(const std::string& cap, const PlainForm& form, int a, int b = 0) {
+    if (const std::optional<std::size_t> size = form.Length(a, b)) {
       return {MovePart::Kind::kParam, &cap, a, b, 0, *size};
     }
     expanded_.push_back(Param(cap, a, b));
@@ -191,14 +201,14 @@ class Painter {
     std::optional<MovePart> best;
     if (to > from) {
       KeepShorter(best, Repeated(caps_.cuf1, to - from));
-      KeepShorter(best, Parameterised(caps_.cuf, to - from));
+      KeepShorter(best, Parameterised(caps_.cuf, cuf_, to - from));
       // Each rewritten cell takes a byte at least.
       if (!best || static_cast<std::size_t>(to - from) < best->size) KeepShorter(best, Rewrite(row, from, to));
     } else {
       KeepShorter(best, Repeated(caps_.cub1, from - to));
-      KeepShorter(best, Parameterised(caps_.cub, from - to));
+      KeepShorter(best, Parameterised(caps_.cub, cub_, from - to));
     }
-    KeepShorter(best, Parameterised(caps_.hpa, to));
+    KeepShorter(best, Parameterised(caps_.hpa, hpa_, to));
     return best;
   }
 
@@ -207,7 +217,7 @@ class Painter {
     if (s_.cursor_row == row && s_.cursor_col == col) return;
     expanded_.clear();
     std::optional<Move> best;
-    KeepShorter(best, Move{Parameterised(caps_.cup, row, col)});
+    KeepShorter(best, Move{Parameterised(caps_.cup, cup_, row, col)});
     if (row == 0 && col == 0) KeepShorter(best, Move{Repeated(caps_.home, 1)});
     if (s_.cursor_row >= 0) {
       const std::optional<MovePart> v = Vertical(s_.cursor_row, row);
@@ -340,6 +350,8 @@ class Painter {
   const TerminalCaps& caps_;
   ShownScreen& s_;
   std::string& out_;
+  // The cursor movements, each read once for its length.
+  const PlainForm cup_, cuu_, cud_, cuf_, cub_, hpa_, vpa_;
   std::vector<std::string> expanded_;  // the current move's expanded parts
 };
 

@@ -77,7 +77,8 @@ namespace {
 // of common terminals take: characters, %%, one %i before any number, and
 // %p1 or %p2 each printed at once by %d. Each piece goes to literal (text
 // sent as it is) or number (a parameter in decimal); false for any other
-// form, padding included, which the full expansion handles.
+// form, padding included, which the full expansion handles. number is told
+// which parameter (1 or 2) and its value.
 template <typename Literal, typename Number>
 bool WalkPlainForm(std::string_view cap, int a, int b, Literal&& literal, Number&& number) {
   bool printed = false;  // a number printed: a later %i is not told
@@ -98,7 +99,7 @@ bool WalkPlainForm(std::string_view cap, int a, int b, Literal&& literal, Number
       ++b;
       i += 1;
     } else if (rest.starts_with("p1%d") || rest.starts_with("p2%d")) {
-      number(rest[1] == '1' ? a : b);
+      number(rest[1] - '0', rest[1] == '1' ? a : b);
       printed = true;
       i += 4;
     } else {
@@ -125,7 +126,7 @@ std::string Param(const std::string& cap, int a, int b) {
   std::string out;
   const bool plain = WalkPlainForm(
       cap, a, b, [&out](std::string_view text) { out += text; },
-      [&out](int n) {
+      [&out](int /*which*/, int n) {
         char digits[16];
         const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), n);
         out.append(digits, end.ptr);
@@ -135,13 +136,22 @@ std::string Param(const std::string& cap, int a, int b) {
   return WithoutPadding(terminfo::Expand(cap, params));
 }
 
-std::optional<std::size_t> ParamLength(const std::string& cap, int a, int b) {
-  std::size_t length = 0;
-  const bool plain = WalkPlainForm(
-      cap, a, b, [&length](std::string_view text) { length += text.size(); },
-      [&length](int n) { length += DecimalLength(n); });
-  if (!plain) return std::nullopt;
-  return length;
+std::optional<std::size_t> ParamLength(const std::string& cap, int a, int b) { return PlainForm(cap).Length(a, b); }
+
+PlainForm::PlainForm(const std::string& cap) {
+  // Walked with both parameters 0, each number printed is the increment.
+  plain_ = WalkPlainForm(
+      cap, 0, 0, [this](std::string_view text) { fixed_ += text.size(); },
+      [this](int which, int n) {
+        increment_ = n;
+        ++(which == 1 ? prints_a_ : prints_b_);
+      });
+}
+
+std::optional<std::size_t> PlainForm::Length(int a, int b) const {
+  if (!plain_) return std::nullopt;
+  return fixed_ + static_cast<std::size_t>(prints_a_) * DecimalLength(a + increment_) +
+         static_cast<std::size_t>(prints_b_) * DecimalLength(b + increment_);
 }
 
 namespace {

@@ -46,6 +46,22 @@ std::string Param(const std::string& cap, int a, int b = 0);
 // cursor movements of common terminals); nullopt for any other string.
 std::optional<std::size_t> ParamLength(const std::string& cap, int a, int b = 0);
 
+// A parameterised string's plain form read once, so that its length for any
+// parameters is told without reading the string again: Length(a, b) is
+// ParamLength(cap, a, b).
+class PlainForm {
+ public:
+  explicit PlainForm(const std::string& cap);
+  std::optional<std::size_t> Length(int a, int b = 0) const;
+
+ private:
+  bool plain_ = false;
+  std::size_t fixed_ = 0;  // characters sent as they are
+  int increment_ = 0;      // 1 after %i
+  int prints_a_ = 0;       // how often each parameter is printed
+  int prints_b_ = 0;
+};
+
 // Reads the description of terminal type term. On failure, error says why
 // (unknown type, no usable cursor addressing).
 std::optional<TerminalCaps> LoadTerminalCaps(const char* term, bool utf8, std::string& error);
