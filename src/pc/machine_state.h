@@ -65,8 +65,8 @@ struct MachineState {
   MachineProfile profile;
   std::uint64_t session = 0;                 // 1 for the first session of the process, then counting up
   MemoryBytes memory;                        // kMemoryBytes
-  bool mono_blank = false;                   // B000h's cells filled blank (on its first use)
-  bool colour_blank = false;                 // B800h's likewise
+  std::uint8_t mono_blank = 0;               // B000h's 4 KiB filled blank (bit n: the n-th), on first use
+  std::uint8_t colour_blank = 0;             // B800h's likewise
   bool activity = true;                      // a service ran since the last keystroke check
   std::optional<std::uint16_t> pending_key;  // a key seen by the keystroke check, not yet taken
   std::optional<DisplayedPage> last_presented;

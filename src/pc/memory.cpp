@@ -31,9 +31,12 @@ bool Mapped(std::uint32_t linear) {
          (linear >= kColourBase && linear < kColourBase + kColourBytes) || linear >= 0xF0000;
 }
 
-// Video memory starts blank, a space in grey on black in every cell. Each
-// segment is filled on its first use, so that a run that shows no screen
-// never makes its pages.
+// Video memory starts blank, a space in grey on black in every cell. It is
+// filled 4 KiB at a time where it is first used, so that a run makes only
+// the pages it uses: a run that shows no screen makes none, and one screen
+// of cells lies in the colour segment's first 4 KiB.
+constexpr std::size_t kBlankChunk = 0x1000;
+
 void BlankCells(std::uint8_t* bytes, std::size_t size) {
   bytes[0] = ' ';
   bytes[1] = 0x07;
@@ -41,21 +44,39 @@ void BlankCells(std::uint8_t* bytes, std::size_t size) {
     std::memcpy(bytes + filled, bytes, std::min(filled, size - filled));
 }
 
-std::uint8_t* SegmentInUse(detail::MachineState& m, std::uint32_t base, std::size_t size, bool& blank) {
-  std::uint8_t* const bytes = m.memory.get() + base;
-  if (!blank) {
-    BlankCells(bytes, size);
-    blank = true;
+// A video segment in the PC's memory, and which of its 4 KiB are filled.
+struct VideoSegment {
+  std::uint8_t* bytes = nullptr;
+  std::size_t size = 0;
+  std::uint8_t* filled = nullptr;  // bit n: the n-th 4 KiB
+};
+
+VideoSegment SegmentOf(detail::MachineState& m, std::uint16_t segment) {
+  switch (segment) {
+    case kMonoSegment: return {m.memory.get() + kMonoBase, kMonoBytes, &m.mono_blank};
+    case kColourSegment: return {m.memory.get() + kColourBase, kColourBytes, &m.colour_blank};
+    default: return {};
   }
-  return bytes;
 }
 
-// The byte at a mapped address, its video segment filled first.
+// Fills the segment's bytes from..to-1 blank where they are not yet used.
+void MakeUsed(const VideoSegment& video, std::size_t from, std::size_t to) {
+  for (std::size_t chunk = from / kBlankChunk; chunk * kBlankChunk < to; ++chunk) {
+    const auto bit = static_cast<std::uint8_t>(1U << chunk);
+    if ((*video.filled & bit) != 0) continue;
+    BlankCells(video.bytes + chunk * kBlankChunk, kBlankChunk);
+    *video.filled |= bit;
+  }
+}
+
+// The byte at a mapped address, its part of video memory filled first.
 std::uint8_t& MappedByte(std::uint32_t linear) {
   detail::MachineState& m = detail::Machine();
-  if (linear >= kMonoBase && linear < kMonoBase + kMonoBytes) SegmentInUse(m, kMonoBase, kMonoBytes, m.mono_blank);
-  if (linear >= kColourBase && linear < kColourBase + kColourBytes)
-    SegmentInUse(m, kColourBase, kColourBytes, m.colour_blank);
+  if (linear >= kMonoBase && linear < kMonoBase + kMonoBytes) {
+    MakeUsed(SegmentOf(m, kMonoSegment), linear - kMonoBase, linear - kMonoBase + 1);
+  } else if (linear >= kColourBase && linear < kColourBase + kColourBytes) {
+    MakeUsed(SegmentOf(m, kColourSegment), linear - kColourBase, linear - kColourBase + 1);
+  }
   return m.memory[linear];
 }
 
@@ -91,22 +112,23 @@ void PokeWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) 
 
 std::span<std::uint8_t> VideoSegmentBytes(std::uint16_t segment) {
   NoteActivity();
-  detail::MachineState& m = detail::Machine();
-  switch (segment) {
-    case kMonoSegment: return {SegmentInUse(m, kMonoBase, kMonoBytes, m.mono_blank), kMonoBytes};
-    case kColourSegment: return {SegmentInUse(m, kColourBase, kColourBytes, m.colour_blank), kColourBytes};
-    default: return {};
-  }
+  const VideoSegment video = SegmentOf(detail::Machine(), segment);
+  if (video.bytes == nullptr) return {};
+  MakeUsed(video, 0, video.size);
+  return {video.bytes, video.size};
 }
 
 CellRun VideoCells(std::uint16_t segment, std::int64_t columns, std::int64_t row, std::int64_t col, std::size_t count) {
-  const std::span<std::uint8_t> bytes = VideoSegmentBytes(segment);
+  NoteActivity();
+  const VideoSegment video = SegmentOf(detail::Machine(), segment);
+  const std::span<std::uint8_t> bytes(video.bytes, video.size);
   const auto size = static_cast<std::int64_t>(bytes.size());
   const std::int64_t start = CellOffset(row, col, columns);
   const std::int64_t end = start + static_cast<std::int64_t>(count) * kCellBytes;
   const std::int64_t from = std::clamp<std::int64_t>(start, 0, size);
   const std::int64_t to = std::clamp<std::int64_t>(end, 0, size);
   if (to <= from) return {{}, count};
+  MakeUsed(video, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
   return {bytes.subspan(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)),
           static_cast<std::size_t>((from - start) / kCellBytes)};
 }

@@ -3,6 +3,7 @@
 #include "hosts/terminal/terminfo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -103,12 +104,17 @@ namespace {
 std::optional<std::vector<std::uint8_t>> ReadFile(const char* path) {
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  // Read into room that is not cleared first: only what was read is kept.
-  std::array<std::uint8_t, kMaxFileSize> room;
-  const ssize_t got = read(fd, room.data(), room.size());
+  // Room for the file as it stands (a description is a few KiB), so that
+  // no more memory is made than it needs.
+  struct stat st {};
+  const std::size_t room =
+      fstat(fd, &st) == 0 && st.st_size > 0 ? std::min(static_cast<std::size_t>(st.st_size), kMaxFileSize) : 0;
+  std::vector<std::uint8_t> bytes(room);
+  const ssize_t got = room == 0 ? 0 : read(fd, bytes.data(), bytes.size());
   close(fd);
   if (got < 0) return std::nullopt;
-  return std::vector<std::uint8_t>(room.begin(), room.begin() + got);
+  bytes.resize(static_cast<std::size_t>(got));
+  return bytes;
 }
 
 // The description of name in folder: FOLDER/C/NAME, then FOLDER/XX/NAME with
