@@ -336,6 +336,19 @@ class Painter {
     std::fill(s_.known.begin(), s_.known.end(), 1);
   }
 
+  // The first column from col on (cols where there is none) whose cell is
+  // not known to hold exactly the page's bytes: the cells before it need
+  // nothing sent.
+  int NextUnshown(const DisplayedPage& page, int row, int col, int cols) const {
+    std::size_t i = Index(row, col);
+    const std::uint8_t* shown = s_.cells.data();
+    const std::uint8_t* wanted = page.cells.data();
+    for (; col < cols; ++col, ++i) {
+      if (s_.known[i] == 0 || shown[i * 2] != wanted[i * 2] || shown[i * 2 + 1] != wanted[i * 2 + 1]) break;
+    }
+    return col;
+  }
+
   // True when the first cols cells of the row are known and hold exactly the
   // page's bytes, so that the row needs nothing sent.
   bool RowShown(const DisplayedPage& page, int row, int cols) const {
@@ -423,6 +436,8 @@ void DrawPage(const TerminalCaps& caps, ShownScreen& shown, const DisplayedPage&
   for (int row = 0; row < page.rows && row < shown.term_rows; ++row) {
     if (painter.RowShown(page, row, cols)) continue;
     for (int col = 0; col < cols; ++col) {
+      col = painter.NextUnshown(page, row, col, cols);
+      if (col == cols) break;
       const std::size_t i = painter.Index(row, col);
       const std::uint8_t ch = page.Char(row, col);
       const std::uint8_t attr = page.Attr(row, col);
