@@ -24,6 +24,7 @@
 #include "journal/journal_event.h"
 #include "journal/journal_history.h"
 #include "journal/undo_choice.h"
+#include "scratch_dir.h"
 
 namespace dbdel::bench {
 namespace {
@@ -147,11 +148,7 @@ int main(int argc, char** argv) {
     std::perror(argv[2]);
     return 1;
   }
-  std::string pattern = (std::filesystem::temp_directory_path() / "dbdel-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
+  const std::string pattern = dbdel::bench::MakeScratchDir();
   dbdel::bench::g_journal = std::filesystem::path(pattern) / "journal";
   if (!dbdel::bench::WriteJournal(dbdel::bench::g_journal, dbdel::bench::kDir)) {
     std::perror("the journal");

@@ -15,6 +15,7 @@
 
 #include "hosts/posix_files/posix_file_system.h"
 #include "journal/removal_journal.h"
+#include "scratch_dir.h"
 
 namespace dbdel::bench {
 namespace {
@@ -57,11 +58,7 @@ BENCHMARK(BM_RecordRemoval)->Arg(1 << 20)->Iterations(50)->Unit(benchmark::kMicr
 }  // namespace dbdel::bench
 
 int main(int argc, char** argv) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "dbdel-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
+  const std::string pattern = dbdel::bench::MakeScratchDir();
   dbdel::bench::g_dir = pattern;
   // The journal and its directory made, outside the figures; it is the
   // data directory of the removals too.

@@ -23,6 +23,7 @@
 #include "main/removal_state.h"
 #include "pc/machine.h"
 #include "pc/program_end.h"
+#include "scratch_dir.h"
 #include "support/scripted_host.h"
 
 namespace dbdel::bench {
@@ -126,12 +127,7 @@ BENCHMARK(BM_SequentialRead)->Apply(Sizes);
 }  // namespace dbdel::bench
 
 int main(int argc, char** argv) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "dbdel-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  dbdel::bench::g_root = pattern;
+  dbdel::bench::g_root = dbdel::bench::MakeScratchDir();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -42,6 +42,7 @@
 #include "bench_options.h"
 #include "list_image.h"
 #include "pty_session.h"
+#include "scratch_dir.h"
 
 namespace dbdel::bench {
 namespace {
@@ -179,12 +180,7 @@ double LoadMs(const Options& o, const std::string& dir) {
 int main(int argc, char** argv) {
   using namespace dbdel::bench;
   const Options o = Parse(argc, argv);
-  std::string pattern = (std::filesystem::temp_directory_path() / "dbdel-signal-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const std::string dir = pattern;
+  const std::string dir = MakeScratchDir("dbdel-signal");
   const std::string list = dir + "/DBList";
   if (!MakeSparseList(list, o.size) || !WriteControlFile(dir + "/CONTROL")) {
     std::fprintf(stderr, "signal_response_bench: cannot write the files in %s\n", dir.c_str());

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@ char Cp437LineDrawing(std::uint8_t code);
 // (and for the control pictures, which are not typed as characters).
 std::optional<std::uint8_t> Cp437FromUnicode(char32_t ch);
 
+// The length in bytes of ch's UTF-8 form.
+std::size_t Utf8Length(char32_t ch);
 // Appends the UTF-8 form of ch.
 void AppendUtf8(char32_t ch, std::string& out);
 

@@ -78,9 +78,7 @@ void KeepShorter(std::optional<Move>& best, const Move& candidate) {
 
 // The length of a cell's glyph (CellGlyph's bytes).
 std::size_t GlyphLength(const TerminalCaps& caps, std::uint8_t ch) {
-  if (!caps.utf8) return 1;
-  const char32_t code = kCp437Unicode[ch];
-  return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+  return caps.utf8 ? Utf8Length(kCp437Unicode[ch]) : 1;
 }
 
 class Painter {
