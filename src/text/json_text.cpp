@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "text/printable_text.h"
+
 namespace dbdel {
 
 namespace {
@@ -49,6 +51,12 @@ std::size_t Utf8CharLength(std::string_view text, std::size_t at) {
   return length;
 }
 
+char32_t Utf8CharAt(std::string_view text, std::size_t at, std::size_t length) {
+  char32_t ch = static_cast<std::uint8_t>(text[at]) & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) ch = (ch << 6) | (static_cast<std::uint8_t>(text[at + i]) & 0x3F);
+  return ch;
+}
+
 void AppendJsonString(std::string& out, std::string_view bytes) {
   out.push_back('"');
   for (std::size_t at = 0; at < bytes.size();) {
@@ -75,6 +83,9 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
       ++at;
     } else if (byte == 0xC2 && static_cast<std::uint8_t>(bytes[at + 1]) < 0xA0) {
       AppendEscape(out, static_cast<std::uint8_t>(bytes[at + 1]));  // C1: U+0080 to U+009F
+      at += length;
+    } else if (length == 3 && BidiControl(Utf8CharAt(bytes, at, length))) {
+      AppendEscape(out, Utf8CharAt(bytes, at, length));  // it would turn the text after it around
       at += length;
     } else {
       out.append(bytes.substr(at, length));

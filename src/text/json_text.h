@@ -27,6 +27,8 @@ inline constexpr char32_t kByteEscapeBase = 0xDC00;
 // when none starts there (overlong forms, surrogates and values above
 // 10FFFFh are not well formed).
 std::size_t Utf8CharLength(std::string_view text, std::size_t at);
+// The character of the well-formed UTF-8 sequence of length bytes at text[at].
+char32_t Utf8CharAt(std::string_view text, std::size_t at, std::size_t length);
 
 // Appends the bytes as a JSON string, quotes included.
 void AppendJsonString(std::string& out, std::string_view bytes);

@@ -33,8 +33,9 @@ TEST(JsonStringTest, EscapesWhatItMustAndKeepsUtf8) {
       {"", "\"\""},
       {"/srv/app data", "\"/srv/app data\""},
       {"a\"b\\c/", "\"a\\\"b\\\\c/\""},
-      {"\x01\x1f\n\t\x7f", "\"\\u0001\\u001f\\u000a\\u0009\\u007f\""},                       // C0 and DEL
-      {"\xc2\x85\xc2\x9f\xc2\xa0", "\"\\u0085\\u009f\xc2\xa0\""},                            // C1 escaped, U+00A0 kept
+      {"\x01\x1f\n\t\x7f", "\"\\u0001\\u001f\\u000a\\u0009\\u007f\""},             // C0 and DEL
+      {"\xc2\x85\xc2\x9f\xc2\xa0", "\"\\u0085\\u009f\xc2\xa0\""},                  // C1 escaped, U+00A0 kept
+      {"\xe2\x80\xae\xe2\x81\xa6\xe2\x80\xaf", "\"\\u202e\\u2066\xe2\x80\xaf\""},  // bidi escaped, U+202F kept
       {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\""},  // 2, 3, 4 bytes
       {"\xe9t\xe9", "\"\\udce9t\\udce9\""},                                                  // Latin-1, not UTF-8
       {"\xc3", "\"\\udcc3\""},                                                               // cut short
