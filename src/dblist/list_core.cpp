@@ -101,16 +101,18 @@ ListResult FailedRead(const DbList& list, std::int32_t record, int system_error)
 }
 
 // Whether the name still names the file that is open: a name that now
-// stands for another file or for none is a change.
-ListResult NameNamesOpenFile(const DbList& list) {
+// stands for another file or for none is a change. Followed, a symbolic
+// link names the file it leads to; described, only the file itself names
+// it (the erase must not delete a link and leave the file with its entries).
+ListResult NameNamesOpenFile(const DbList& list, LinkRule links = LinkRule::Follow) {
   FileIdentity open;
   if (FileObjectIdentity(list.Records.File, open) != kDosOk) return FailedRead(list, 0, DosExtendedError());
-  FileIdentity named;
-  if (DosNameIdentity(list.Records.File.name, named) != kDosOk) {
+  FileStatus named;
+  if (DosNameStatus(list.Records.File.name, links, named) != kDosOk) {
     const int error = DosExtendedError();
     return error == ENOENT ? Changed() : FailedRead(list, 0, error);
   }
-  return open == named ? StillAsRead() : Changed();
+  return open == named.identity ? StillAsRead() : Changed();
 }
 
 // Whether record n on disk holds exactly bytes.
@@ -191,7 +193,9 @@ ListResult CloseAfterRemoval(DbList& list, bool removed) {
   // is in it. The header written is made durable before anything else.
   ListResult header = HeaderAsRead(list);
   if (header.outcome == ListOutcome::Failed) return header;
-  if (header.outcome == ListOutcome::Done) {
+  // A header that already holds what would be written is left alone: a
+  // write and a sync for nothing.
+  if (header.outcome == ListOutcome::Done && !HeaderWritesAsRead(list.Records)) {
     if (RecordFileResult failure = WriteHeader(list.Records)) return From(failure);
     if (RecordFileResult failure = CommitRecordFile(list.Records)) return From(failure);
   }
@@ -205,7 +209,8 @@ ListResult CloseAfterRemoval(DbList& list, bool removed) {
     ListResult again = ScanEntries(list, records - 1, [](const EntryInUse&) {});
     if (again.outcome != ListOutcome::Done) return again;
     if (list.EntriesInUse == 0) {
-      ListResult named = NameNamesOpenFile(list);
+      // A DBList that is a symbolic link was written through, and stays.
+      ListResult named = NameNamesOpenFile(list, LinkRule::Describe);
       if (named.outcome == ListOutcome::Failed) return named;
       if (named.outcome == ListOutcome::Done) {
         EraseFile(list.Records.File);
@@ -224,6 +229,10 @@ ListResult CloseAfterRemoval(DbList& list, bool removed) {
 
 }  // namespace
 
+RecordFileFailure ListNameNotRead(int system_error, std::string_view name) {
+  return {kRecordNotRead, 0, std::string(name), RecordStep::Read, system_error};
+}
+
 ListResult OpenDbList(DbList& list, std::string_view name, DbListAccess access) {
   list = DbList{};
   const bool writing = access == DbListAccess::ReadWrite;
@@ -232,8 +241,10 @@ ListResult OpenDbList(DbList& list, std::string_view name, DbListAccess access) 
       OpenRecordFile(list.Records, name, kEntrySize, writing ? kDosReadWrite : kDosReadOnly,
                      writing ? RecordFileLock::WholeFile : RecordFileLock::None);
   if (!open.RecordFileOK) {
-    const bool locked = open.failure->code == kDosLockViolation;
-    return {locked ? ListOutcome::Locked : ListOutcome::NotOpened, *open.failure};
+    const RecordFileFailure& failure = *open.failure;
+    if (failure.code == kDosReadFault) return {ListOutcome::Failed, ListNameNotRead(failure.system_error, name)};
+    const bool locked = failure.code == kDosLockViolation;
+    return {locked ? ListOutcome::Locked : ListOutcome::NotOpened, failure};
   }
   return From(open.failure);
 }
@@ -269,7 +280,16 @@ ListResult RemoveEntry(DbList& list, const EntryInUse& chosen, RemovalRecorder* 
       RecordHolds(list, chosen.record, chosen.entry.bytes).outcome == ListOutcome::Done) {
     recorder->Failed(FailureText(*failure));
   }
-  return From(failure);
+  if (failure) return From(failure);
+  list.Removed = true;
+  // Another program may have put another file under the name while the
+  // record was written: the write then went into a file no one will read.
+  ListResult named = NameNamesOpenFile(list);
+  if (named.outcome == ListOutcome::Changed) {
+    if (recorder != nullptr) recorder->Failed(kReplacedDuringRemoval);
+    return {ListOutcome::Replaced, {}};
+  }
+  return named;
 }
 
 ListResult CloseDbList(DbList& list, bool removed, RemovalRecorder* recorder) {

@@ -36,10 +36,14 @@
 //   of what it was reading (record 0 for the header and the identities).
 //   Otherwise it writes the chosen record as deleted: bytes 0-3 the header's
 //   FirstFree as read (-1 where that is 0, which would read as in use),
-//   bytes 4-14 the header record's bytes 4-14 as read, the status first, and
-//   each part made durable before the next (records/record_file.h). The
-//   list's header values do not change, so the header written at the close
-//   is the one read.
+//   bytes 4-14 the header record's bytes 4-14 as read, in one write inside
+//   a sector, else the status first, and made durable (records/
+//   record_file.h). The list's header values do not change, so the header
+//   written at the close is the one read. Once the record is durable, the
+//   name must still name the open file: where another program put another
+//   file in its place meanwhile, the removal is Replaced (the recorder told
+//   Failed, kReplacedDuringRemoval), and nothing more is written; a check
+//   whose read fails is Failed, the record written.
 // - A removal may have a recorder (dblist/removal_recorder.h, the journal of
 //   removals). Once the checks have passed, and before the first write,
 //   RemoveEntry hands it the removal planned: the record's bytes as loaded
@@ -55,14 +59,19 @@
 //   once a removal's record is written, whatever becomes of the close.
 // - CloseDbList writes the header back (FirstFree to RecordSize as read,
 //   zeros after) and makes it durable, only where the header on disk still
-//   holds the bytes read at the open: another program's header is left as it
-//   is. When the entry removed was the only one in use at the last reading,
-//   the file is read again for entries in use (to its length now); only if
-//   it holds none and the name still names the open file is the name
-//   deleted, just before the close, and the directory synced, so that the
-//   erase is durable once the close returns. A delete that fails is not
-//   reported; a sync that fails is, as the DOS code, record 0.
-// - After Failed, Changed or Stopped the caller stops: the list is not
+//   holds the bytes read at the open (another program's header is left as it
+//   is) and does not already hold those it would write. When the entry
+//   removed was the only one in use at the last reading, the file is read
+//   again for entries in use (to its length now); only if it holds none and
+//   the name itself is the open file (not a symbolic link to it, which
+//   stays, written through) is the name deleted, just before the close, and
+//   the directory synced, so that the erase is durable once the close
+//   returns. A delete that fails is not reported; a sync that fails is, as
+//   the DOS code, record 0.
+// - A read of the directory that fails while DBList's name is looked for
+//   (it may be there in another spelling) is never taken for a missing or
+//   changed list: it is a failed read of record 0 (ListNameNotRead).
+// - After Failed, Changed, Replaced or Stopped the caller stops: the list is not
 //   closed, nothing more is written, and the end of the process closes the
 //   file (and drops the lock).
 //
@@ -82,6 +91,8 @@
 namespace dbdel {
 
 inline constexpr std::string_view kListFileName = "DBList";
+// Why a removal that another program's file under the name made void ended.
+inline constexpr std::string_view kReplacedDuringRemoval = "DBList was replaced by another program during the removal";
 // Records read by one file call: 120 KiB, so a huge file goes by in few
 // calls while the ending signals are still polled every few microseconds.
 inline constexpr std::int32_t kBlockRecords = 8192;
@@ -90,6 +101,7 @@ inline constexpr std::int32_t kBlockRecords = 8192;
 struct DbList {
   RecordFile Records;             // record size 15; the header as read at the open
   std::int32_t EntriesInUse = 0;  // counted by the last ReadEntriesInUse
+  bool Removed = false;           // RemoveEntry's record is written and made durable
   bool Erased = false;            // CloseDbList deleted the file
 };
 
@@ -107,6 +119,7 @@ enum class ListOutcome {
   Failed,       // a record-file failure
   Changed,      // RemoveEntry only: DBList is no longer what was read; nothing written
   NotRecorded,  // RemoveEntry only: the recorder could not record the removal; nothing written
+  Replaced,     // RemoveEntry only: written, but the name now names another file; nothing more written
   Stopped,      // an ending signal came while the records were read
 };
 
@@ -122,6 +135,9 @@ using EntryVisitor = std::function<void(const EntryInUse&)>;
 // which can read a list that may not be written, and writes nothing).
 enum class DbListAccess { ReadWrite, ReadOnly };
 
+// The failure a read of the directory that failed while the list's name
+// was looked for is: a failed read (100) of record 0.
+RecordFileFailure ListNameNotRead(int system_error, std::string_view name = kListFileName);
 // Opens the list file and loads its header.
 [[nodiscard]] ListResult OpenDbList(DbList& list, std::string_view name = kListFileName,
                                     DbListAccess access = DbListAccess::ReadWrite);

@@ -5,9 +5,10 @@
 //
 // The order, for one removal: Removing, then at most one of Done or
 // Failed. Done: the record is removed (made durable), whatever became of
-// the close; erased says the file was deleted. Failed: nothing was written,
-// because a signal came first or the record's write failed before changing
-// it. Neither: the run stopped where the file alone can tell what was
+// the close; erased says the file was deleted. Failed: nothing was written
+// to DBList, because a signal came first, the record's write failed before
+// changing it, or the file written was no longer DBList (another program
+// put another file under the name meanwhile). Neither: the run stopped where the file alone can tell what was
 // written (a write that failed after changing the record).
 #pragma once
 

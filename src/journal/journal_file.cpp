@@ -86,7 +86,7 @@ int AppendAll(FileSystem& files, int fd, std::string_view data) {
 
 }  // namespace
 
-JournalAppend AppendJournalLine(FileSystem& files, const std::string& path, std::string_view line) {
+JournalAppend AppendJournalLine(FileSystem& files, const std::string& path, std::string_view line, LineSync sync) {
   std::vector<std::string> made;
   int fd = -1;
   if (std::string failure = OpenForAppend(files, path, made, fd); !failure.empty()) return {failure, false};
@@ -111,6 +111,7 @@ JournalAppend AppendJournalLine(FileSystem& files, const std::string& path, std:
   if (const int error = AppendAll(files, fd, line); error != 0) {
     return {Failure("cannot write the journal", path, error)};
   }
+  if (sync == LineSync::Later) return {"", true};
   if (const int error = files.Sync(fd); error != 0) return {Failure("cannot sync the journal", path, error), true};
   // The names made: the file's (an empty file may be new), and each directory's.
   std::vector<std::string> directories;

@@ -39,9 +39,16 @@ struct JournalAppend {
   bool appended = false;  // the line was written whole, though perhaps not made durable
 };
 
+// Whether an append makes its line durable before it returns, or leaves
+// that to the system (a line whose loss the reader can tell, as a removal's
+// outcome line: without it the removal reads as cut off, and the file then
+// tells what was done).
+enum class LineSync { Durable, Later };
+
 // Appends line, one whole line with its line end, to the journal at path
-// (an absolute path) and makes it durable.
-JournalAppend AppendJournalLine(FileSystem& files, const std::string& path, std::string_view line);
+// (an absolute path) and, unless told Later, makes it durable.
+JournalAppend AppendJournalLine(FileSystem& files, const std::string& path, std::string_view line,
+                                LineSync sync = LineSync::Durable);
 
 // How a reading of the journal ended.
 struct JournalReading {

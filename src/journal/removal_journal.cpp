@@ -97,7 +97,9 @@ void RemovalJournal::Failed(std::string_view reason) {
 }
 
 void RemovalJournal::Outcome(const std::string& line) {
-  outcome_failure_ = AppendJournalLine(files_, place_.path, line).failure;
+  // Not synced: a lost outcome line reads as a removal cut off, which the
+  // file itself then tells, so a sync would buy nothing but time.
+  outcome_failure_ = AppendJournalLine(files_, place_.path, line, LineSync::Later).failure;
   id_.clear();  // one outcome a removal
 }
 

@@ -16,7 +16,8 @@
 // false), the screen goes on as its screens say (GoOn) and is told why
 // afterwards. An outcome line that cannot be written stops nothing: the
 // removal line without it reads as a run that was cut off, which the file
-// itself then tells.
+// itself then tells; for that reason it is appended without a sync of its
+// own.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@ Removal ConfirmAndRemove(const ScreenSettings& settings, DbList& list, const Ent
   // The screen goes on, unrecorded, where a recorder stops the removal.
   if (removal.outcome == ListOutcome::NotRecorded) removal = RemoveEntry(list, chosen);
   if (removal.outcome == ListOutcome::Changed) return Removal::ListChanged;
+  if (removal.outcome == ListOutcome::Replaced) return Removal::ListReplaced;
   ReportIfFailed(removal);
   return Removal::Removed;
 }

@@ -9,9 +9,10 @@ namespace dbdel {
 
 // What became of the chosen entry.
 enum class Removal {
-  Kept,         // the answer was not "Y"
-  Removed,      // its record is marked deleted
-  ListChanged,  // "Y", but another program changed DBList meanwhile: nothing was written
+  Kept,          // the answer was not "Y"
+  Removed,       // its record is marked deleted
+  ListChanged,   // "Y", but another program changed DBList meanwhile: nothing was written
+  ListReplaced,  // "Y", but another program put another file under the name while the record was written
 };
 
 // Asks for "Y" or "N"; on "Y" marks the chosen entry's record deleted, if

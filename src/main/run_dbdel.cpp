@@ -7,6 +7,7 @@
 #include "main/removal_state.h"
 #include "main/selection_screen.h"
 #include "pc/console.h"
+#include "pc/dos_files.h"
 #include "pc/file_exists.h"
 #include "pc/program_end.h"
 #include "records/failure_text.h"
@@ -23,6 +24,13 @@ namespace {
 
 constexpr std::string_view kNothingToDelete = "There are no databases to delete";
 constexpr std::string_view kListChanged = "DBList was changed by another program.  Nothing was removed.";
+constexpr std::string_view kListReplaced = "DBList was replaced by another program  during the removal.";
+
+// Whether the test for DBList found none to show: none there, or one that
+// may not be opened for writing (read-only), which counts as none.
+bool NoListToShow(std::uint16_t code) {
+  return code == kDosFileNotFound || code == kDosPathNotFound || code == kDosAccessDenied;
+}
 
 void StartUp() {
   // The PC: the session has reset the runtime and the console;
@@ -39,9 +47,14 @@ void MainFlow(RemovalRecorder* recorder) {
   InitWindows(control_data.NormalAttr, true);
   const ScreenSettings settings{control_data.NormalAttr, control_data.EntryAttr, video_segment};
 
-  if (!FileExists(kListFileName)) {
-    ShowMessage(12, kNothingToDelete);
-    return;
+  if (const std::uint16_t code = FileOpenCode(kListFileName); code != 0) {
+    // A directory that cannot be read may hold the list in another spelling.
+    if (code == kDosReadFault) FatalError(ListNameNotRead(DosExtendedError()));
+    if (NoListToShow(code)) {
+      ShowMessage(12, kNothingToDelete);
+      return;
+    }
+    // Any other failure is the open's, which OpenList tells and offers to retry.
   }
   // The main flow owns the removal state; each step gets what it needs.
   RemovalState state;
@@ -60,10 +73,10 @@ void MainFlow(RemovalRecorder* recorder) {
 
   if (state.Choice.SelectionKey == kKeyEnter) {
     const Removal removal = ConfirmAndRemove(settings, state.ListFile, state.Choice.Chosen, recorder);
-    if (removal == Removal::ListChanged) {
-      // Nothing at all is written, the header neither: the file is left
-      // for the end of the process to close.
-      ShowMessage(12, kListChanged);
+    if (removal == Removal::ListChanged || removal == Removal::ListReplaced) {
+      // Nothing more is written, the header neither: the file is left for
+      // the end of the process to close.
+      ShowMessage(12, removal == Removal::ListChanged ? kListChanged : kListReplaced);
     } else {
       CloseList(state.ListFile, removal == Removal::Removed, recorder);
     }

@@ -86,6 +86,16 @@ int LockCode(int error) {
   return DosCodeFromErrno(error);
 }
 
+// Resolves a DOS name for a service: kDosOk, or kDosReadFault with the
+// directory read's errno as the extended error.
+int ResolveForService(std::string_view name, std::string& path) {
+  if (const int error = ResolveDosName(name, path); error != 0) {
+    Files().extended_error = error;
+    return kDosReadFault;
+  }
+  return kDosOk;
+}
+
 }  // namespace
 
 int DosCodeFromErrno(int error) {
@@ -116,19 +126,21 @@ int DosCodeFromErrno(int error) {
 
 bool DosReadOnly(const FileStatus& status) { return !status.owner_writable; }
 
-std::string ResolveDosName(std::string_view name) {
-  std::string exact(name);
+int ResolveDosName(std::string_view name, std::string& path) {
+  path = std::string(name);
   FileStatus status;
   // The look-up's own failure only sends it on to the directory read.
-  if (!ValidDosName(name) || Disk().StatusByName(exact, LinkRule::Describe, status) == 0) return exact;
-  std::string found = exact;
-  // A directory that cannot be read holds no other spelling.
-  Disk().ReadDirectory(".", [&](std::string_view entry) {
-    if (::strcasecmp(std::string(entry).c_str(), exact.c_str()) != 0) return true;
-    found = entry;
+  if (!ValidDosName(name) || Disk().StatusByName(path, LinkRule::Describe, status) == 0) return 0;
+  bool found = false;
+  const int error = Disk().ReadDirectory(".", [&](std::string_view entry) {
+    if (::strcasecmp(std::string(entry).c_str(), std::string(name).c_str()) != 0) return true;
+    path = entry;
+    found = true;
     return false;
   });
-  return found;
+  // A directory that could not be read may hold the name in another
+  // spelling: the name is then not known to be missing.
+  return found ? 0 : error;
 }
 
 int DosOpen(std::string_view name, std::uint8_t access, std::uint16_t& handle) {
@@ -136,15 +148,19 @@ int DosOpen(std::string_view name, std::uint8_t access, std::uint16_t& handle) {
   handle = 0;
   if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
   if (access > kDosReadWrite) return kDosInvalidAccess;
-  const std::string path = ResolveDosName(name);
+  std::string path;
+  if (const int code = ResolveForService(name, path); code != kDosOk) return code;
   const OpenMode mode = access == kDosReadOnly    ? OpenMode::Read
                         : access == kDosWriteOnly ? OpenMode::Write
                                                   : OpenMode::ReadWrite;
   int fd = -1;
   if (const int error = Noted(Disk().Open(path, mode, 0, fd)); error != 0) return DosCodeFromErrno(error);
   FileStatus status;
-  if (Noted(Disk().Status(fd, status)) != 0 || status.kind != FileKind::Regular ||
-      (access != kDosReadOnly && DosReadOnly(status))) {
+  if (const int error = Noted(Disk().Status(fd, status)); error != 0) {
+    Disk().Close(fd);
+    return DosCodeFromErrno(error);
+  }
+  if (status.kind != FileKind::Regular || (access != kDosReadOnly && DosReadOnly(status))) {
     Disk().Close(fd);
     return kDosAccessDenied;  // DOS's read-only attribute, or not a file at all
   }
@@ -155,7 +171,8 @@ int DosCreate(std::string_view name, std::uint16_t& handle) {
   BeginService();
   handle = 0;
   if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
-  const std::string path = ResolveDosName(name);
+  std::string path;
+  if (const int code = ResolveForService(name, path); code != kDosOk) return code;
   FileStatus status;
   if (Disk().StatusByName(path, LinkRule::Describe, status) == 0 &&
       (status.kind != FileKind::Regular || DosReadOnly(status))) {
@@ -233,7 +250,8 @@ int DosClose(std::uint16_t handle) {
 int DosDelete(std::string_view name) {
   BeginService();
   if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
-  const std::string path = ResolveDosName(name);
+  std::string path;
+  if (const int code = ResolveForService(name, path); code != kDosOk) return code;
   FileStatus status;
   if (Disk().StatusByName(path, LinkRule::Describe, status) == 0 && status.kind == FileKind::Regular &&
       DosReadOnly(status)) {
@@ -286,16 +304,23 @@ int DosHandleIdentity(std::uint16_t handle, FileIdentity& identity) {
 }
 
 int DosNameIdentity(std::string_view name, FileIdentity& identity) {
-  BeginService();
-  identity = {};
-  if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
-  const std::string path = ResolveDosName(name);
   // The open follows a link, so the name stands for the file the link leads to.
   FileStatus status;
-  if (const int error = Noted(Disk().StatusByName(path, LinkRule::Follow, status)); error != 0) {
+  const int code = DosNameStatus(name, LinkRule::Follow, status);
+  identity = status.identity;
+  return code;
+}
+
+int DosNameStatus(std::string_view name, LinkRule links, FileStatus& status) {
+  BeginService();
+  status = {};
+  if (!ValidDosName(name)) return name.empty() ? kDosFileNotFound : kDosPathNotFound;
+  std::string path;
+  if (const int code = ResolveForService(name, path); code != kDosOk) return code;
+  if (const int error = Noted(Disk().StatusByName(path, links, status)); error != 0) {
+    status = {};
     return DosCodeFromErrno(error);
   }
-  identity = status.identity;
   return kDosOk;
 }
 

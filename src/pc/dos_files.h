@@ -36,6 +36,7 @@ inline constexpr int kDosNoHandles = 4;
 inline constexpr int kDosAccessDenied = 5;
 inline constexpr int kDosInvalidHandle = 6;
 inline constexpr int kDosInvalidAccess = 12;
+inline constexpr int kDosReadFault = 30;      // the directory could not be read to find a name
 inline constexpr int kDosSeekError = 25;      // a length too long for the caller to count
 inline constexpr int kDosLockViolation = 33;  // another process holds a lock on the file
 inline constexpr int kDosDiskFull = 39;       // reported by the runtime as a short write
@@ -60,7 +61,10 @@ bool DosReadOnly(const FileStatus& status);
 
 // The name on disk that a DOS name stands for in the current directory: an
 // exact match, else the first case-insensitive one, else the name itself.
-std::string ResolveDosName(std::string_view name);
+// 0, or the errno of a read of the directory that failed before a match was
+// found (path is then the name itself, which may not be the file's name):
+// the services fail with kDosReadFault then.
+int ResolveDosName(std::string_view name, std::string& path);
 
 // Handle services (INT 21h). Counts are bytes.
 int DosOpen(std::string_view name, std::uint8_t access, std::uint16_t& handle);                 // 3Dh
@@ -86,6 +90,9 @@ int DosLockFile(std::uint16_t handle);
 int DosHandleStatus(std::uint16_t handle, FileStatus& status);
 int DosHandleIdentity(std::uint16_t handle, FileIdentity& identity);
 int DosNameIdentity(std::string_view name, FileIdentity& identity);
+// The status of the file a name stands for, or (LinkRule::Describe) of the
+// symbolic link it is.
+int DosNameStatus(std::string_view name, LinkRule links, FileStatus& status);
 // Makes what was written through the handle durable (68h, commit file).
 int DosCommit(std::uint16_t handle);
 // Makes the names made and deleted in the current directory durable (an

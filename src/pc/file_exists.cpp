@@ -14,16 +14,18 @@ constexpr std::uint16_t kExistsRecordSize = 128;
 
 }  // namespace
 
-bool FileExists(std::string_view name) {
+std::uint16_t FileOpenCode(std::string_view name) {
   FileObject file;
   AssignFile(file, name.substr(0, std::min(name.size(), kFileNameCapacity)));
   ResetFile(file, kExistsRecordSize);
-  if (IoResult() != 0) return false;
+  if (const std::uint16_t code = IoResult(); code != 0) return code;
   // The file did open; a failed close must not be left for the next query,
   // which would then take a good file for one that cannot be opened.
   CloseFile(file);
   IoResult();
-  return true;
+  return 0;
 }
+
+bool FileExists(std::string_view name) { return FileOpenCode(name) == 0; }
 
 }  // namespace dbdel

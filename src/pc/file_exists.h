@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace dbdel {
@@ -14,5 +15,9 @@ inline constexpr std::size_t kFileNameCapacity = 18;
 // and writing; a read-only or locked file counts as absent. Leaves no I/O
 // error pending.
 bool FileExists(std::string_view name);
+// The same test's outcome: 0 when it opened, else the open's code (a DOS
+// code, whose system error DosExtendedError tells), so that a caller can
+// tell a file that is not there from one that could not be opened.
+std::uint16_t FileOpenCode(std::string_view name);
 
 }  // namespace dbdel

@@ -33,6 +33,9 @@ StartupBlocks& Blocks() { return SessionOwned<StartupBlocks>(); }
 
 // Bytes 0-3 of a record: a deleted record's link in the free chain.
 constexpr std::size_t kLinkBytes = 4;
+// The unit a disk writes whole: a write inside one sector is there all or
+// not at all after a power cut; one that crosses a boundary may be torn there.
+constexpr std::uint64_t kSectorBytes = 512;
 
 // Header fields are signed 32-bit values on disk; arithmetic on them wraps
 // in 32 bits, as the file format defines them, rather than overflow,
@@ -83,14 +86,31 @@ RecordFileResult CountRecords(RecordFile& handle, std::int32_t& count) {
   return std::nullopt;
 }
 
-RecordFileResult WriteHeader(RecordFile& handle) {
-  std::span<std::uint8_t> buffer = RecordBuffer();
+namespace {
+
+// The header record WriteHeader writes, into buffer (filled whole).
+void BuildHeader(const RecordFile& handle, std::span<std::uint8_t> buffer) {
   std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
   PutLe32(buffer, 0, static_cast<std::uint32_t>(handle.FirstFree));
   PutLe32(buffer, 4, static_cast<std::uint32_t>(handle.FreeCount));
   PutLe32(buffer, 8, handle.Reserved);
   PutLe16(buffer, 12, handle.RecordSize);
+}
+
+}  // namespace
+
+RecordFileResult WriteHeader(RecordFile& handle) {
+  std::span<std::uint8_t> buffer = RecordBuffer();
+  BuildHeader(handle, buffer);
   return PutRecord(handle, 0, buffer);
+}
+
+bool HeaderWritesAsRead(const RecordFile& handle) {
+  std::array<std::uint8_t, kMaxRecordSize> written{};
+  BuildHeader(handle, written);
+  const std::size_t size = handle.File.record_size;
+  return size <= kMaxRecordSize &&
+         std::equal(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(size), handle.HeaderRecord.begin());
 }
 
 std::span<std::uint8_t> RecordBuffer() { return Blocks().record_buffer.bytes(); }
@@ -206,6 +226,13 @@ RecordFileResult PutRecordPartDurably(RecordFile& handle, std::int32_t n, std::s
   return std::nullopt;
 }
 
+// Whether record n lies inside one sector of the disk.
+bool RecordInOneSector(const RecordFile& handle, std::int32_t n) {
+  if (n < 0) return false;
+  const std::uint64_t first = static_cast<std::uint64_t>(n) * handle.File.record_size;
+  return first / kSectorBytes == (first + handle.File.record_size - 1) / kSectorBytes;
+}
+
 }  // namespace
 
 std::array<std::uint8_t, kMaxRecordSize> DeletedRecordBytes(const RecordFile& handle) {
@@ -218,9 +245,14 @@ std::array<std::uint8_t, kMaxRecordSize> DeletedRecordBytes(const RecordFile& ha
 RecordFileResult DeleteRecord(RecordFile& handle, std::int32_t n) {
   const std::array<std::uint8_t, kMaxRecordSize> record = DeletedRecordBytes(handle);
   const std::span<const std::uint8_t> bytes = std::span(record).first(handle.File.record_size);
-  if (RecordFileResult failure = PutRecordPartDurably(handle, n, 0, bytes.first(kLinkBytes))) return failure;
-  if (RecordFileResult failure = PutRecordPartDurably(handle, n, kLinkBytes, bytes.subspan(kLinkBytes))) {
-    return failure;
+  if (RecordInOneSector(handle, n)) {
+    // It cannot tear: one write and one sync.
+    if (RecordFileResult failure = PutRecordPartDurably(handle, n, 0, bytes)) return failure;
+  } else {
+    if (RecordFileResult failure = PutRecordPartDurably(handle, n, 0, bytes.first(kLinkBytes))) return failure;
+    if (RecordFileResult failure = PutRecordPartDurably(handle, n, kLinkBytes, bytes.subspan(kLinkBytes))) {
+      return failure;
+    }
   }
   handle.FirstFree = n;
   handle.FreeCount = Wrap32(static_cast<std::int64_t>(handle.FreeCount) + 1);

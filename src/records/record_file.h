@@ -15,9 +15,11 @@
 // are those of the header record as read at the open. The layer never walks
 // the chain, reuses a free record or appends one.
 //
-// A deleted record is written so that a power cut cannot tear it: its link
-// (bytes 0-3) first, made durable, then its other bytes, made durable in
-// turn; a cut leaves the record as it was, or holding its new link.
+// A deleted record is written so that a power cut cannot tear it: a record
+// inside one 512-byte sector, which the disk writes whole, in one write made
+// durable; one that crosses a sector boundary, its link (bytes 0-3) first,
+// made durable, then its other bytes, made durable in turn. A cut leaves the
+// record as it was, holding its new link, or removed whole.
 //
 // Every operation returns its failure, if any, as a value: the code (a DOS
 // or runtime I/O code, or one of the layer's own below), the record of the
@@ -138,7 +140,8 @@ enum class RecordFileLock { None, WholeFile };
 // handle's FirstFree as the link, then the header record's bytes as read.
 std::array<std::uint8_t, kMaxRecordSize> DeletedRecordBytes(const RecordFile& handle);
 // Puts record n on the handle's free chain, durably and in the order that
-// cannot tear it (its link, then the rest, each made durable); any failure,
+// cannot tear it (in one write inside a sector; else its link, then the
+// rest, each made durable); any failure,
 // a failed sync's too, is 101 of record n. The header reaches the disk at
 // the close.
 [[nodiscard]] RecordFileResult DeleteRecord(RecordFile& handle, std::int32_t n);
@@ -148,6 +151,9 @@ std::array<std::uint8_t, kMaxRecordSize> DeletedRecordBytes(const RecordFile& ha
 std::int32_t UsedRecordCount(const RecordFile& handle);
 // Writes the header record from the handle's FirstFree to RecordSize, zeros after.
 [[nodiscard]] RecordFileResult WriteHeader(RecordFile& handle);
+// Whether the header record as read holds exactly what WriteHeader would
+// write from the handle (its bytes past RecordSize's field all zeros).
+bool HeaderWritesAsRead(const RecordFile& handle);
 // What the close does with the header.
 enum class HeaderAtClose { Write, Leave };
 // Writes the header back (unless told to leave it) and closes the file.

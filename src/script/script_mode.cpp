@@ -45,11 +45,11 @@ constexpr std::size_t kMostRecordsNamed = 10;
 enum class RunWrites { Yes, No };
 
 // What the file system says of DBList before the record layer opens it.
-enum class ListPresence { Missing, ReadOnly, Present, Unusable };
+enum class ListPresence { Missing, ReadOnly, Present, Unusable, NameNotRead };
 
 struct ListCheck {
   ListPresence presence = ListPresence::Missing;
-  int error = 0;  // Unusable: why
+  int error = 0;  // Unusable, NameNotRead: why
 };
 
 // DBList as the DOS layer finds it (its name matched without regard to
@@ -57,7 +57,8 @@ struct ListCheck {
 // read-only rule, then an open for writing. A listing only looks.
 ListCheck CheckListFile(RunWrites writes) {
   FileSystem& files = CurrentFileSystem();
-  const std::string path = ResolveDosName(kListFileName);
+  std::string path;
+  if (const int error = ResolveDosName(kListFileName, path); error != 0) return {ListPresence::NameNotRead, error};
   FileStatus status;
   if (const int error = files.StatusByName(path, LinkRule::Follow, status); error != 0) {
     return {error == ENOENT ? ListPresence::Missing : ListPresence::Unusable, error == ENOENT ? 0 : error};
@@ -95,6 +96,7 @@ int List(const CommandLine& line, const NameCharset& charset) {
   auto finish = [&]() { return out.Flush() ? kScriptDone : OutputFailed(out); };
 
   const ListCheck check = CheckListFile(RunWrites::No);
+  if (check.presence == ListPresence::NameNotRead) return ReportFailure(ListNameNotRead(check.error), RunWrites::No);
   if (check.presence == ListPresence::Missing) {
     if (line.json) out.Append("[]\n");
     return finish();
@@ -150,6 +152,7 @@ std::string RecordList(const Matches& matches) {
 std::optional<int> OpenForRemoval(const CommandLine& line, RunWrites writes, ScriptHost& host, DbList& list) {
   const std::string where = line.directory.empty() ? std::string(".") : PrintableText(line.directory);
   const ListCheck check = CheckListFile(RunWrites::Yes);
+  if (check.presence == ListPresence::NameNotRead) return ReportFailure(ListNameNotRead(check.error), writes);
   if (check.presence == ListPresence::Missing) {
     ScriptMessage("no DBList in " + where);
     return kScriptNothingRemoved;
@@ -177,6 +180,7 @@ std::optional<int> OpenForRemoval(const CommandLine& line, RunWrites writes, Scr
     const int error = result.failure.system_error;
     if (error != 0 && error != ENOENT) return CannotOpen(error);
     const ListCheck again = CheckListFile(RunWrites::Yes);
+    if (again.presence == ListPresence::NameNotRead) return ReportFailure(ListNameNotRead(again.error), writes);
     if (again.presence == ListPresence::Missing) {
       ScriptMessage("no DBList in " + where);
       return kScriptNothingRemoved;
@@ -277,6 +281,16 @@ int WriteRemoval(const CommandLine& line, const NameCharset& charset, const Jour
   if (result.outcome == ListOutcome::Changed) {
     ScriptMessage("DBList was changed by another program; nothing was removed");
     return kScriptBusy;
+  }
+  if (result.outcome == ListOutcome::Replaced) {
+    ScriptMessage(kReplacedDuringRemoval);
+    return kScriptBusy;
+  }
+  if (result.outcome == ListOutcome::Failed && list.Removed) {
+    // The removal is on the disk whatever failed after it.
+    WriteErrorReport(result.failure, kDetailText);
+    ScriptMessage("removed " + Named(chosen, charset) + ", but " + FailureText(result.failure));
+    return kScriptFileFailure;
   }
   if (result.outcome == ListOutcome::Failed) return ReportFailure(result.failure, RunWrites::Yes);
   if (line.verbose) {

@@ -76,7 +76,9 @@ int CannotOpen(int error) { return Say(std::string("cannot open DBList: ") + std
 // trying again while another program holds it until the wait is over. An
 // exit status when the run ends here.
 std::optional<int> FindList(const CommandLine& line, ScriptHost& host, FileSystem& files, FoundList& list) {
-  const std::string path = ResolveDosName(kListFileName);
+  std::string path;
+  // A directory that cannot be read may hold DBList in another spelling.
+  if (const int error = ResolveDosName(kListFileName, path); error != 0) return CannotOpen(error);
   FileStatus status;
   if (const int error = files.StatusByName(path, LinkRule::Describe, status); error != 0) {
     if (error == ENOENT) return std::nullopt;  // no name of it in any letter case

@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -624,7 +625,9 @@ TEST(RemoveEntry, WritesNothingUnrecordedAndTellsAFailureThatWroteNothing) {
 
 TEST(CloseDbList, HandsBackAFailedHeaderWrite) {
   CorePc pc;
-  WriteFileBytes("DBList", testing::DbListOf({"ALPHA"}));
+  Bytes bytes = testing::DbListOf({"ALPHA"});
+  bytes[14] = 0x5A;  // a header tail that the close writes as zero
+  WriteFileBytes("DBList", bytes);
   DbList list;
   Open(list);
   ReadAll(list);
@@ -633,6 +636,89 @@ TEST(CloseDbList, HandsBackAFailedHeaderWrite) {
   pc.files.FailWhen(nullptr);
   EXPECT_EQ(close.outcome, ListOutcome::Failed);
   EXPECT_EQ(close.failure, (RecordFileFailure{kRecordNotWritten, 0, "DBList", RecordStep::Write, ENOSPC}));
+}
+
+// A header that already holds what the close would write is not written
+// again, nor synced: a removal, or an answer "N", costs no write for it.
+TEST(CloseDbList, LeavesAHeaderThatHoldsWhatItWouldWrite) {
+  for (const std::uint8_t tail : {0x00, 0x5A}) {
+    SCOPED_TRACE(static_cast<int>(tail));
+    CorePc pc;
+    Bytes bytes = testing::DbListOf({"ALPHA", "BRAVO"});
+    bytes[14] = tail;
+    WriteFileBytes("DBList", bytes);
+    DbList list;
+    Open(list);
+    const std::vector<EntryInUse> seen = ReadAll(list);
+    ASSERT_EQ(RemoveEntry(list, seen[1]).outcome, ListOutcome::Done);
+    const std::size_t before = pc.files.log().size();
+    ASSERT_EQ(CloseDbList(list, true).outcome, ListOutcome::Done);
+    const auto header_writes =
+        std::count_if(pc.files.log().begin() + static_cast<std::ptrdiff_t>(before), pc.files.log().end(),
+                      [](const testing::FileCallRecord& call) {
+                        return call.op == testing::FileOp::Write || call.op == testing::FileOp::Sync;
+                      });
+    EXPECT_EQ(header_writes, tail == 0 ? 0 : 2);
+    EXPECT_EQ(ReadFileBytes("DBList")[14], 0);
+  }
+}
+
+// Another program that puts another file under the name while the record
+// is written (here as its sync runs) makes the removal void: the write went
+// into a file no one reads. Replaced, the recorder told why, nothing more
+// written; the list under the name is the other program's, untouched.
+TEST(RemoveEntry, ANameReplacedDuringTheWriteIsReplacedNotDone) {
+  CorePc pc;
+  WriteFileBytes("DBList", testing::DbListOf({"ALPHA", "BRAVO"}));
+  DbList list;
+  Open(list);
+  const std::vector<EntryInUse> seen = ReadAll(list);
+  const Bytes other = testing::DbListOf({"OTHER", "LIST"});
+  pc.files.FailWhen([&](const testing::FileCallRecord& call) {
+    if (call.op == testing::FileOp::Sync && call.path == "DBList" && !testing::FileThere("DBList.new")) {
+      WriteFileBytes("DBList.new", other);
+      std::filesystem::rename("DBList.new", "DBList");
+    }
+    return 0;
+  });
+  NotingRecorder recorder;
+  EXPECT_EQ(RemoveEntry(list, seen[1], &recorder).outcome, ListOutcome::Replaced);
+  pc.files.FailWhen(nullptr);
+  EXPECT_TRUE(list.Removed);
+  EXPECT_EQ(recorder.outcomes, std::vector<std::string>{"failed: " + std::string(kReplacedDuringRemoval)});
+  EXPECT_EQ(ReadFileBytes("DBList"), other);
+}
+
+// A DBList that is a symbolic link is written through, and never erased: the
+// link and the file it leads to both stay, the entry removed in the file.
+TEST(CloseDbList, NeverErasesASymbolicLink) {
+  CorePc pc;
+  WriteFileBytes("real-list", testing::DbListOf({"ALPHA"}));
+  std::filesystem::create_symlink("real-list", "DBList");
+  DbList list;
+  Open(list);
+  const std::vector<EntryInUse> seen = ReadAll(list);
+  ASSERT_EQ(RemoveEntry(list, seen[0]).outcome, ListOutcome::Done);
+  NotingRecorder recorder;
+  ASSERT_EQ(CloseDbList(list, true, &recorder).outcome, ListOutcome::Done);
+  EXPECT_FALSE(list.Erased);
+  EXPECT_EQ(recorder.outcomes, std::vector<std::string>{"done"});
+  EXPECT_TRUE(std::filesystem::is_symlink("DBList"));
+  EXPECT_NE(Slice(ReadFileBytes("real-list"), 15, 4), Bytes(4, 0)) << "the entry is still in use";
+}
+
+// A directory that cannot be read while the list's name is looked for (it
+// may be there in another spelling) is a failed read of DBList, not a list
+// that cannot be opened.
+TEST(OpenDbList, ADirectoryThatCannotBeReadIsAFailedRead) {
+  CorePc pc;
+  WriteFileBytes("dblist", testing::DbListOf({"ALPHA"}));
+  pc.files.FailEvery(testing::FileOp::ReadDirectory, EIO);
+  DbList list;
+  const ListResult open = OpenDbList(list);
+  EXPECT_EQ(open.outcome, ListOutcome::Failed);
+  EXPECT_EQ(open.failure, ListNameNotRead(EIO));
+  EXPECT_EQ(open.failure, (RecordFileFailure{kRecordNotRead, 0, "DBList", RecordStep::Read, EIO}));
 }
 
 }  // namespace

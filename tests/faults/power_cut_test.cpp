@@ -9,9 +9,11 @@
 // status that is not 0 with other bytes not yet all written; or in use under
 // changed bytes, the one state that must never be).
 //
-// The removal is durable and ordered: the status (bytes 0-3) is written and
-// synced, then the record's other bytes, then the header at the close, each
-// synced, and after an erase the directory. So at every cut every other
+// The removal is durable and ordered: a record inside one sector (which a
+// cut keeps or loses whole) is written in one write and synced; one that
+// crosses a sector boundary has its status (bytes 0-3) written and synced,
+// then its other bytes; then the header at the close, synced, unless it
+// already holds what the close writes; after an erase the directory. So at every cut every other
 // record is as it was, the header is as read or as the close writes it, and
 // the chosen record is intact or removed (its status not 0), never in use
 // under changed bytes; and once the run has reported the removal, a cut
@@ -44,9 +46,9 @@ namespace keys = testing::keys;
 // A DBList of `records` records in which `chosen` is the first entry in use:
 // the records before it are deleted (the header's FirstFree names the last
 // of them, so that a status's high bytes are zeros), and so are those after
-// it but the next `after` ones. The header's tail byte is not zero, so that
+// it but the next `after` ones. The header's tail byte is `tail`: not zero,
 // the header the close writes shows.
-Bytes ListFor(int chosen, int records, int after) {
+Bytes ListFor(int chosen, int records, int after, std::uint8_t tail) {
   testing::RecordFileImage image;
   image.first_free = chosen - 1;
   image.free_count = records - 1 - after;
@@ -56,7 +58,7 @@ Bytes ListFor(int chosen, int records, int after) {
     image.records.push_back(testing::DbEntry("R" + std::to_string(r), in_use ? 0 : r - 1 == 0 ? -1 : r - 1));
   }
   Bytes bytes = image.Build();
-  bytes[14] = 0x5A;
+  bytes[14] = tail;
   return bytes;
 }
 
@@ -137,13 +139,14 @@ struct Scenario {
   int records;
   int after;
   std::vector<Stretch> expected;  // the same in both front ends
+  std::uint8_t tail = 0x5A;       // the header's byte 14
 };
 
 // Runs the removal of the scenario's record in one front end, the disk
 // counting as synced at the start, and returns the stretches of its cuts.
 std::vector<Stretch> CutsOf(const Scenario& s, bool on_screen) {
   testing::TempDir dir;
-  const Bytes list = ListFor(s.chosen, s.records, s.after);
+  const Bytes list = ListFor(s.chosen, s.records, s.after, s.tail);
   testing::WriteFileBytes("CONTROL", testing::ControlBytes(14, 1, 0x1E, 0x4F));
   testing::WriteFileBytes("DBList", list);
   testing::FileDouble files;
@@ -190,10 +193,23 @@ std::vector<Stretch> DurableRemoval(std::uint64_t at) {
           {"sync DBList", Pairs({kAsWritten}, {kRemoved})}};
 }
 
-// The erase: the durable removal, then the delete, kept or lost until the
-// directory is synced.
+// The same of a record inside one sector: one write, kept or lost whole,
+// and its sync; then the header, unless it already holds what is written.
+std::vector<Stretch> OneWriteRemoval(std::uint64_t at, bool header_written = true) {
+  std::vector<Stretch> stretches = {{"", Pairs({kAsRead}, {kIntact})},
+                                    {"write DBList @" + std::to_string(at), Pairs({kAsRead}, {kIntact, kRemoved})},
+                                    {"sync DBList", Pairs({kAsRead}, {kRemoved})}};
+  if (header_written) {
+    stretches.push_back({"write DBList @0", Pairs({kAsRead, kAsWritten}, {kRemoved})});
+    stretches.push_back({"sync DBList", Pairs({kAsWritten}, {kRemoved})});
+  }
+  return stretches;
+}
+
+// The erase: the removal, then the delete, kept or lost until the directory
+// is synced.
 std::vector<Stretch> DurableErase(std::uint64_t at) {
-  std::vector<Stretch> stretches = DurableRemoval(at);
+  std::vector<Stretch> stretches = OneWriteRemoval(at);
   stretches.push_back({"delete DBList", With(Pairs({kAsWritten}, {kRemoved}), "no DBList")});
   stretches.push_back({"sync-directory .", {"no DBList"}});
   return stretches;
@@ -203,7 +219,11 @@ std::vector<Stretch> DurableErase(std::uint64_t at) {
 // removal was reported as done leaves, which is what was reported.
 TEST(PowerCut, WhatEachCutOfARemovalLeaves) {
   const Scenario scenarios[] = {
-      {"a record inside one sector", 2, 4, 2, DurableRemoval(2 * kRecordSize)},
+      {"a record inside one sector", 2, 4, 2, OneWriteRemoval(2 * kRecordSize)},
+      // A header whose tail is already zero is what the close writes: it
+      // is left as it is, with no write and no sync.
+      {"a record inside one sector, the header as the close writes it", 2, 4, 2,
+       OneWriteRemoval(2 * kRecordSize, false), 0},
       // The status's sectors are kept or lost on their own, but nothing else
       // of the record is written until the status is durable.
       {"a record whose status crosses a sector boundary", 34, 36, 2, DurableRemoval(34 * kRecordSize)},

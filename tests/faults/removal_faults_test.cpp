@@ -49,8 +49,8 @@ namespace keys = testing::keys;
 enum class Prompt { None, ControlMissing, Retry };
 // How the screen's run ends: after the removal or the question; on "There
 // are no databases to delete"; in the fatal report; on the message that
-// DBList was changed (nothing removed).
-enum class Ends { Normally, NothingToDelete, Fatal, ListChanged };
+// DBList was changed (nothing removed), or replaced during the removal.
+enum class Ends { Normally, NothingToDelete, Fatal, ListChanged, ListReplaced };
 // DBList afterwards: as before; with the chosen record removed (and the
 // header rewritten); erased; only with the other entries kept; or exactly as
 // the other program left it.
@@ -73,13 +73,15 @@ constexpr OnScreen ScreenFatal(int code, int record, List list) {
   return {Prompt::None, Ends::Fatal, code, record, list};
 }
 constexpr OnScreen ScreenChanged(List list) { return {Prompt::None, Ends::ListChanged, 0, 0, list}; }
+constexpr OnScreen ScreenReplaced(List list) { return {Prompt::None, Ends::ListReplaced, 0, 0, list}; }
 constexpr OnScreen kNothingToDelete{Prompt::None, Ends::NothingToDelete, 0, 0, List::Unchanged};
 
 // What `--remove-record N --yes` does: its exit status and the line it
 // writes on stderr after "dbdel: " (empty: none). For a record-file failure
 // (report set) the line is "DBList, record R: WHAT[: REASON] (CODE)", the
 // reason being the fault's errno where it has one, and REDAZAV.ERR holds
-// the report.
+// the report; a failure after the removal was made durable says so first:
+// "removed NAME (record N), but DBList, record R: ...".
 struct InScript {
   int status;
   std::string_view message;
@@ -88,6 +90,7 @@ struct InScript {
   int code = 0;
   int record = 0;
   std::string_view what;  // a record-file failure: what failed
+  bool removed = false;   // a record-file failure after the removal was durable
 };
 constexpr InScript Script(List list) { return {kScriptDone, "", list, false, 0, 0, ""}; }
 constexpr InScript ScriptSays(int status, std::string_view message, List list) {
@@ -95,6 +98,9 @@ constexpr InScript ScriptSays(int status, std::string_view message, List list) {
 }
 constexpr std::string_view kChanged = "DBList was changed by another program; nothing was removed";
 constexpr InScript ScriptChanged(List list) { return {kScriptBusy, kChanged, list, false, 0, 0, ""}; }
+constexpr InScript ScriptReplaced(List list) {
+  return {kScriptBusy, "DBList was replaced by another program during the removal", list, false, 0, 0, ""};
+}
 constexpr std::string_view kCannotOpenDenied = "cannot open DBList: Permission denied";
 constexpr std::string_view kCannotOpenEio = "cannot open DBList: Input/output error";
 
@@ -229,29 +235,31 @@ std::vector<Step> JournalLine(bool only_entry) {
 }
 
 // The outcome line after the close: the journal opened again, its last
-// byte looked at (a line end, so none is added), the line appended and synced.
+// byte looked at (a line end, so none is added), the line appended (and not
+// synced: a lost outcome reads as a removal cut off, which the file tells).
 const std::vector<Step> kJournalOutcome = {
     {"journal again: open", {FileOp::Open, kJournal}, true},
     {"journal again: lock", {FileOp::LockWaiting, kJournal}, true},
     {"journal again: status", {FileOp::Status, kJournal}, true},
     {"journal again: last byte read", {FileOp::Read, kJournal}, true},
     {"journal: outcome line appended", {FileOp::Append, kJournal}, true},
-    {"journal: outcome line synced", {FileOp::Sync, kJournal}, true},
     {"journal again: closed", {FileOp::Close, kJournal}, true},
 };
 
-// Removing the second of three entries.
-// The chosen record's status (bytes 0-3) and its other bytes, each written
-// and made durable in turn, then the header at the close, made durable too.
+// Removing the second of three entries, or the only one.
+// The chosen record, inside the first sector, written in one write and made
+// durable; the name checked to be still the file written; then the header
+// at the close, made durable too.
 std::vector<Step> RecordAndClose(std::uint64_t record) {
   std::vector<Step> steps = {{"record check before the removal", {FileOp::Read, "DBList", record}, true}};
   const std::vector<Step> journal = JournalLine(record == kRecord1);
   steps.insert(steps.end(), journal.begin(), journal.end());
   steps.insert(steps.end(), {
-                                {"the record's status written", {FileOp::Write, "DBList", record}, true},
-                                {"the record's status synced", {FileOp::Sync, "DBList"}, true},
-                                {"the rest of the record written", {FileOp::Write, "DBList", record + 4}, true},
+                                {"the record written", {FileOp::Write, "DBList", record}, true},
                                 {"the record synced", {FileOp::Sync, "DBList"}, true},
+                                {"open file's identity after the write", {FileOp::Status, "DBList"}, true},
+                                {"name's look-up after the write", {FileOp::LinkStatus, "DBList"}, true},
+                                {"name's identity after the write", {FileOp::Stat, "DBList"}, true},
                                 {"header check at the close", {FileOp::Read, "DBList"}, true},
                                 {"header written", {FileOp::Write, "DBList"}, true},
                                 {"header synced", {FileOp::Sync, "DBList"}, true},
@@ -272,7 +280,7 @@ const std::vector<Step> kOneEntryTail = {
     {"records read again before the erase", {FileOp::Read, "DBList", kRecord1}, true},
     {"open file's identity before the delete", {FileOp::Status, "DBList"}, true},
     {"name's look-up before the delete", {FileOp::LinkStatus, "DBList"}, true},
-    {"name's identity before the delete", {FileOp::Stat, "DBList"}, true},
+    {"the name itself before the delete", {FileOp::LinkStatus, "DBList"}, true},
     {"the delete's look-up", {FileOp::LinkStatus, "DBList"}, true},
     {"the delete's read-only check", {FileOp::LinkStatus, "DBList"}, true},
     {"DBList deleted", {FileOp::Delete, "DBList"}, true},
@@ -304,6 +312,12 @@ Case BothFatal(std::string_view step, Fault fault, int code, int record, std::st
 Case BothChanged(std::string_view step, Fault fault, List list) {
   return {step, fault, ScreenChanged(list), ScriptChanged(list)};
 }
+// A record-file failure once the removal is durable: the script says it removed.
+Case BothFatalRemoved(std::string_view step, Fault fault, int code, int record, std::string_view what, List list) {
+  Case c = BothFatal(step, fault, code, record, what, list);
+  c.script->removed = true;
+  return c;
+}
 Case BothGoOn(std::string_view step, Fault fault, List list) { return {step, fault, Screen(list), Script(list)}; }
 
 constexpr std::string_view kCannotRead = "cannot read";
@@ -332,9 +346,11 @@ std::vector<Case> FrontEndOpeningCases() {
       {"CONTROL: read", kShort, Screen(kR, Prompt::ControlMissing), {}},
       {"CONTROL: close", kEio, Screen(kR), {}},
       {"DBList existence test: look-up", kEio, Screen(kR), {}},
-      {"DBList existence test: open", kEio, kNothingToDelete, {}},
+      // Only a list that is not there or may not be written is no list: an
+      // I/O error is left for the list's open to meet (here it opens).
+      {"DBList existence test: open", kEio, Screen(kR), {}},
       {"DBList existence test: open", kEacces, kNothingToDelete, {}},
-      {"DBList existence test: open's check", kEio, kNothingToDelete, {}},
+      {"DBList existence test: open's check", kEio, Screen(kR), {}},
       // The test's failed close is not left for the list's open to read.
       {"DBList existence test: close", kEio, Screen(kR), {}},
       {"the script's check: look-up", kEio, {}, Script(kR)},
@@ -395,22 +411,24 @@ std::vector<Case> RecordAndCloseCases(int chosen, List removed) {
   constexpr List kR = List::Removed;
   constexpr List kO = List::OthersKept;
   return {
-      BothFatal("the record's status written", kEio, 101, chosen, kCannotWrite, kU),
-      BothFatal("the record's status written", kEnospc, 101, chosen, kCannotWrite, kU),
-      BothFatal("the record's status written", kShort, 101, chosen, kCannotWrite, kO),
-      BothFatal("the record's status synced", kEio, 101, chosen, kCannotSync, kO),
-      BothFatal("the rest of the record written", kEio, 101, chosen, kCannotWrite, kO),
-      BothFatal("the rest of the record written", kEnospc, 101, chosen, kCannotWrite, kO),
-      BothFatal("the rest of the record written", kShort, 101, chosen, kCannotWrite, kO),
-      BothFatal("the record synced", kEio, 101, chosen, kCannotSync, kR),
+      BothFatal("the record written", kEio, 101, chosen, kCannotWrite, kU),
+      BothFatal("the record written", kEnospc, 101, chosen, kCannotWrite, kU),
+      BothFatal("the record written", kShort, 101, chosen, kCannotWrite, kO),
+      BothFatal("the record synced", kEio, 101, chosen, kCannotSync, kO),
+      // The name must still be the file written: a failed read of that is
+      // told after the removal; another list put in its place makes it void.
+      BothFatalRemoved("open file's identity after the write", kEio, 100, 0, kCannotRead, kR),
+      BothGoOn("name's look-up after the write", kEio, removed),
+      BothFatalRemoved("name's identity after the write", kEio, 100, 0, kCannotRead, kR),
+      {"name's identity after the write", kReplaced, ScreenReplaced(List::AsChanged), ScriptReplaced(List::AsChanged)},
       // The header on disk is checked again before it is written: a failed
       // read stops the run; another program's header is not written over.
-      BothFatal("header check at the close", kEio, 100, 0, kCannotRead, kR),
+      BothFatalRemoved("header check at the close", kEio, 100, 0, kCannotRead, kR),
       BothGoOn("header check at the close", kHeaderChanged, removed == kR ? List::AsChanged : removed),
-      BothFatal("header written", kEio, 101, 0, kCannotWrite, kR),
-      BothFatal("header written", kEnospc, 101, 0, kCannotWrite, kR),
-      BothFatal("header written", kShort, 101, 0, kCannotWrite, kR),
-      BothFatal("header synced", kEio, kDosGeneralFailure, 0, kCannotSync, kR),
+      BothFatalRemoved("header written", kEio, 101, 0, kCannotWrite, kR),
+      BothFatalRemoved("header written", kEnospc, 101, 0, kCannotWrite, kR),
+      BothFatalRemoved("header written", kShort, 101, 0, kCannotWrite, kR),
+      BothFatalRemoved("header synced", kEio, kDosGeneralFailure, 0, kCannotSync, kR),
   };
 }
 
@@ -469,8 +487,6 @@ std::vector<Case> JournalCases(List removed) {
                         "cannot read the journal state/journal: Input/output error", removed),
       OutcomeUnrecorded("journal: outcome line appended", kEnospc,
                         "cannot write the journal state/journal: No space left on device", removed),
-      OutcomeUnrecorded("journal: outcome line synced", kEio,
-                        "cannot sync the journal state/journal: Input/output error", removed),
       BothGoOn("journal again: closed", kEio, removed),
   };
 }
@@ -488,11 +504,12 @@ std::vector<Case> ThreeEntryCases() {
   cases.insert(cases.end(), writes.begin(), writes.end());
   const std::vector<Case> journal = JournalCases(List::Removed);
   cases.insert(cases.end(), journal.begin(), journal.end());
-  cases.insert(cases.end(), {
-                                // Half of the three records' 45 bytes: record 1 whole, record 2 not.
-                                BothFatal("records read", kShort, 100, 2, kCannotRead, List::Unchanged),
-                                BothFatal("DBList closed", kEio, kDosGeneralFailure, 0, kCannotClose, List::Removed),
-                            });
+  cases.insert(cases.end(),
+               {
+                   // Half of the three records' 45 bytes: record 1 whole, record 2 not.
+                   BothFatal("records read", kShort, 100, 2, kCannotRead, List::Unchanged),
+                   BothFatalRemoved("DBList closed", kEio, kDosGeneralFailure, 0, kCannotClose, List::Removed),
+               });
   return cases;
 }
 
@@ -516,26 +533,26 @@ std::vector<Case> OneEntryCases() {
                    // The file is read again before it is erased: a failure there
                    // is the fatal report, with nothing erased; an entry added
                    // since the load keeps the file.
-                   BothFatal("size before the erase", kEio, kDosGeneralFailure, 0, kCannotPosition, kR),
+                   BothFatalRemoved("size before the erase", kEio, kDosGeneralFailure, 0, kCannotPosition, kR),
                    BothGoOn("size before the erase", kEntryAdded, List::AsChanged),
-                   BothFatal("records read again before the erase", kEio, 100, 1, kCannotRead, kR),
-                   BothFatal("records read again before the erase", kShort, 100, 1, kCannotRead, kR),
+                   BothFatalRemoved("records read again before the erase", kEio, 100, 1, kCannotRead, kR),
+                   BothFatalRemoved("records read again before the erase", kShort, 100, 1, kCannotRead, kR),
                    // The name must still name the open file when it is deleted;
                    // an I/O error in that check is a failed read.
-                   BothFatal("open file's identity before the delete", kEio, 100, 0, kCannotRead, kR),
+                   BothFatalRemoved("open file's identity before the delete", kEio, 100, 0, kCannotRead, kR),
                    BothGoOn("open file's identity before the delete", kReplaced, List::AsChanged),
                    BothGoOn("name's look-up before the delete", kEio, kE),
-                   BothFatal("name's identity before the delete", kEio, 100, 0, kCannotRead, kR),
+                   BothFatalRemoved("the name itself before the delete", kEio, 100, 0, kCannotRead, kR),
                    BothGoOn("the delete's look-up", kEio, kE),
                    BothGoOn("the delete's read-only check", kEio, kE),
                    // The delete's outcome is not examined: the file stays, its entry removed.
                    BothGoOn("DBList deleted", kEio, kR),
                    BothGoOn("DBList deleted", kEacces, kR),
                    // The delete is made durable before the erase is reported.
-                   BothFatal("the directory synced", kEio, kDosGeneralFailure, 0, kCannotSync, kE),
+                   BothFatalRemoved("the directory synced", kEio, kDosGeneralFailure, 0, kCannotSync, kE),
                    // The name is deleted before the close, so a close that fails
                    // comes after the file is gone.
-                   BothFatal("DBList closed", kEio, kDosGeneralFailure, 0, kCannotClose, kE),
+                   BothFatalRemoved("DBList closed", kEio, kDosGeneralFailure, 0, kCannotClose, kE),
                });
   return cases;
 }
@@ -568,7 +585,7 @@ std::vector<std::uint16_t> KeysFor(const OnScreen& c, const Step& step, bool mov
   if (move_down) script.push_back(keys::kDown);
   script.insert(script.end(), {keys::kEnter, keys::Char('y')});
   if (c.ends == Ends::Fatal) script.push_back(keys::kEnter);
-  if (c.ends == Ends::ListChanged) script.push_back(keys::kEsc);  // the message's key
+  if (c.ends == Ends::ListChanged || c.ends == Ends::ListReplaced) script.push_back(keys::kEsc);  // the message's key
   return script;
 }
 
@@ -687,7 +704,7 @@ void ExpectJournalAgrees(const Bytes& list, std::size_t chosen, const std::vecto
   const bool only = list.size() == 2 * kRecordSize;
   EXPECT_EQ(removal->only_entry, only);
   EXPECT_EQ(removal->list, only ? std::optional<std::string>(std::string(list.begin(), list.end())) : std::nullopt);
-  if (recorded) {
+  if (recorded && first_write < log.size()) {
     EXPECT_LT(FirstMade(log, FileOp::Sync, kJournal, 0), first_write) << "the line was not synced before the write";
   }
   // A record write that failed and left the record as loaded failed.
@@ -710,7 +727,11 @@ void ExpectJournalAgrees(const Bytes& list, std::size_t chosen, const std::vecto
     }
   } else {
     ASSERT_TRUE(std::holds_alternative<FailedEvent>(*outcome));
-    EXPECT_EQ(RecordOf(testing::ReadFileBytes("DBList"), chosen), RecordOf(list, chosen)) << "failed, yet written";
+    if (same_file) {
+      EXPECT_EQ(RecordOf(testing::ReadFileBytes("DBList"), chosen), RecordOf(list, chosen)) << "failed, yet written";
+    } else {
+      EXPECT_EQ(std::get<FailedEvent>(*outcome).reason, "DBList was replaced by another program during the removal");
+    }
   }
 }
 
@@ -752,12 +773,24 @@ void RunOnScreen(const OnScreen& c, const Fault& fault, const Step& step, const 
     EXPECT_EQ(testing::TextAt(message, 13, 21, 38), "DBList was changed by another program.");
     EXPECT_EQ(testing::TextAt(message, 14, 30, 20), "Nothing was removed.");
   }
+  if (c.ends == Ends::ListReplaced) {
+    const DisplayedPage& message = host.ScreenAtKey(host.keys_read() - 1);
+    EXPECT_EQ(testing::TextAt(message, 13, 21, 38), "DBList was replaced by another program");
+    EXPECT_EQ(testing::TextAt(message, 14, 31, 19), "during the removal.");
+  }
   if (c.ends == Ends::Fatal) {
     ExpectFatalReport(host.ScreenAtKey(host.keys_read() - 1), c.code, c.record);
   } else {
     EXPECT_FALSE(testing::FileThere("REDAZAV.ERR"));
   }
   ExpectFilesAfter(c.list, list, chosen);
+}
+
+// The name of a record of the list, as its bytes hold it.
+std::string NameOf(const Bytes& list, std::size_t record) {
+  const std::size_t at = record * kRecordSize;
+  return std::string(list.begin() + static_cast<std::ptrdiff_t>(at + 5),
+                     list.begin() + static_cast<std::ptrdiff_t>(at + 5 + list[at + 4]));
 }
 
 // `dbdel --remove-record N --yes` in the directory, on the file system given.
@@ -789,6 +822,8 @@ void RunInScript(const InScript& c, const Fault& fault, const Step& step, const 
     message = "DBList, record " + std::to_string(c.record) + ": " + std::string(c.what);
     if (fault.value > 0) message += std::string(": ") + std::strerror(fault.value);
     message += " (" + std::to_string(c.code) + ")";
+    if (c.removed)
+      message = "removed " + NameOf(list, chosen) + " (record " + std::to_string(chosen) + "), but " + message;
   }
   EXPECT_EQ(said, message.empty() ? "" : "dbdel: " + message + "\n");
   if (c.report) {

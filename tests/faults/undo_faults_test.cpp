@@ -229,7 +229,8 @@ TEST(UndoFaults, MadeAgain) {
   const std::string temporary = "DBList.undo-PID";
   const std::vector<Row> expected = {
       {"lstat DBList", 0, "", "restored"},
-      {"read-directory .", 0, "", "restored"},
+      // A directory that cannot be read may hold DBList in another spelling.
+      {"read-directory .", 3, "cannot open DBList" + kIoError, "no DBList"},
       {"lstat DBList #2", 3, "cannot open DBList" + kIoError, "no DBList"},
       {"real-path .", 3, "cannot learn the real path of ." + kIoError, "no DBList"},
       {"open state/journal", 3, "cannot open the journal state/journal" + kIoError, "no DBList"},

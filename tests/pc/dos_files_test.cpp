@@ -40,17 +40,44 @@ TEST(DosCodes, ErrnoMapsToDosCodes) {
   for (const auto& c : cases) EXPECT_EQ(DosCodeFromErrno(c.error), c.code) << "errno " << c.error;
 }
 
+// The name on disk a DOS name stands for, or the directory read's errno.
+std::string Resolved(std::string_view name) {
+  std::string path;
+  const int error = ResolveDosName(name, path);
+  return error == 0 ? path : "error " + std::to_string(error);
+}
+
 TEST_F(DosFilesTest, NamesMatchCaseInsensitivelyExactFirst) {
   testing::WriteFileBytes("dblist", {1});
-  EXPECT_EQ(ResolveDosName("DBList"), "dblist");
+  EXPECT_EQ(Resolved("DBList"), "dblist");
   testing::WriteFileBytes("DBList", {2});
-  EXPECT_EQ(ResolveDosName("DBList"), "DBList");
-  EXPECT_EQ(ResolveDosName("CONTROL"), "CONTROL");  // none there: the name itself
+  EXPECT_EQ(Resolved("DBList"), "DBList");
+  EXPECT_EQ(Resolved("CONTROL"), "CONTROL");  // none there: the name itself
 
   std::uint16_t handle = 0;
   ASSERT_EQ(DosOpen("DBLIST", kDosReadWrite, handle), 0);
   EXPECT_EQ(DosClose(handle), 0);
   EXPECT_EQ(DosClose(handle), kDosInvalidHandle);
+}
+
+// A directory that cannot be read may hold the name in another spelling:
+// the name is not taken for missing, and every service by name says so.
+TEST_F(DosFilesTest, ADirectoryThatCannotBeReadIsAReadFault) {
+  testing::WriteFileBytes("dblist", {1});
+  files.FailEvery(testing::FileOp::ReadDirectory, EIO);
+  EXPECT_EQ(Resolved("DBList"), "error " + std::to_string(EIO));
+  EXPECT_EQ(Resolved("dblist"), "dblist");  // the exact name needs no directory read
+  std::uint16_t handle = 0;
+  FileIdentity identity;
+  FileStatus status;
+  EXPECT_EQ(DosOpen("DBList", kDosReadWrite, handle), kDosReadFault);
+  EXPECT_EQ(DosExtendedError(), EIO);
+  EXPECT_EQ(DosCreate("DBList", handle), kDosReadFault);
+  EXPECT_EQ(DosDelete("DBList"), kDosReadFault);
+  EXPECT_EQ(DosNameIdentity("DBList", identity), kDosReadFault);
+  EXPECT_EQ(DosNameStatus("DBList", LinkRule::Describe, status), kDosReadFault);
+  EXPECT_TRUE(testing::FileThere("dblist"));
+  EXPECT_FALSE(testing::FileThere("DBList"));
 }
 
 TEST_F(DosFilesTest, OpenFailuresGiveDosCodes) {

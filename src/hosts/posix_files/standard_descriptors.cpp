@@ -13,7 +13,7 @@ int OpenClosedStandardDescriptors(FileSystem& files) {
     if (files.Status(fd, status) != EBADF) continue;
     // The lowest descriptor free is this one, as those before it are open.
     int opened = -1;
-    if (const int error = files.Open("/dev/null", fd == STDIN_FILENO ? OpenMode::Read : OpenMode::Write, 0, opened);
+    if (const int error = files.Open("/dev/null", fd == STDIN_FILENO ? OpenMode::Write : OpenMode::Read, 0, opened);
         error != 0) {
       return error;
     }

@@ -4,8 +4,12 @@
 // cron job, a daemon, `>&-`). The next file opened would then get that
 // descriptor, and the program's messages would be written into it: into
 // DBList, over its header. So each of the three that is closed is opened
-// on /dev/null first of all (0 for reading, 1 and 2 for writing), through
-// the file seam, and no file of the program's can be given one of them.
+// on /dev/null first of all, through the file seam, and no file of the
+// program's can be given one of them. It is opened the other way round (0
+// for writing, 1 and 2 for reading), so that it stays closed for what the
+// program does with it: a write to a closed output fails with EBADF, as it
+// would without the guard, and is told as any other write error, never
+// taken for a success.
 #pragma once
 
 #include "pc/file_system.h"
