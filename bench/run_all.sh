@@ -25,7 +25,9 @@
 # under REREAD_DIR, kept for later runs, default build-perf/reread); one
 # --remove-record N --yes on this machine's disk with its syncs and, the
 # syncs made no-ops by an LD_PRELOAD shim, without, each with the journal and
-# with --no-journal (21 runs each, taking turns, the medians), and the
+# with --no-journal (21 runs each, taking turns, the medians); its fdatasyncs
+# (strace) and its time beside one 15-byte write and one fdatasync of dd
+# (bench/removal_syncs.sh); the
 # journal's two lines for one removal in the process, with and without its
 # syncs (Google Benchmark, medians of five); --history of a journal of 10^5
 # removals on the journal library, beside a read of the journal in 64 KiB
@@ -46,7 +48,7 @@ idle_seconds=5
 
 # --- tools
 . "$root/scripts/deps.sh"
-dbdel_need $dbdel_test_items dialog whiptail time benchmark
+dbdel_need $dbdel_test_items dialog whiptail time benchmark strace
 
 # --- build
 echo "building in $build" >&2
@@ -191,6 +193,8 @@ sync_with=$(median_of "$work/sync.with")
 sync_without=$(median_of "$work/sync.without")
 sync_with_nj=$(median_of "$work/sync.with.nj")
 sync_without_nj=$(median_of "$work/sync.without.nj")
+echo "one removal's syncs, beside one write and one sync" >&2
+"$root/bench/removal_syncs.sh" "$build/dbdel" "$build/tools/dbdel-files" >"$work/syncs.out"
 echo "the journal's record of a removal, in the process" >&2
 "$build/bench/journal_record_bench" --benchmark_format=csv --benchmark_repetitions=5 \
   --benchmark_report_aggregates_only=true 2>/dev/null >"$work/record.csv"
@@ -361,6 +365,11 @@ journal_adds=$(awk -v a="$sync_without" -v b="$sync_without_nj" 'BEGIN { printf 
 line "  what the journal adds, with its syncs, ms" "" "" \
   "$(awk -v a="$sync_with" -v b="$sync_with_nj" 'BEGIN { printf "%.2f", a - b }')" "(this disk: 2 syncs more)" ""
 line "  what the journal adds beside the syncs, ms" "" "" "$journal_adds" "<= 1" "$(le "$journal_adds" 1)"
+syncs_of() { awk -v n="$1" '$1 == n { print $2 }' "$work/syncs.out"; }
+line "  fdatasyncs of one removal inside a sector" "" "" "$(syncs_of syncs); $(syncs_of syncs_no_journal) without the journal" \
+  "2" "$(le "$(syncs_of syncs)" 2)"
+line "  one write + one fdatasync (dd), ms; removal" "" "" "$(syncs_of floor_ms); $(syncs_of removal_ms)" "(this disk)" ""
+line "  removal / that floor" "" "" "$(syncs_of ratio)" "<= 2.2" "$(le "$(syncs_of ratio)" 2.2)"
 # The journal's two lines for one removal, in the process (medians of five, in ms).
 record_ms() { awk -F, -v n="\"BM_RecordRemoval/$1_median\"" '$1 == n { printf "%.3f\n", $3 / 1000 }' "$2"; }
 record_plain=$(record_ms 0 "$work/record-nosync.csv")

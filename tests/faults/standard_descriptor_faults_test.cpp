@@ -1,6 +1,7 @@
 // The standard descriptors' guard, the first thing main() does in every
 // mode, with each of descriptors 0, 1 and 2 closed and its calls failing:
-// a closed one is opened on /dev/null; when that cannot be had the guard
+// a closed one is opened on /dev/null the other way round, so that using it
+// still fails with EBADF as a closed one does; when that cannot be had the guard
 // says so, and main() ends at once with status 70 (the end-to-end test
 // closed_descriptors_test runs the real program so, in every mode).
 #include <fcntl.h>
@@ -74,16 +75,26 @@ TEST(StandardDescriptorFaults, EachClosedDescriptorIsOpenedOnDevNullOrTheRunEnds
     });
     int result = 0;
     std::string reopened;
+    int use_error = 0;  // what using the reopened descriptor as the program does failed with
     {
       std::optional<ClosedDescriptor> closed;
       if (c.closed >= 0) closed.emplace(c.closed);
       result = OpenClosedStandardDescriptors(files);
       if (c.closed >= 0) reopened = OpenOn(c.closed);
+      if (c.closed >= 0 && result == 0) {
+        char byte = 0;
+        errno = 0;
+        const ssize_t used = c.closed == 0 ? ::read(0, &byte, 1) : ::write(c.closed, &byte, 1);
+        use_error = used < 0 ? errno : 0;
+      }
       if (c.closed >= 0 && result == 0) ::close(c.closed);  // the guard's /dev/null, before the old one comes back
     }
     EXPECT_EQ(result, c.result);
     if (c.closed >= 0) {
       EXPECT_EQ(reopened, result == 0 ? "/dev/null" : "");
+      if (result == 0) {
+        EXPECT_EQ(use_error, EBADF) << "descriptor " << c.closed << " is usable";
+      }
     }
     EXPECT_EQ(files.DescribedLog(), c.calls);
   }
