@@ -184,7 +184,8 @@ int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, dbdel::FileSystem& 
     options.esc_delay_ms = dbdel::EscDelayMs(std::getenv("ESCDELAY"));
     options.alternate_screen = line.restore_screen;
     if (!host.Start(std::getenv("TERM"), utf8, error, options)) {
-      std::fprintf(stderr, "dbdel: %s\n", error.c_str());
+      // The reason may name the terminal type, text from outside.
+      std::fprintf(stderr, "dbdel: %s\n", dbdel::PrintableText(error).c_str());
       return 1;
     }
     try {
