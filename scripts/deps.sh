@@ -17,7 +17,7 @@
 # and the optional tools of scripts/test's steps.
 dbdel_run_items="cxx20 cmake ninja"
 dbdel_test_items="$dbdel_run_items ncurses g++ clang++ clang-runtime sanitizers gtest tmux jq python3"
-dbdel_optional_items="clang-format-14 clang-tidy-14 dpkg-buildpackage debhelper lintian groff mandoc zsh fish"
+dbdel_optional_items="clang-format-14 clang-tidy-14 dpkg-buildpackage debhelper lintian groff mandoc zsh fish bash-completion"
 
 # The compiler CMake takes: $CXX, or the first of c++, g++ and clang++.
 dbdel_cxx() {
@@ -107,6 +107,7 @@ dbdel_has() {
     clang-format-14) dbdel_tool clang-format 14 >/dev/null ;;
     clang-tidy-14) dbdel_tool clang-tidy 14 >/dev/null ;;
     debhelper) command -v dh >/dev/null 2>&1 ;;
+    bash-completion) [ -f /usr/share/bash-completion/bash_completion ] ;;
     time) [ -x /usr/bin/time ] ;;
     benchmark)
       _dbdel_compiles "$(dbdel_cxx)" '#include <benchmark/benchmark.h>\nBENCHMARK_MAIN();\n' -lbenchmark -pthread
