@@ -361,6 +361,7 @@ ListResult WriteListing(DbList& list, ListFormat format, const NameCharset& char
 int RunScriptMode(const CommandLine& line, const NameCharset& charset, FileSystem& files, const JournalPlace& journal) {
   // A listing piped into a program that stops reading ends quietly.
   std::signal(SIGPIPE, SIG_DFL);
+  SetMessageListName(line.directory_given ? ListFileText(line.directory) : std::string());
   // The history reads only the journal: no PC, no DBList.
   if (line.action == CommandLine::Action::History) return RunHistory(line, charset, files, journal);
   ScriptHost host;

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
+
+#include "dblist/list_core.h"
 
 namespace dbdel {
 namespace {
@@ -56,8 +59,38 @@ bool ScriptOutput::Flush() { return fd_ < 0 || WriteOut(); }
 
 bool ScriptOutput::pipe_closed() const { return error_ == EPIPE; }
 
+namespace {
+
+// The list's name in the run's messages; empty: its own.
+std::string& MessageListName() {
+  static std::string name;
+  return name;
+}
+
+// Where message names the list as its subject: after the lead-in of one of
+// the forms "DBList, record 3: ...", "DBList is ...", "cannot open DBList:
+// ...". Names the message only quotes (a database's, DIR in "no DBList in
+// DIR") stand later and stay as they are.
+std::optional<std::size_t> ListSubject(std::string_view message) {
+  for (const std::string_view lead : {std::string_view(), std::string_view("cannot open ")}) {
+    if (!message.starts_with(lead) || !message.substr(lead.size()).starts_with(kListFileName)) continue;
+    const std::string_view after = message.substr(lead.size() + kListFileName.size());
+    if (after.empty() || after.front() == ',' || after.front() == ':' || after.front() == ' ') return lead.size();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void SetMessageListName(std::string name) { MessageListName() = std::move(name); }
+
 void ScriptMessage(std::string_view message) {
   std::string line = "dbdel: ";
+  const std::optional<std::size_t> subject = MessageListName().empty() ? std::nullopt : ListSubject(message);
+  if (subject) {
+    line.append(message.substr(0, *subject)).append(MessageListName());
+    message.remove_prefix(*subject + kListFileName.size());
+  }
   line.append(message);
   line.push_back('\n');
   WriteAll(STDERR_FILENO, line);

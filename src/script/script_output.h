@@ -45,7 +45,15 @@ class ScriptOutput {
   int error_ = 0;
 };
 
-// Writes "dbdel: " and the message, and a line end, to standard error.
+// Writes "dbdel: " and the message, and a line end, to standard error. A
+// message about DBList itself (one that begins with its name, or with
+// "cannot open DBList") names it as the run's list name says.
 void ScriptMessage(std::string_view message);
+
+// How the run's messages name DBList: "DIR/DBList" (ListFileText) where the
+// command line gave DIR, so that the messages of a loop over directories
+// tell which one they are about; empty, as at the start, for "DBList" alone.
+// Set once, at the start of a run.
+void SetMessageListName(std::string name);
 
 }  // namespace dbdel

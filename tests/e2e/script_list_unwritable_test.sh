@@ -20,7 +20,7 @@ out=$(as_nobody "$DBDEL" --list --json "$work" | jq -r '.[].name' | tr '\n' ' ')
 [ "$out" = "ALPHA BRAVO " ] || fail "another owner's list, --json: '$out'"
 as_nobody "$DBDEL" --remove ALPHA --yes "$work" 2>.err
 [ $? = 3 ] || fail "another owner's list: removal status"
-[ "$(cat .err)" = "dbdel: cannot open DBList: Permission denied" ] || fail "removal: $(cat .err)"
+[ "$(cat .err)" = "dbdel: cannot open $work/DBList: Permission denied" ] || fail "removal: $(cat .err)"
 cmp -s DBList .before || fail "another owner's list was changed"
 [ ! -e REDAZAV.ERR ] || fail "a report was written"
 
