@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # run_all.sh PATH-TO-DBDEL [PATH-TO-DBDEL-FILES]: runs every end-to-end test
 # (*_test.sh beside this file) against that program, prints each one's
-# result, and exits non-zero when any failed. The tests write their files
+# result, and exits non-zero when any failed. A test that cannot run exits
+# 77, or 0 with a line beginning "skipped", saying why: it is counted as
+# skipped, with a line "SKIP NAME: REASON", never as passed. The tests write their files
 # with dbdel-files, by default the one of the same build (tools/ beside the
 # program).
 set -u
@@ -16,13 +18,23 @@ DBDEL_FILES=${2:-$(dirname "$DBDEL")/tools/dbdel-files}
 DBDEL_FILES=$(cd "$(dirname "$DBDEL_FILES")" && pwd)/$(basename "$DBDEL_FILES")
 export DBDEL DBDEL_FILES
 here=$(cd "$(dirname "$0")" && pwd)
-failed=0
-total=0
+failed=0 skipped=0 total=0
 for t in "$here"/*_test.sh; do
   total=$((total + 1))
-  if ! bash "$t"; then
+  out=$(bash "$t" 2>&1)
+  status=$?
+  [ -z "$out" ] || printf '%s\n' "$out"
+  said=$(printf '%s\n' "$out" | grep -i -m1 '^skipped' || true)
+  if [ "$status" -eq 77 ] || { [ "$status" -eq 0 ] && [ -n "$said" ]; }; then
+    skipped=$((skipped + 1))
+    # "skipped NAME: REASON" as the tests say it, else the test's own name.
+    name=$(basename "$t" .sh)
+    reason=${said#*: }
+    [ -n "$said" ] && [ "$reason" != "$said" ] || reason=${said:-no reason given}
+    echo "SKIP $name: $reason"
+  elif [ "$status" -ne 0 ]; then
     failed=$((failed + 1))
   fi
 done
-echo "end-to-end: $((total - failed)) of $total passed"
+echo "end-to-end: $((total - failed - skipped)) of $total passed, $skipped skipped, $failed failed"
 [ "$failed" -eq 0 ]
