@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "main/run_dbdel.h"
 #include "pc/program_end.h"
 #include "script/script_mode.h"
+#include "script/script_question.h"
+#include "text/name_text.h"
 #include "text/printable_text.h"
 
 namespace {
@@ -161,21 +164,40 @@ int WriteOut(const std::string& text) {
   return 1;
 }
 
-// The full-screen run on the terminal of standard input and output; its exit
-// status. Without a usable terminal nothing is touched: one line on stderr, 1.
-// A removal is recorded in the journal (unless --no-journal); one that could
-// not be is told once the terminal is given back, the status unchanged.
 // Loads the locale's character type and tells whether it is UTF-8.
 bool LocaleIsUtf8() {
   std::setlocale(LC_CTYPE, "");
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
+// What the screen removed, for the line written once the screen from before
+// is back (-r): "removed NAME (record N) from DIR/DBList", and, where the
+// journal recorded the removal, the command that takes it back.
+std::string RemovedText(const dbdel::EntryInUse& removed, const dbdel::CommandLine& line, bool utf8, bool recorded) {
+  const std::string name = dbdel::NameText(removed.entry.DatabaseName(), utf8);
+  std::string text = "removed " + dbdel::NamedRecord(name, removed.record) + " from " +
+                     (line.directory_given ? dbdel::ListFileText(line.directory) : std::string(dbdel::kListFileName));
+  if (!recorded) return text;
+  std::string undo = "dbdel --undo";
+  if (line.directory_given) {
+    // A DIR that begins with a dash is read as an option unless "--" comes first.
+    undo += line.directory.starts_with('-') ? " -- " : " ";
+    undo += dbdel::PrintableText(line.directory);
+  }
+  return text + "; '" + undo + "' takes it back";
+}
+
+// The full-screen run on the terminal of standard input and output; its exit
+// status. Without a usable terminal nothing is touched: one line on stderr, 1.
+// A removal is recorded in the journal (unless --no-journal); one that could
+// not be is told once the terminal is given back, the status unchanged. With
+// -r, the removal itself is told then too, before any warning.
 int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, dbdel::FileSystem& files,
                   const dbdel::JournalPlace& journal) {
   int status = 0;
   std::string failure;
   std::string fatal_line;
+  std::optional<dbdel::EntryInUse> removed;
   dbdel::RemovalJournal recorder(files, journal, dbdel::JournalNeed::GoOn);
   {
     dbdel::TerminalHost host(STDIN_FILENO, STDOUT_FILENO);
@@ -189,10 +211,15 @@ int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, dbdel::FileSystem& 
       return 1;
     }
     try {
-      status =
-          dbdel::RunDbdel(host, files, dbdel::VgaColourProfile(), &fatal_line, line.no_journal ? nullptr : &recorder);
+      status = dbdel::RunDbdel(host, files, dbdel::VgaColourProfile(), &fatal_line,
+                               line.no_journal ? nullptr : &recorder, &removed);
       // The fatal report's box goes with the alternate screen: its line stays.
-      if (!host.OnAlternateScreen()) fatal_line.clear();
+      // Without the alternate screen the page stays as the run left it, with
+      // nothing written under it of the removal either.
+      if (!host.OnAlternateScreen()) {
+        fatal_line.clear();
+        removed.reset();
+      }
       // A signal that came after the last wait still ends the run as a signal.
       if (host.EndSignal() != 0) status = dbdel::SignalExitStatus(host.EndSignal());
     } catch (const std::exception& e) {
@@ -203,6 +230,10 @@ int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, dbdel::FileSystem& 
       status = 70;
     }
   }  // the terminal is given back here, before anything more is printed
+  if (removed) {
+    const bool recorded = !line.no_journal && recorder.failure().empty();
+    std::fprintf(stderr, "%s\n", RemovedText(*removed, line, utf8, recorded).c_str());
+  }
   if (!fatal_line.empty()) std::fprintf(stderr, "dbdel: %s\n", fatal_line.c_str());
   if (!failure.empty()) std::fprintf(stderr, "dbdel: %s\n", failure.c_str());
   if (!recorder.failure().empty()) {

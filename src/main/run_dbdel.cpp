@@ -40,7 +40,7 @@ void StartUp() {
   InitVideo();
 }
 
-void MainFlow(RemovalRecorder* recorder) {
+void MainFlow(RemovalRecorder* recorder, std::optional<EntryInUse>& removed) {
   ControlRecord control_data = kStartControlRecord;
   ReadControlFile(control_data);
   const std::uint16_t video_segment = ApplyScreenSettings(control_data);
@@ -78,6 +78,7 @@ void MainFlow(RemovalRecorder* recorder) {
       // the end of the process to close.
       ShowMessage(12, removal == Removal::ListChanged ? kListChanged : kListReplaced);
     } else {
+      if (removal == Removal::Removed) removed = state.Choice.Chosen;
       CloseList(state.ListFile, removal == Removal::Removed, recorder);
     }
   }
@@ -90,17 +91,19 @@ void MainFlow(RemovalRecorder* recorder) {
 }  // namespace
 
 int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile, std::string* fatal_line,
-             RemovalRecorder* recorder) {
+             RemovalRecorder* recorder, std::optional<EntryInUse>* removed) {
   MachineSession pc(host, files, profile);
   int status = 0;
+  std::optional<EntryInUse> entry_removed;
   // The main flow's every end returns; only the fatal report and an ending
   // signal end the run from deeper down, by ProgramEnd.
   try {
     StartUp();
-    MainFlow(recorder);
+    MainFlow(recorder, entry_removed);
   } catch (const ProgramEnd& end) {
     status = end.status;
   }
+  if (removed != nullptr) *removed = entry_removed;
   PresentScreen();
   if (fatal_line != nullptr) *fatal_line = ReportedFailure() ? FailureText(*ReportedFailure()) : std::string{};
   return status;

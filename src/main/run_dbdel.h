@@ -1,8 +1,10 @@
 // The entry function: one whole run of the program on a host and a file system.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "dblist/list_core.h"
 #include "dblist/removal_recorder.h"
 #include "pc/file_system.h"
 #include "pc/host.h"
@@ -15,8 +17,12 @@ namespace dbdel {
 // the fatal report puts its failure's line (FailureText) in fatal_line,
 // where given; any other run leaves it empty. A removal is told to the
 // recorder, where there is one (the journal of removals); what the recorder
-// answers does not change the screens.
+// answers does not change the screens. The entry removed, as loaded with
+// its record number, is put in removed, where given, once its record is
+// marked deleted (whatever becomes of the close after it); a run that
+// removes nothing leaves it empty.
 int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile = VgaColourProfile(),
-             std::string* fatal_line = nullptr, RemovalRecorder* recorder = nullptr);
+             std::string* fatal_line = nullptr, RemovalRecorder* recorder = nullptr,
+             std::optional<EntryInUse>* removed = nullptr);
 
 }  // namespace dbdel

@@ -32,4 +32,8 @@ std::string ListFileText(const std::string& directory) {
   return text.append(kListFileName);
 }
 
+std::string NamedRecord(const std::string& name, std::int32_t record) {
+  return name + " (record " + std::to_string(record) + ")";
+}
+
 }  // namespace dbdel

@@ -4,6 +4,7 @@
 // an empty line and the end of input among them, is no.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace dbdel {
@@ -14,5 +15,9 @@ bool AnsweredYes(const std::string& question);
 // The list file as the questions name it: DIR/DBList, "./DBList" when no
 // DIR was given, DIR in its printable form.
 std::string ListFileText(const std::string& directory);
+
+// An entry as the messages name it: "ALPHA (record 2)", the name already
+// in its safe text.
+std::string NamedRecord(const std::string& name, std::int32_t record);
 
 }  // namespace dbdel

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -195,9 +196,16 @@ TEST_F(RunTest, ConfirmationBoxAndAnswers) {
     WriteFileBytes("DBList", testing::DbListOf({"ALPHA", "BRAVO", "CHARLIE"}));
     testing::ScriptedHost run{keys::kDown, keys::kEnter};
     for (std::uint16_t key : c.answer) run.Type({key});
-    EXPECT_EQ(RunDbdel(run, files), 0);
+    std::optional<EntryInUse> removed;
+    EXPECT_EQ(RunDbdel(run, files, VgaColourProfile(), nullptr, nullptr, &removed), 0);
     EXPECT_EQ(run.keys_left(), 0u);
     EXPECT_EQ(StatusOf(ReadFileBytes("DBList"), 2) != 0, c.removed);
+    // The run tells which entry it removed, as loaded.
+    ASSERT_EQ(removed.has_value(), c.removed);
+    if (removed) {
+      EXPECT_EQ(removed->record, 2);
+      EXPECT_EQ(removed->entry.DatabaseName(), "BRAVO");
+    }
     const DisplayedPage& box = run.ScreenAtKey(2);
     EXPECT_EQ(TextAt(box, 13, 25, 30), "\xC9" + std::string(28, '\xCD') + "\xBB");
     EXPECT_EQ(TextAt(box, 14, 28, 25), "Are you sure you want to?");
