@@ -90,7 +90,6 @@ const char* NotWithUndo(const CommandLine& line, const Asked& asked) {
   if (asked.history) return "--history";
   if (line.all) return "--all";
   if (line.no_journal) return "--no-journal";
-  if (line.restore_screen) return "--restore-screen";
   return nullptr;
 }
 
@@ -99,6 +98,14 @@ std::string CombinationError(const CommandLine& line, const Asked& asked) {
   const bool removal = line.remove_name || line.remove_record;
   const char* removal_option = line.remove_name ? "--remove" : "--remove-record";
   const bool undo = line.undo || line.undo_record;
+  // -r is the screen's: every mode without one refuses it, in one wording.
+  if (line.restore_screen && (asked.list || asked.history || removal || undo)) {
+    return std::string("--restore-screen does not go with ") + (asked.list      ? "--list"
+                                                                : asked.history ? "--history"
+                                                                : removal       ? removal_option
+                                                                : line.undo     ? "--undo"
+                                                                                : "--undo-record");
+  }
   if (undo) {
     if (const char* other = NotWithUndo(line, asked)) {
       return std::string(line.undo ? "--undo" : "--undo-record") + " does not go with " + other;
@@ -107,11 +114,6 @@ std::string CombinationError(const CommandLine& line, const Asked& asked) {
   if (asked.list && removal) return std::string("--list does not go with ") + removal_option;
   if (asked.history && asked.list) return "--history does not go with --list";
   if (asked.history && removal) return std::string("--history does not go with ") + removal_option;
-  if (line.restore_screen && (asked.list || asked.history || removal)) {
-    return std::string("--restore-screen does not go with ") + (asked.list      ? "--list"
-                                                                : asked.history ? "--history"
-                                                                                : removal_option);
-  }
   if (line.json && line.records) return "--json does not go with --records";
   if (line.json && !asked.list && !asked.history) return "--json needs --list or --history";
   if (line.records && !asked.list) return "--records needs --list";
