@@ -141,9 +141,11 @@ constexpr const char* kHelp =
 
 constexpr const char* kTryHelp = "Try 'dbdel --help' for more information.\n";
 
-// --version's text after the version and copyright lines.
+// --version's text after the version and copyright lines. The licence is
+// named with a place to read it that every copy can reach: an installed one
+// need not have the LICENSE file (a Debian package has its copyright file).
 constexpr const char* kLicenceText =
-    "License MIT: see the LICENSE file.\n"
+    "License MIT: the MIT License <https://spdx.org/licenses/MIT.html>.\n"
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 

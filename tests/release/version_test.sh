@@ -19,7 +19,7 @@ date=$(sed -n 's/^## \[[0-9.]*\] - \([0-9]\{4\}-[0-9]\{2\}-[0-9]\{2\}\)$/\1/p' <
 copyright=$(grep -m1 '^Copyright ' "$src/LICENSE")
 expected="dbdel $version
 $copyright
-License MIT: see the LICENSE file.
+License MIT: the MIT License <https://spdx.org/licenses/MIT.html>.
 This is free software: you are free to change and redistribute it.
 There is NO WARRANTY, to the extent permitted by law."
 actual=$("$dbdel" --version) || fail "--version exit status"
