@@ -26,6 +26,26 @@ int WriteAll(int fd, std::string_view data) {
   return 0;
 }
 
+// The list's name in the run's messages; empty: its own.
+std::string& MessageListName() {
+  static std::string name;
+  return name;
+}
+
+// Where the message names the list as its subject: after the lead-in of one
+// of the forms "DBList, record 3: ...", "DBList is ...", "cannot open
+// DBList: ...". A later mention ("no DBList in DIR") stays as it is. (A
+// message that begins with a database's name reads the same way when the
+// name is "DBList" itself.)
+std::optional<std::size_t> ListSubject(std::string_view message) {
+  for (const std::string_view lead : {std::string_view(), std::string_view("cannot open ")}) {
+    if (!message.starts_with(lead) || !message.substr(lead.size()).starts_with(kListFileName)) continue;
+    const std::string_view after = message.substr(lead.size() + kListFileName.size());
+    if (after.empty() || after.front() == ',' || after.front() == ':' || after.front() == ' ') return lead.size();
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 ScriptOutput::ScriptOutput(int fd)
@@ -58,29 +78,6 @@ bool ScriptOutput::WriteOut() {
 bool ScriptOutput::Flush() { return fd_ < 0 || WriteOut(); }
 
 bool ScriptOutput::pipe_closed() const { return error_ == EPIPE; }
-
-namespace {
-
-// The list's name in the run's messages; empty: its own.
-std::string& MessageListName() {
-  static std::string name;
-  return name;
-}
-
-// Where message names the list as its subject: after the lead-in of one of
-// the forms "DBList, record 3: ...", "DBList is ...", "cannot open DBList:
-// ...". Names the message only quotes (a database's, DIR in "no DBList in
-// DIR") stand later and stay as they are.
-std::optional<std::size_t> ListSubject(std::string_view message) {
-  for (const std::string_view lead : {std::string_view(), std::string_view("cannot open ")}) {
-    if (!message.starts_with(lead) || !message.substr(lead.size()).starts_with(kListFileName)) continue;
-    const std::string_view after = message.substr(lead.size() + kListFileName.size());
-    if (after.empty() || after.front() == ',' || after.front() == ':' || after.front() == ' ') return lead.size();
-  }
-  return std::nullopt;
-}
-
-}  // namespace
 
 void SetMessageListName(std::string name) { MessageListName() = std::move(name); }
 
