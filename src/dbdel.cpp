@@ -15,6 +15,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -176,6 +177,22 @@ bool LocaleIsUtf8() {
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
+// DIR as a word of the shell's in the command the -r line gives: as it is
+// where it holds only characters the shell takes as they stand, else in
+// double quotes with the four characters special there escaped. Control
+// characters are '?' first, as in every message.
+std::string ShellWord(const std::string& directory) {
+  constexpr std::string_view kPlain = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./:@%+,=-";
+  std::string text = dbdel::PrintableText(directory);
+  if (!text.empty() && text.find_first_not_of(kPlain) == std::string::npos) return text;
+  std::string word = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\' || c == '$' || c == '`') word.push_back('\\');
+    word.push_back(c);
+  }
+  return word + '"';
+}
+
 // What the screen removed, for the line written once the screen from before
 // is back (-r): "removed NAME (record N) from DIR/DBList", and, where the
 // journal recorded the removal, the command that takes it back.
@@ -188,7 +205,7 @@ std::string RemovedText(const dbdel::EntryInUse& removed, const dbdel::CommandLi
   if (line.directory_given) {
     // A DIR that begins with a dash is read as an option unless "--" comes first.
     undo += line.directory.starts_with('-') ? " -- " : " ";
-    undo += dbdel::PrintableText(line.directory);
+    undo += ShellWord(line.directory);
   }
   return text + "; '" + undo + "' takes it back";
 }

@@ -36,11 +36,23 @@ removed ALPHA (record 1) from site/DBList; 'dbdel --undo site' takes it back" ] 
 (cd "$work" && "$DBDEL" --undo --yes site) || fail "the command given did not take it back"
 cmp -s "$work/site/DBList" "$work/.before" || fail "--undo site did not restore DBList"
 
-# A DIR that begins with a dash: the command ends the options first.
+# A DIR that begins with a dash: the command ends the options first. One
+# with the shell's own characters: the command quotes it, and works as
+# given.
 dblist "$work/-old/DBList" ALPHA BRAVO
 remove_first -r -- -old
 [ "$(rows | sed -n 2p)" = "removed ALPHA (record 1) from -old/DBList; 'dbdel --undo -- -old' takes it back" ] ||
   fail "with -old: $(rows)"
+odd='my "$site"'
+mkdir "$work/$odd"
+cp "$work/CONTROL" "$work/$odd/CONTROL"
+dblist "$work/$odd/DBList" ALPHA BRAVO
+cp "$work/$odd/DBList" "$work/.before"
+remove_first -r "'$odd'"
+given=$(rows | sed -n "2s/^removed ALPHA (record 1) from my \"\$site\"\/DBList; '\(.*\)' takes it back$/\1/p")
+[ "$given" = 'dbdel --undo "my \"\$site\""' ] || fail "with $odd: $(rows)"
+(cd "$work" && PATH="$(dirname "$DBDEL"):$PATH" eval "$given --yes") || fail "the quoted command did not run"
+cmp -s "$work/$odd/DBList" "$work/.before" || fail "the quoted command did not restore DBList"
 
 # Without DIR; the journal cannot be written: its warning comes after.
 dblist "$work/DBList" ALPHA BRAVO
