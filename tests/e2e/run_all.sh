@@ -2,8 +2,8 @@
 # run_all.sh PATH-TO-DBDEL [PATH-TO-DBDEL-FILES]: runs every end-to-end test
 # (*_test.sh beside this file) against that program, prints each one's
 # result, and exits non-zero when any failed. A test that cannot run exits
-# 77, or 0 with a line beginning "skipped", saying why: it is counted as
-# skipped, with a line "SKIP NAME: REASON", never as passed. The tests write their files
+# 77, or 0 with a line beginning "skipped" or "SKIP", saying why: it is
+# counted as skipped, with a line "SKIP NAME: REASON", never as passed. The tests write their files
 # with dbdel-files, by default the one of the same build (tools/ beside the
 # program).
 set -u
@@ -24,14 +24,18 @@ for t in "$here"/*_test.sh; do
   out=$(bash "$t" 2>&1)
   status=$?
   [ -z "$out" ] || printf '%s\n' "$out"
-  said=$(printf '%s\n' "$out" | grep -i -m1 '^skipped' || true)
+  said=$(printf '%s\n' "$out" | grep -i -m1 -E '^skip(ped)? ' || true)
   if [ "$status" -eq 77 ] || { [ "$status" -eq 0 ] && [ -n "$said" ]; }; then
     skipped=$((skipped + 1))
-    # "skipped NAME: REASON" as the tests say it, else the test's own name.
+    # "skipped NAME: REASON" or "SKIP NAME: REASON" as the tests say it.
     name=$(basename "$t" .sh)
     reason=${said#*: }
-    [ -n "$said" ] && [ "$reason" != "$said" ] || reason=${said:-no reason given}
-    echo "SKIP $name: $reason"
+    if [ -z "$said" ]; then
+      reason=$(printf '%s\n' "$out" | sed '/^[[:space:]]*$/d' | tail -1)
+      reason=${reason:-no reason given}
+    fi
+    # A test's own SKIP line is the one the summary reads; else it is made here.
+    case $said in "SKIP $name: "*) ;; *) echo "SKIP $name: $reason" ;; esac
   elif [ "$status" -ne 0 ]; then
     failed=$((failed + 1))
   fi
