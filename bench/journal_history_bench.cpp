@@ -1,6 +1,7 @@
 // --history of a journal of 10^5 removals, each with its done line, all in
 // one directory (so that every one is shown), on the journal library: the
-// file read in 64 KiB blocks into HistoryReader and the output written, as
+// file read in 64 KiB blocks from its end into HistoryReader and the output
+// written an entry at a time, as
 // lines (local times from localtime_r, as the program gives them) and as
 // JSON, beside the same read and nothing else; and the undo's choice over
 // the same journal. The file is read once, untimed, before it is timed, so
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -60,17 +62,21 @@ bool WriteJournal(const std::filesystem::path& path, const std::string& dir) {
   return std::fclose(out) == 0;
 }
 
-// Hands each 64 KiB block of the file to take; the bytes read.
+// Hands each 64 KiB block of the file to take, from the end back, while
+// take returns true; the bytes read.
 template <typename Take>
 std::uint64_t ReadBlocks(int fd, Take&& take) {
   static std::array<char, 64 * 1024> buffer;
   std::uint64_t total = 0;
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return 0;
+  for (off_t end = st.st_size; end > 0;) {
+    const off_t start = end > static_cast<off_t>(buffer.size()) ? end - static_cast<off_t>(buffer.size()) : 0;
+    const ssize_t n = ::pread(fd, buffer.data(), static_cast<std::size_t>(end - start), start);
     if (n <= 0) break;
-    take(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-    at += n;
     total += static_cast<std::uint64_t>(n);
+    if (!take(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) break;
+    end = start;
   }
   return total;
 }
@@ -93,7 +99,10 @@ void BM_ReadJournal(benchmark::State& state) {
   const int fd = ::open(g_journal.c_str(), O_RDONLY | O_CLOEXEC);
   std::uint64_t bytes = 0;
   for (auto _ : state) {
-    bytes = ReadBlocks(fd, [](std::string_view block) { benchmark::DoNotOptimize(block.data()); });
+    bytes = ReadBlocks(fd, [](std::string_view block) {
+      benchmark::DoNotOptimize(block.data());
+      return true;
+    });
   }
   ::close(fd);
   SetFigures(state, bytes);
@@ -108,26 +117,35 @@ void BM_History(benchmark::State& state) {
   std::uint64_t bytes = 0;
   std::size_t shown = 0;
   for (auto _ : state) {
-    HistoryReader reader(kDir, false);
-    bytes = ReadBlocks(fd, [&](std::string_view block) { reader.Feed(block); });
-    const History history = reader.Finish();
-    const std::string output = HistoryOutput(history, format);
-    benchmark::DoNotOptimize(output.data());
-    shown = history.entries.size();
+    HistoryText text(format);
+    std::string output;
+    shown = 0;
+    HistoryReader reader(kDir, false, [&](const HistoryEntry& entry) {
+      output.clear();
+      text.Append(output, entry);
+      benchmark::DoNotOptimize(output.data());
+      ++shown;
+    });
+    bytes = ReadBlocks(fd, [&](std::string_view block) {
+      reader.Feed(block);
+      return true;
+    });
+    benchmark::DoNotOptimize(reader.Finish().count);
   }
   ::close(fd);
   if (shown != kRemovals) state.SkipWithError("not every removal was shown");
   SetFigures(state, bytes);
 }
 
-// The read and the undo's choice of the newest removal over the same journal.
+// The read and the undo's choice of the newest removal over the same journal:
+// read from the end, it stops at once.
 void BM_UndoChoice(benchmark::State& state) {
   const int fd = ::open(g_journal.c_str(), O_RDONLY | O_CLOEXEC);
   std::uint64_t bytes = 0;
   bool chosen = false;
   for (auto _ : state) {
     UndoChooser chooser(kDir, std::nullopt);
-    bytes = ReadBlocks(fd, [&](std::string_view block) { chooser.Feed(block); });
+    bytes = ReadBlocks(fd, [&](std::string_view block) { return chooser.Feed(block); });
     chosen = chooser.Finish().kind == UndoChoiceKind::Chosen;
   }
   ::close(fd);
@@ -154,7 +172,8 @@ int main(int argc, char** argv) {
     std::perror("the journal");
     return 1;
   }
-  dbdel::bench::ReadBlocks(::open(dbdel::bench::g_journal.c_str(), O_RDONLY | O_CLOEXEC), [](std::string_view) {});
+  dbdel::bench::ReadBlocks(::open(dbdel::bench::g_journal.c_str(), O_RDONLY | O_CLOEXEC),
+                           [](std::string_view) { return true; });
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -260,13 +260,47 @@ std::string RemovedName(const RecordBytes& before) {
 
 std::optional<JournalEvent> JournalLineReader::Read(std::string_view line) {
   line_ = line;
-  if (!json_.Read(line)) return std::nullopt;
+  json_read_ = json_.Read(line);
+  if (!json_read_) return std::nullopt;
   return Decode(json_.members());
+}
+
+namespace {
+
+// The plain text from at to the next '"'; nothing where an escape or the
+// line's end comes first.
+std::optional<std::string_view> PlainTextAt(std::string_view line, std::size_t at) {
+  const std::size_t end = line.find_first_of("\"\\", at);
+  if (end == std::string_view::npos || line[end] != '"') return std::nullopt;
+  return line.substr(at, end - at);
+}
+
+}  // namespace
+
+std::optional<JournalLineReader::Glance> JournalLineReader::GlanceAtRemoval(std::string_view line) {
+  constexpr std::string_view kStart = "{\"event\": \"removal\", \"id\": \"";
+  constexpr std::string_view kDir = "\", \"dir\": \"";
+  if (!line.starts_with(kStart)) return std::nullopt;
+  const std::optional<std::string_view> id = PlainTextAt(line, kStart.size());
+  if (!id) return std::nullopt;
+  // The members between (time, user) are strings: a quote in them is escaped.
+  const std::size_t dir_at = line.find(kDir, kStart.size() + id->size());
+  if (dir_at == std::string_view::npos) return std::nullopt;
+  const std::optional<std::string_view> dir = PlainTextAt(line, dir_at + kDir.size());
+  if (!dir) return std::nullopt;
+  return Glance{*id, *dir};
+}
+
+std::string JournalLineReader::DirText(std::string_view dir) {
+  std::string text;
+  AppendJsonString(text, dir);
+  return text.substr(1, text.size() - 2);
 }
 
 DamagedLineClue JournalLineReader::Clue() const {
   DamagedLineClue clue;
   clue.blank = line_.find_first_not_of(" \t\r") == std::string_view::npos;
+  clue.cut_off = !clue.blank && !json_read_ && json_.cut_off();
   for (const JsonMember& m : json_.members()) {
     if (m.key == "event" && m.kind == JsonKind::String) clue.event = m.text;
     if (m.key == "dir" && m.kind == JsonKind::String) clue.dir = m.text;

@@ -101,7 +101,8 @@ std::string RemovedName(const RecordBytes& before);
 // before its fault (json_reader.h), for the undo to judge what the line may
 // have been. Views into the reader, good until its next Read.
 struct DamagedLineClue {
-  bool blank = false;  // nothing but whitespace: no event at all
+  bool blank = false;    // nothing but whitespace: no event at all
+  bool cut_off = false;  // the start of an object, ended before it closes: an append cut short
   std::optional<std::string_view> event;
   std::optional<std::string_view> dir;
   std::optional<std::int64_t> record;  // an integer that fits 64 bits
@@ -110,6 +111,18 @@ struct DamagedLineClue {
 // Reads lines one at a time, keeping its buffers from one line to the next.
 class JournalLineReader {
  public:
+  // What a removal's line written by JournalLine shows before it is read:
+  // its id and dir as the line has them, where both are plain text (no
+  // escape), so that a line of another directory can be passed over
+  // without reading it whole. Nothing for any other line.
+  struct Glance {
+    std::string_view id;
+    std::string_view dir;
+  };
+  static std::optional<Glance> GlanceAtRemoval(std::string_view line);
+  // The JSON text of dir as a removal's line has it, for comparing with a glance.
+  static std::string DirText(std::string_view dir);
+
   // The line's event (without its line end), or nothing when it is damaged.
   std::optional<JournalEvent> Read(std::string_view line);
   // After a Read that gave nothing: what its legible part says. The line
@@ -118,6 +131,7 @@ class JournalLineReader {
 
  private:
   std::string_view line_;
+  bool json_read_ = false;  // the line was JSON of the reader's form
   JsonObjectReader json_;
 };
 

@@ -1,6 +1,7 @@
 // The journal on the file seam; see journal_file.h.
 #include "journal/journal_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <span>
@@ -105,10 +106,12 @@ JournalAppend AppendJournalLine(FileSystem& files, const std::string& path, std:
     cut = done == 1 && last != '\n';
   }
   // The line end a cut line lacks, then the line in one write, both under the lock.
-  if (const int error = cut ? AppendAll(files, fd, "\n") : 0; error != 0) {
-    return {Failure("cannot write the journal", path, error)};
-  }
-  if (const int error = AppendAll(files, fd, line); error != 0) {
+  int error = cut ? AppendAll(files, fd, "\n") : 0;
+  if (error == 0) error = AppendAll(files, fd, line);
+  if (error != 0) {
+    // What part of the line went in is taken out again, so that it never
+    // stands as a line cut short; where that fails too, the reader skips it.
+    files.Truncate(fd, status.size);
     return {Failure("cannot write the journal", path, error)};
   }
   if (sync == LineSync::Later) return {"", true};
@@ -125,24 +128,40 @@ JournalAppend AppendJournalLine(FileSystem& files, const std::string& path, std:
   return {"", true};
 }
 
-JournalReading ReadJournal(FileSystem& files, const std::string& path,
-                           const std::function<void(std::string_view)>& feed) {
+JournalReading ReadJournalFromEnd(FileSystem& files, const std::string& path,
+                                  const std::function<bool(std::string_view)>& feed) {
   int fd = -1;
   if (const int error = files.Open(path, OpenMode::Read, 0, fd); error != 0) {
     if (error == ENOENT) return {true, ""};
     return {false, Failure("cannot open the journal", path, error)};
   }
   const OpenJournal journal(files, fd);
-  std::vector<std::uint8_t> block(kJournalBlockBytes);
-  for (std::uint64_t offset = 0;;) {
-    std::size_t done = 0;
-    if (const int error = files.ReadAt(fd, block, offset, done); error != 0) {
-      return {false, Failure("cannot read the journal", path, error)};
-    }
-    if (done == 0) return {};
-    feed(std::string_view(reinterpret_cast<const char*>(block.data()), done));
-    offset += done;
+  FileStatus status;
+  if (const int error = files.Status(fd, status); error != 0) {
+    return {false, Failure("cannot read the journal", path, error)};
   }
+  if (status.kind == FileKind::Directory) return {false, Failure("cannot read the journal", path, EISDIR)};
+  // Lines appended meanwhile are after the end read from: they are newer
+  // than anything the reading is about.
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min<std::uint64_t>(status.size, kJournalBlockBytes)));
+  for (std::uint64_t end = status.size; end > 0;) {
+    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(end, block.size()));
+    const std::uint64_t start = end - size;
+    for (std::size_t got = 0; got < size;) {
+      std::size_t done = 0;
+      if (const int error = files.ReadAt(fd, std::span(block.data() + got, size - got), start + got, done);
+          error != 0) {
+        return {false, Failure("cannot read the journal", path, error)};
+      }
+      // Appends never shrink the journal: a file that ends sooner was cut
+      // by another program while read.
+      if (done == 0) return {false, PrintableText(path) + " was cut short while it was read"};
+      got += done;
+    }
+    if (!feed(std::string_view(reinterpret_cast<const char*>(block.data()), size))) return {};
+    end = start;
+  }
+  return {};
 }
 
 }  // namespace dbdel

@@ -1,5 +1,5 @@
 // The journal on the file seam (pc/file_system.h): a line appended whole and
-// durably, and the journal read in blocks. The lines themselves are
+// durably, and the journal read in blocks from its end. The lines themselves are
 // journal_event.h's; this module only moves bytes.
 //
 // Appending. The directories on the way that are missing are made, mode
@@ -8,6 +8,7 @@
 // lock, waiting while another program holds it, so that lines of two
 // programs never interleave. A journal that does not end in a line end (a
 // line cut short by a crash) gets one first; the line follows in one write.
+// A write that fails leaves the journal cut back to the size it had.
 // The line is then synced, and so is every directory that got a new name:
 // the journal's own when the file was new, and the parent of each directory
 // made. Only then is the line there for certain.
@@ -56,10 +57,12 @@ struct JournalReading {
   std::string failure;   // why it could not be read to its end; empty when it was
 };
 
-// Hands the journal's bytes to feed in order, in blocks of at most
-// kJournalBlockBytes, each good only during the call. A journal that is not
-// there (ENOENT) is missing; any other failure is told.
-JournalReading ReadJournal(FileSystem& files, const std::string& path,
-                           const std::function<void(std::string_view)>& feed);
+// Hands the journal's bytes to feed from its end back to its start, in
+// blocks of at most kJournalBlockBytes, each the part just before the one
+// fed before it and good only during the call, until feed returns false or
+// the start is fed. A journal that is not there (ENOENT) is missing; any
+// other failure is told.
+JournalReading ReadJournalFromEnd(FileSystem& files, const std::string& path,
+                                  const std::function<bool(std::string_view)>& feed);
 
 }  // namespace dbdel

@@ -31,48 +31,68 @@ RemovalOutcome OutcomeAfter(RemovalOutcome outcome, const JournalEvent& later) {
   return outcome;
 }
 
-HistoryReader::HistoryReader(std::string dir, bool all) : dir_(std::move(dir)), all_(all) {}
+RemovalOutcome OutcomeBefore(RemovalOutcome outcome, const JournalEvent& earlier) {
+  if (std::holds_alternative<UndoEvent>(earlier)) return RemovalOutcome::Undone;
+  return outcome == RemovalOutcome::CutOff ? OutcomeAfter(outcome, earlier) : outcome;
+}
+
+HistoryReader::HistoryReader(std::string dir, bool all, Show show)
+    : dir_(std::move(dir)), dir_text_(JournalLineReader::DirText(dir_)), all_(all), show_(std::move(show)) {
+  dir_plain_ = dir_text_.find('\\') == std::string::npos;
+}
 
 void HistoryReader::Feed(std::string_view block) {
   lines_.Feed(block);
-  lines_.TakeLines([this](const JournalTextLine& line) { Take(line); });
+  JournalTextLine line;
+  while (lines_.Next(line)) Take(line);
 }
 
 void HistoryReader::Take(const JournalTextLine& line) {
+  if (!all_ && !line.overlong && dir_plain_) {
+    if (const auto glance = JournalLineReader::GlanceAtRemoval(line.text); glance && glance->dir != dir_text_) {
+      later_.erase(std::string(glance->id));
+      return;
+    }
+  }
   std::optional<JournalEvent> event = line.overlong ? std::nullopt : reader_.Read(line.text);
   if (!event) {
-    damaged_.push_back(line.number);
+    damaged_.Add(line.number);
     return;
   }
-  const auto id_at = [this](std::size_t at) -> std::string_view { return entries_[at].id; };
   if (auto* removal = std::get_if<RemovalEvent>(&*event)) {
-    if (!all_ && removal->dir != dir_) return;
-    HistoryEntry& entry = entries_.emplace_back();
-    entry.id = std::move(removal->id);
-    entry.time = removal->time;
-    entry.user = std::move(removal->user);
-    entry.dir = std::move(removal->dir);
-    entry.record = removal->record;
-    entry.name = RemovedName(removal->before);
-    entry.list_kept = removal->list.has_value();
-    // A later removal of the same id takes the outcomes that follow it.
-    by_id_.Put(entry.id, entries_.size() - 1, id_at);
+    TakeRemoval(*removal);
     return;
   }
-  if (const std::size_t at = by_id_.Find(EventId(*event), id_at); at != IdIndex::kNone) {
-    entries_[at].outcome = OutcomeAfter(entries_[at].outcome, *event);
-  }
+  const auto [at, added] = later_.try_emplace(EventId(*event), RemovalOutcome::CutOff);
+  at->second = OutcomeBefore(at->second, *event);
 }
 
-History HistoryReader::Finish() {
+void HistoryReader::TakeRemoval(RemovalEvent& removal) {
+  RemovalOutcome outcome = RemovalOutcome::CutOff;
+  if (const auto it = later_.find(removal.id); it != later_.end()) {
+    outcome = it->second;
+    later_.erase(it);
+  }
+  if (!all_ && removal.dir != dir_) return;
+  entry_.id = removal.id;
+  entry_.time = removal.time;
+  entry_.user = removal.user;
+  entry_.dir = removal.dir;
+  entry_.record = removal.record;
+  entry_.name = RemovedName(removal.before);
+  entry_.list_kept = removal.list.has_value();
+  entry_.outcome = outcome;
+  show_(entry_);
+}
+
+DamagedLines HistoryReader::Finish() {
   lines_.Finish();
-  lines_.TakeLines([this](const JournalTextLine& line) { Take(line); });
-  by_id_.Clear();
-  History history{{std::make_move_iterator(entries_.rbegin()), std::make_move_iterator(entries_.rend())},
-                  std::move(damaged_)};
-  entries_.clear();
-  damaged_.clear();
-  return history;
+  JournalTextLine line;
+  while (lines_.Next(line)) Take(line);
+  later_.clear();
+  DamagedLines damaged = std::move(damaged_);
+  for (std::int64_t& number : damaged.numbers) number = lines_.count() + 1 - number;
+  return damaged;
 }
 
 namespace {
@@ -125,25 +145,31 @@ void AppendHistoryObject(std::string& out, const HistoryEntry& entry) {
   out += entry.list_kept ? "true}" : "false}";
 }
 
-std::string HistoryOutput(const History& history, const HistoryFormat& format) {
-  std::string out;
-  // Room for a line or an object of plain names and paths, grown as needed.
-  out.reserve(history.entries.size() * (format.json ? 224 : 64));
-  if (!format.json) {
-    for (const HistoryEntry& entry : history.entries) AppendHistoryLine(out, entry, format);
-    return out;
+void HistoryText::Append(std::string& out, const HistoryEntry& entry) {
+  if (!format_.json) {
+    AppendHistoryLine(out, entry, format_);
+    return;
   }
-  if (history.entries.empty()) return "[]\n";
-  for (const HistoryEntry& entry : history.entries) {
-    out += out.empty() ? "[\n  " : ",\n  ";
-    AppendHistoryObject(out, entry);
-  }
-  out += "\n]\n";
-  return out;
+  out += any_ ? ",\n  " : "[\n  ";
+  any_ = true;
+  AppendHistoryObject(out, entry);
 }
 
-std::string DamagedLineWarning(std::int64_t line) {
-  return "the journal's line " + std::to_string(line) + " is damaged and was skipped";
+void HistoryText::End(std::string& out) const {
+  if (format_.json) out += any_ ? "\n]\n" : "[]\n";
+}
+
+std::vector<std::string> DamagedLineWarnings(const DamagedLines& damaged, bool from_end) {
+  std::vector<std::string> warnings;
+  for (const std::int64_t line : damaged.numbers) {
+    warnings.push_back("the journal's line " + std::to_string(line) + (from_end ? " from its end" : "") +
+                       " is damaged and was skipped");
+  }
+  if (const std::int64_t more = damaged.count - static_cast<std::int64_t>(damaged.numbers.size()); more > 0) {
+    warnings.push_back("\u2026 and " + std::to_string(more) +
+                       (more == 1 ? " more damaged line" : " more damaged lines"));
+  }
+  return warnings;
 }
 
 }  // namespace dbdel

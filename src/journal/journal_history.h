@@ -1,13 +1,18 @@
-// The history of removals: the journal read as a whole, each removal with
-// its outcome, for `--history`, and its output.
+// The history of removals: the journal read from its end back, each
+// removal shown as soon as it is reached with its outcome, for `--history`,
+// and its output.
 //
-// HistoryReader takes the journal's bytes in blocks (journal_lines.h) and
-// keeps only the removals it will show (those of one directory, or of all)
-// with their outcomes, joined by id, so its memory grows with the lines
-// shown, not with the file. A removal's outcome is that of the last done or
-// failed line of its id, undone once an undo line names it, and cut off
-// while no line follows it. Damaged lines (journal_event.h) are skipped and
-// their numbers kept for the warnings.
+// HistoryReader takes the journal's bytes in blocks from the end
+// (journal_lines.h) and hands over the removals it shows (those of one
+// directory, or of all), newest first. Every line about a removal comes
+// after the removal's own line, so from the end they are all read by the
+// time it is reached: its outcome is that of the last done or failed line
+// of its id, undone once an undo line names it, and cut off while no line
+// follows it. Memory holds one line and the ids read whose removal is not
+// yet reached, never the removals shown. A removal's line of another
+// directory, as the writer writes it, is passed over by its dir before it
+// is read whole. Damaged lines (journal_event.h) are skipped and counted
+// for the warnings.
 //
 // The output. A line: the local time (YYYY-MM-DD HH:MM:SS), the user, the
 // record, the name as --list writes it, the outcome; with all, the
@@ -16,17 +21,17 @@
 // so they hold no tab and no control character. JSON: one array of
 // {"id", "time", "user", "dir", "record", "name", "bytes", "outcome",
 // "list_kept"}, time as the file has it (UTC), name as --list --json writes
-// it, bytes the name's bytes in hex; valid JSON whatever the journal held.
+// it, bytes the name's bytes in hex; valid JSON whatever the journal held,
+// written an element at a time.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
-#include "journal/id_index.h"
 #include "journal/journal_event.h"
 #include "journal/journal_lines.h"
 #include "text/name_text.h"
@@ -40,6 +45,22 @@ std::string_view OutcomeText(RemovalOutcome outcome);
 // A removal's outcome once a later line of its id (done, failed or undo)
 // is read; an undone removal stays undone.
 RemovalOutcome OutcomeAfter(RemovalOutcome outcome, const JournalEvent& later);
+// The same read from the end: outcome is what the lines after this one
+// made it (CutOff for none), so a done or failed line counts only where no
+// later one did, and an undo line always.
+RemovalOutcome OutcomeBefore(RemovalOutcome outcome, const JournalEvent& earlier);
+
+// The damaged lines a reading passed, for its warnings: the first
+// kMostShown found, and how many in all.
+struct DamagedLines {
+  static constexpr std::size_t kMostShown = 10;
+  std::vector<std::int64_t> numbers;
+  std::int64_t count = 0;
+  void Add(std::int64_t number) {
+    if (numbers.size() < kMostShown) numbers.push_back(number);
+    ++count;
+  }
+};
 
 struct HistoryEntry {
   std::string id;
@@ -52,30 +73,32 @@ struct HistoryEntry {
   RemovalOutcome outcome = RemovalOutcome::CutOff;
 };
 
-struct History {
-  std::vector<HistoryEntry> entries;        // newest first
-  std::vector<std::int64_t> damaged_lines;  // their numbers, from 1, in order
-};
-
 class HistoryReader {
  public:
-  // The removals in dir (the directory's real path), or in every directory.
-  HistoryReader(std::string dir, bool all);
-  // The next block of the journal.
+  using Show = std::function<void(const HistoryEntry&)>;
+  // The removals in dir (the directory's real path), or in every
+  // directory, each handed to show as it is reached.
+  HistoryReader(std::string dir, bool all, Show show);
+  // The block before the one fed before (the first: the journal's end).
   void Feed(std::string_view block);
-  // The history, once the last block was fed.
-  History Finish();
+  // The damaged lines, numbered from the start, once the journal's start
+  // was fed.
+  DamagedLines Finish();
 
  private:
   void Take(const JournalTextLine& line);
+  void TakeRemoval(RemovalEvent& removal);
 
   std::string dir_;
+  std::string dir_text_;   // dir_ as a removal's line has it
+  bool dir_plain_ = true;  // dir_text_ holds no escape, so a glance tells
   bool all_;
-  JournalLineSplitter lines_;
+  Show show_;
+  JournalLinesFromEnd lines_;
   JournalLineReader reader_;
-  std::deque<HistoryEntry> entries_;  // oldest first
-  IdIndex by_id_;                     // positions in entries_
-  std::vector<std::int64_t> damaged_;
+  std::unordered_map<std::string, RemovalOutcome> later_;  // as undo_choice.h keeps it
+  HistoryEntry entry_;                                     // the one shown, its room kept from one to the next
+  DamagedLines damaged_;
 };
 
 // The local calendar time of seconds since 1970-01-01 (UTC).
@@ -92,9 +115,25 @@ struct HistoryFormat {
 void AppendHistoryLine(std::string& out, const HistoryEntry& entry, const HistoryFormat& format);
 // Appends one object of the JSON array, without separators.
 void AppendHistoryObject(std::string& out, const HistoryEntry& entry);
-// The whole output: a line an entry, or the JSON array ("[]" when empty).
-std::string HistoryOutput(const History& history, const HistoryFormat& format);
-// The warning for a damaged line, without the program's name.
-std::string DamagedLineWarning(std::int64_t line);
+
+// The whole output, an entry at a time: a line an entry, or the JSON array
+// ("[]" when empty).
+class HistoryText {
+ public:
+  explicit HistoryText(HistoryFormat format) : format_(std::move(format)) {}
+  // Appends the entry's line, or its object with what comes before it.
+  void Append(std::string& out, const HistoryEntry& entry);
+  // Appends what ends the output.
+  void End(std::string& out) const;
+
+ private:
+  HistoryFormat format_;
+  bool any_ = false;
+};
+
+// The warnings for the damaged lines, each without the program's name: a
+// line each for those kept, then how many more; from_end where the numbers
+// count from the journal's end.
+std::vector<std::string> DamagedLineWarnings(const DamagedLines& damaged, bool from_end);
 
 }  // namespace dbdel

@@ -1,13 +1,17 @@
-// The journal's lines, from its bytes in blocks of any size as the caller
-// reads them, numbered from 1. A last line without a line end (one cut
-// short) is a line too. A line longer than kMaxJournalLineBytes, the
-// longest the line reader takes (text/json_reader.h), is handed over as
-// overlong, without its bytes: no line the journal's writer makes is that
-// long, and memory stays bounded by it whatever the file holds.
+// The journal's lines, newest first, from its bytes in blocks of any size
+// handed over from the file's end back to its start (journal_file.h reads
+// it so), numbered from the end: the last line is 1. A last line without a
+// line end (one cut short) is a line too. A line longer than
+// kMaxJournalLineBytes, the longest the line reader takes
+// (text/json_reader.h), is handed over as overlong, without its bytes: no
+// line the journal's writer makes is that long, and memory stays bounded by
+// it whatever the file holds.
 //
 // Feed a block, then take lines with Next until it gives none; after the
-// last block, Finish, then Next again for the last line. A line's text may
-// point into the block fed, so it is good until the next Feed or Next.
+// block that holds the file's start, Finish, then Next again for the first
+// line. A line's text may point into the block fed, so it is good until the
+// next Feed or Next. Once the start is reached, count() is the number of
+// lines, so a line's number from the start is count() + 1 - number.
 #pragma once
 
 #include <cstddef>
@@ -22,35 +26,39 @@ namespace dbdel {
 inline constexpr std::size_t kMaxJournalLineBytes = kMaxJsonLineBytes;
 
 struct JournalTextLine {
-  std::int64_t number = 0;  // from 1
+  std::int64_t number = 0;  // from the end, from 1
   std::string_view text;    // without its line end
   bool overlong = false;    // longer than kMaxJournalLineBytes; text is empty
 };
 
-class JournalLineSplitter {
+class JournalLinesFromEnd {
  public:
-  // The next block of the file; the one before must have been taken whole.
+  // The block just before the one fed before (the first: the file's end);
+  // the one before must have been taken whole.
   void Feed(std::string_view block);
-  // No more blocks come.
+  // The file's start was fed.
   void Finish() { finished_ = true; }
-  // The next whole line, if the bytes fed so far hold one.
+  // The next whole line back, if the bytes fed so far hold one.
   bool Next(JournalTextLine& line);
-  // Hands take each whole line that the bytes fed so far hold.
-  template <typename Take>
-  void TakeLines(Take&& take) {
-    JournalTextLine line;
-    while (Next(line)) take(line);
-  }
+  // The lines handed over so far.
+  std::int64_t count() const { return number_; }
 
  private:
   bool Hand(JournalTextLine& line, std::string_view text);
   void Carry(std::string_view part);
 
+  std::string_view carried() const { return std::string_view(carried_).substr(carried_at_); }
+
   std::string_view block_;
-  std::string carried_;  // the start of a line that the block before cut
-  bool carried_over_ = false;
+  // The end of a line whose start is in a block not yet fed: the bytes from
+  // carried_at_ on, so that each part put before them moves them only when
+  // the room runs out (a line over many blocks costs no more than its length).
+  std::string carried_;
+  std::size_t carried_at_ = 0;
+  bool open_ = false;  // a line ends where block_ ends and is not yet handed over
   bool overlong_ = false;
   bool taken_ = false;  // carried_ was handed over and is to be cleared
+  bool started_ = false;
   bool finished_ = false;
   std::int64_t number_ = 0;
 };

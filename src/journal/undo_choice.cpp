@@ -3,63 +3,78 @@
 
 namespace dbdel {
 
-UndoChooser::UndoChooser(std::string dir, std::optional<std::int32_t> record) : dir_(std::move(dir)), record_(record) {}
+UndoChooser::UndoChooser(std::string dir, std::optional<std::int32_t> record)
+    : dir_(std::move(dir)), dir_text_(JournalLineReader::DirText(dir_)), record_(record) {
+  dir_plain_ = dir_text_.find('\\') == std::string::npos;
+}
 
-void UndoChooser::Feed(std::string_view block) {
+bool UndoChooser::Feed(std::string_view block) {
   lines_.Feed(block);
-  lines_.TakeLines([this](const JournalTextLine& line) { Take(line); });
+  return TakeLines();
+}
+
+bool UndoChooser::TakeLines() {
+  JournalTextLine line;
+  while (!decided_ && lines_.Next(line)) decided_ = !Take(line);
+  return !decided_;
 }
 
 bool UndoChooser::MayBeTheRemoval(const DamagedLineClue& clue) const {
-  if (clue.blank) return false;
+  if (clue.blank || clue.cut_off) return false;
   if (clue.event && (*clue.event == "done" || *clue.event == "failed" || *clue.event == "undo")) return false;
   if (clue.dir && *clue.dir != dir_) return false;
   if (record_ && clue.record && *clue.record != *record_) return false;
   return true;
 }
 
-void UndoChooser::Take(const JournalTextLine& line) {
+bool UndoChooser::Take(const JournalTextLine& line) {
+  if (!line.overlong && dir_plain_) {
+    if (const auto glance = JournalLineReader::GlanceAtRemoval(line.text); glance && glance->dir != dir_text_) {
+      // Another directory's removal: all its lines are behind.
+      later_.erase(std::string(glance->id));
+      return true;
+    }
+  }
   std::optional<JournalEvent> event = line.overlong ? std::nullopt : reader_.Read(line.text);
   if (!event) {
     // An overlong line has no legible part: it may be anything.
-    if (line.overlong || MayBeTheRemoval(reader_.Clue())) damaged_line_ = line.number;
-    return;
+    if (line.overlong || MayBeTheRemoval(reader_.Clue())) {
+      choice_.kind = UndoChoiceKind::Damaged;
+      choice_.line = line.number;
+      return false;
+    }
+    choice_.skipped.Add(line.number);
+    return true;
   }
-  const auto id_at = [this](std::size_t at) -> std::string_view { return candidates_[at].removal.id; };
-  if (auto* removal = std::get_if<RemovalEvent>(&*event)) {
-    if (removal->dir != dir_ || (record_ && removal->record != *record_)) return;
-    candidates_.push_back({std::move(*removal), RemovalOutcome::CutOff, line.number});
-    by_id_.Put(candidates_.back().removal.id, candidates_.size() - 1, id_at);
-    return;
+  if (auto* removal = std::get_if<RemovalEvent>(&*event)) return TakeRemoval(*removal, line.number);
+  // Read from the end, the first outcome of an id is its last.
+  const auto [at, added] = later_.try_emplace(EventId(*event), RemovalOutcome::CutOff);
+  at->second = OutcomeBefore(at->second, *event);
+  return true;
+}
+
+bool UndoChooser::TakeRemoval(RemovalEvent& removal, std::int64_t line) {
+  RemovalOutcome outcome = RemovalOutcome::CutOff;
+  if (const auto it = later_.find(removal.id); it != later_.end()) {
+    outcome = it->second;
+    later_.erase(it);
   }
-  const std::size_t at = by_id_.Find(EventId(*event), id_at);
-  if (at == IdIndex::kNone) return;
-  Candidate& candidate = candidates_[at];
-  candidate.outcome = OutcomeAfter(candidate.outcome, *event);
-  // Undone stays undone: its list is never needed again.
-  if (candidate.outcome == RemovalOutcome::Undone) candidate.removal.list.reset();
+  if (removal.dir != dir_ || (record_ && removal.record != *record_)) return true;
+  if (outcome == RemovalOutcome::Failed || outcome == RemovalOutcome::Undone) return true;
+  choice_.kind = UndoChoiceKind::Chosen;
+  choice_.removal = std::move(removal);
+  choice_.outcome = outcome;
+  choice_.line = line;
+  return false;
 }
 
 UndoChoice UndoChooser::Finish() {
-  lines_.Finish();
-  lines_.TakeLines([this](const JournalTextLine& line) { Take(line); });
-  Candidate* newest = nullptr;
-  for (auto it = candidates_.rbegin(); it != candidates_.rend() && newest == nullptr; ++it) {
-    if (it->outcome != RemovalOutcome::Failed && it->outcome != RemovalOutcome::Undone) newest = &*it;
+  if (!decided_) {
+    lines_.Finish();
+    TakeLines();
   }
-  UndoChoice choice;
-  if (damaged_line_ != 0 && (newest == nullptr || damaged_line_ > newest->line)) {
-    choice.kind = UndoChoiceKind::Damaged;
-    choice.line = damaged_line_;
-  } else if (newest != nullptr) {
-    choice.kind = UndoChoiceKind::Chosen;
-    choice.removal = std::move(newest->removal);
-    choice.outcome = newest->outcome;
-    choice.line = newest->line;
-  }
-  candidates_.clear();
-  by_id_.Clear();
-  return choice;
+  later_.clear();
+  return std::move(choice_);
 }
 
 }  // namespace dbdel

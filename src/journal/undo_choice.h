@@ -1,33 +1,42 @@
 // Which removal `--undo` takes back: the newest in the directory (of record
 // N with --undo-record N) that has not been undone and did not fail, read
-// from the journal's bytes in blocks as the history is (journal_lines.h).
+// from the journal's end back (journal_lines.h), stopping at it. Every line
+// about a removal (done, failed, undo) comes after the removal's own line,
+// so from the end they are all known by the time it is reached.
 //
 // A damaged line newer than that removal stops the undo when it may be a
 // newer removal of the same directory (and record): the undo then refuses
 // rather than take back an older one. Which damaged lines may be is judged
-// from what they hold legibly (journal_event.h's DamagedLineClue), which
-// is meant for lines cut short (a crash while one was appended); each
+// from what they hold legibly (journal_event.h's DamagedLineClue); each
 // member read whole is taken at its word. A damaged line may be such a
 // removal unless
 // - it is blank (no event is written as a blank line);
+// - it is cut off: the start of an object that ends before it closes, as an
+//   append cut short leaves it. The journal's line is synced before the
+//   first write to DBList, so no write followed a line cut off in its
+//   append;
 // - its event is "done", "failed" or "undo", which are no removals; an
 //   event of another name may be one that was damaged;
 // - its dir is another directory, or, with a record asked for, its record
 //   is another record (an integer member of that name).
-// So a line cut short before its dir blocks the undo in every directory
-// until it is deleted (the message says the journal is damaged), while a
-// cut line of another directory that got past its dir blocks none there.
+// The damaged lines passed are counted for the warnings, numbered from the
+// journal's end (the reading stops before its start, so the count from the
+// start is never known).
 //
-// Memory: the directory's removals, and the lists of those not undone.
+// A removal's line of another directory, as the writer writes it, is
+// passed over by its dir alone, before it is read whole.
+//
+// Memory: one line, the ids of the lines read whose removal is not yet
+// reached (a few: a removal's outcome follows it closely), and the chosen
+// removal's list.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
-#include "journal/id_index.h"
 #include "journal/journal_event.h"
 #include "journal/journal_history.h"
 #include "journal/journal_lines.h"
@@ -44,36 +53,38 @@ struct UndoChoice {
   UndoChoiceKind kind = UndoChoiceKind::Nothing;
   RemovalEvent removal;                             // Chosen: the removal, its list included
   RemovalOutcome outcome = RemovalOutcome::CutOff;  // Chosen: Done, Erased or CutOff
-  std::int64_t line = 0;                            // Chosen: its line; Damaged: the damaged line's
+  std::int64_t line = 0;                            // Chosen: its line; Damaged: the damaged line's; from the end
+  DamagedLines skipped;                             // the damaged lines passed, numbered from the end
 };
 
 class UndoChooser {
  public:
   // dir: the directory's real path; record: only removals of that record.
   UndoChooser(std::string dir, std::optional<std::int32_t> record);
-  // The next block of the journal.
-  void Feed(std::string_view block);
-  // The choice, once the last block was fed.
+  // The block before the one fed before (the first: the journal's end);
+  // false once the choice is made and no more is needed.
+  bool Feed(std::string_view block);
+  // The choice, once the reading stopped: at the journal's start, or where
+  // Feed said it needs no more.
   UndoChoice Finish();
 
  private:
-  struct Candidate {
-    RemovalEvent removal;
-    RemovalOutcome outcome = RemovalOutcome::CutOff;
-    std::int64_t line = 0;
-  };
-  void Take(const JournalTextLine& line);
+  bool TakeLines();
+  bool Take(const JournalTextLine& line);
+  bool TakeRemoval(RemovalEvent& removal, std::int64_t line);
   bool MayBeTheRemoval(const DamagedLineClue& clue) const;
 
   std::string dir_;
+  std::string dir_text_;   // dir_ as a removal's line has it
+  bool dir_plain_ = true;  // dir_text_ holds no escape, so a glance tells
   std::optional<std::int32_t> record_;
-  JournalLineSplitter lines_;
+  JournalLinesFromEnd lines_;
   JournalLineReader reader_;
-  // The removals of the directory in the order read; those undone lose
-  // their lists.
-  std::deque<Candidate> candidates_;
-  IdIndex by_id_;                  // positions in candidates_
-  std::int64_t damaged_line_ = 0;  // the newest damaged line that may be one
+  // The outcome so far of each id whose lines were read and whose removal
+  // was not yet reached.
+  std::unordered_map<std::string, RemovalOutcome> later_;
+  UndoChoice choice_;
+  bool decided_ = false;
 };
 
 }  // namespace dbdel

@@ -70,6 +70,8 @@ class FileSystem {
   // Writes data at the end of a file opened with OpenMode::Append, in one
   // write, wherever the end is by then; done gets the bytes written.
   virtual int Append(int fd, std::span<const std::uint8_t> data, std::size_t& done) = 0;
+  // Cuts the file, open for writing, down to size bytes.
+  virtual int Truncate(int fd, std::uint64_t size) = 0;
   // The status of an open file: its kind, the owner's write bit, its size and identity.
   virtual int Status(int fd, FileStatus& status) = 0;
   // The status of the file a path names.

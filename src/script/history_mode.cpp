@@ -39,18 +39,32 @@ int RunHistory(const CommandLine& line, const NameCharset& charset, FileSystem& 
       return kScriptFileFailure;
     }
   }
-  HistoryReader reader(dir, line.all);
-  const JournalReading reading =
-      ReadJournal(files, journal.path, [&reader](std::string_view block) { reader.Feed(block); });
+  ScriptOutput out(STDOUT_FILENO);
+  HistoryText text({line.json, line.all, charset, LocalCivilTime});
+  std::string shown;  // one entry's text, its room kept
+  HistoryReader reader(dir, line.all, [&](const HistoryEntry& entry) {
+    shown.clear();
+    text.Append(shown, entry);
+    out.Append(shown);
+  });
+  // Output that fails (a closed pipe) ends the reading: nothing more would be shown.
+  const JournalReading reading = ReadJournalFromEnd(files, journal.path, [&](std::string_view block) {
+    reader.Feed(block);
+    return !out.failed();
+  });
   if (!reading.failure.empty()) {
+    out.Flush();
     ScriptMessage(reading.failure);
     return kScriptFileFailure;
   }
-  const History history = reader.Finish();
-  for (const std::int64_t damaged : history.damaged_lines) ScriptMessage(DamagedLineWarning(damaged));
-  ScriptOutput out(STDOUT_FILENO);
-  out.Append(HistoryOutput(history, {line.json, line.all, charset, LocalCivilTime}));
-  return out.Flush() ? kScriptDone : OutputFailed(out);
+  if (out.failed()) return OutputFailed(out);
+  const DamagedLines damaged = reader.Finish();
+  shown.clear();
+  text.End(shown);
+  out.Append(shown);
+  const bool flushed = out.Flush();
+  for (const std::string& warning : DamagedLineWarnings(damaged, false)) ScriptMessage(warning);
+  return flushed ? kScriptDone : OutputFailed(out);
 }
 
 }  // namespace dbdel

@@ -4,11 +4,14 @@
 // journal/journal_history.h writes them; local times from the system's
 // zone.
 //
-// It reads the journal in blocks through the file seam and writes no file.
-// A journal that is not there is an empty history; a damaged line is
-// skipped with a warning on stderr naming its number. Exit statuses: 0
-// listed; 3 the journal could not be read (or there is no place for it, or
-// DIR's real path cannot be learnt), or standard output failed.
+// It reads the journal in blocks from its end through the file seam,
+// writing each removal as it is reached, and writes no file. A journal that
+// is not there is an empty history; a damaged line is skipped, and once the
+// listing is written a warning on stderr names it by its number from the
+// start, at most 10 of them, then how many more. A journal that cannot be
+// read to its start leaves what was listed so far, and the message. Exit
+// statuses: 0 listed; 3 the journal could not be read (or there is no place
+// for it, or DIR's real path cannot be learnt), or standard output failed.
 #pragma once
 
 #include "cli/command_line.h"

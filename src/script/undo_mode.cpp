@@ -104,7 +104,7 @@ std::optional<int> FindList(const CommandLine& line, ScriptHost& host, FileSyste
   }
 }
 
-// The removal to take back, from the journal read to its end.
+// The removal to take back, from the journal read from its end.
 std::optional<int> Choose(const CommandLine& line, FileSystem& files, const JournalPlace& journal, UndoChoice& choice) {
   if (journal.path.empty()) return Say("cannot read the journal: " + journal.reason, kUndoFileFailure);
   std::string dir;
@@ -113,9 +113,10 @@ std::optional<int> Choose(const CommandLine& line, FileSystem& files, const Jour
   }
   UndoChooser chooser(dir, line.undo_record);
   const JournalReading reading =
-      ReadJournal(files, journal.path, [&chooser](std::string_view block) { chooser.Feed(block); });
+      ReadJournalFromEnd(files, journal.path, [&chooser](std::string_view block) { return chooser.Feed(block); });
   if (!reading.failure.empty()) return Say(reading.failure, kUndoFileFailure);
   choice = chooser.Finish();
+  for (const std::string& warning : DamagedLineWarnings(choice.skipped, true)) ScriptMessage(warning);
   if (choice.kind != UndoChoiceKind::Chosen) {
     const UndoRefusal refusal = ChoiceRefusal(choice, Where(line));
     return Say(refusal.message, refusal.exit_status);

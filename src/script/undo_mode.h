@@ -7,8 +7,10 @@
 //   locks it, waiting up to --wait seconds while another program holds it;
 //   the lock is held to the end of the run, so that no removal comes
 //   between the journal's reading and the undo's writes.
-// - The journal is read to its end (journal/undo_choice.h chooses, from
-//   DIR's real path; the journal's own dir is only compared). What is on
+// - The journal is read from its end back to the removal taken back
+//   (journal/undo_choice.h chooses, from DIR's real path; the journal's own
+//   dir is only compared); a damaged line passed is warned of by its
+//   number from the journal's end. What is on
 //   disk then decides (journal/undo_plan.h): a plan, or a refusal with
 //   nothing written.
 // - --dry-run says "would restore NAME (record N)" and, where the file

@@ -19,6 +19,18 @@ constexpr std::array<bool, 256> kPlainByte = [] {
   return plain;
 }();
 
+// Whether the bytes from at are the start of a UTF-8 character that the
+// text's end cuts off.
+bool CutUtf8(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<std::uint8_t>(text[at]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || text.size() - at >= length) return false;
+  for (std::size_t i = at + 1; i < text.size(); ++i) {
+    if ((static_cast<std::uint8_t>(text[i]) & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool JsonObjectReader::Read(std::string_view line) {
@@ -26,6 +38,7 @@ bool JsonObjectReader::Read(std::string_view line) {
   at_ = 0;
   used_ = 0;
   members_.clear();
+  cut_off_ = false;
   if (line.size() > kMaxJsonLineBytes) return false;
   // A text with escapes is never longer than its JSON form, so nothing
   // written into the buffer ever moves it while views into it exist.
@@ -42,8 +55,15 @@ void JsonObjectReader::Blank() {
   }
 }
 
+// Whether the line ends here; a fault found there is the line's end.
+bool JsonObjectReader::End() {
+  if (at_ < line_.size()) return false;
+  cut_off_ = true;
+  return true;
+}
+
 bool JsonObjectReader::Take(char c) {
-  if (at_ >= line_.size() || line_[at_] != c) return false;
+  if (End() || line_[at_] != c) return false;
   ++at_;
   return true;
 }
@@ -74,7 +94,7 @@ bool JsonObjectReader::Member() {
   Blank();
   if (!Take(':')) return false;
   Blank();
-  if (at_ >= line_.size()) return false;
+  if (End()) return false;
   const char c = line_[at_];
   if (c == '"') {
     member.kind = JsonKind::String;
@@ -94,7 +114,7 @@ bool JsonObjectReader::Member() {
   // short inside a value, or just after one, does not count it.
   const std::size_t value_end = at_;
   Blank();
-  const bool closed = at_ < line_.size() && (line_[at_] == ',' || line_[at_] == '}');
+  const bool closed = !End() && (line_[at_] == ',' || line_[at_] == '}');
   at_ = value_end;
   if (!closed) return false;
   members_.push_back(member);
@@ -102,7 +122,11 @@ bool JsonObjectReader::Member() {
 }
 
 bool JsonObjectReader::Word(std::string_view word) {
-  if (line_.substr(at_, word.size()) != word) return false;
+  const std::string_view rest = line_.substr(at_, word.size());
+  if (rest != word) {
+    if (rest.size() < word.size() && word.starts_with(rest)) cut_off_ = true;
+    return false;
+  }
   at_ += word.size();
   return true;
 }
@@ -118,7 +142,11 @@ bool JsonObjectReader::Integer(JsonMember& member) {
     ++at_;
   }
   const std::size_t digits = at_ - start;
-  if (digits == 0 || (digits > 1 && line_[start] == '0')) return false;
+  if (digits == 0) {
+    End();
+    return false;
+  }
+  if (digits > 1 && line_[start] == '0') return false;
   // A fraction or an exponent is a number this format does not use.
   if (at_ < line_.size() && (line_[at_] == '.' || line_[at_] == 'e' || line_[at_] == 'E')) return false;
   member.magnitude = value;
@@ -126,9 +154,9 @@ bool JsonObjectReader::Integer(JsonMember& member) {
 }
 
 bool JsonObjectReader::Hex4(std::uint32_t& code) {
-  if (line_.size() - at_ < 4) return false;
   code = 0;
   for (int i = 0; i < 4; ++i) {
+    if (End()) return false;
     const char c = line_[at_++];
     std::uint32_t digit = 0;
     if (c >= '0' && c <= '9') {
@@ -147,7 +175,7 @@ bool JsonObjectReader::Hex4(std::uint32_t& code) {
 
 // Reads one escape after its backslash into decoded_ at out.
 bool JsonObjectReader::Escape(std::size_t& out) {
-  if (at_ >= line_.size()) return false;
+  if (End()) return false;
   const char c = line_[at_++];
   constexpr std::string_view kNamed = "\"\\/bfnrt";
   constexpr std::string_view kMeant = "\"\\/\b\f\n\r\t";
@@ -214,10 +242,11 @@ bool JsonObjectReader::String(std::string_view& text) {
     } else if (const std::size_t length = Utf8CharLength(line_, at_); length != 0) {
       at_ += length;
     } else {
+      cut_off_ = CutUtf8(line_, at_);
       return false;
     }
   }
-  if (at_ >= line_.size()) return false;
+  if (End()) return false;
   // With escapes it is built in the buffer.
   const std::size_t begin = used_;
   std::size_t out = used_;
@@ -238,11 +267,15 @@ bool JsonObjectReader::String(std::string_view& text) {
     }
     if (byte < 0x20) return false;
     const std::size_t length = byte < 0x80 ? 1 : Utf8CharLength(line_, at_);
-    if (length == 0) return false;
+    if (length == 0) {
+      cut_off_ = CutUtf8(line_, at_);
+      return false;
+    }
     std::memcpy(decoded_.data() + out, line_.data() + at_, length);
     out += length;
     at_ += length;
   }
+  End();
   return false;
 }
 

@@ -14,7 +14,9 @@
 //
 // A line that is refused still hands back the members read whole before
 // the fault (each value and the comma or brace after it), so that a caller
-// can tell what a line cut short was about.
+// can tell what a line cut short was about, and says whether its fault is
+// its end: all of it is the start of an object of that form, cut off
+// before the object closes.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +53,9 @@ class JsonObjectReader {
   // before the fault.
   bool Read(std::string_view line);
   const std::vector<JsonMember>& members() const { return members_; }
+  // After a Read that refused the line: the line ended before its object
+  // closed, with nothing refused before that.
+  bool cut_off() const { return cut_off_; }
 
  private:
   bool Object();
@@ -63,12 +68,14 @@ class JsonObjectReader {
   bool Word(std::string_view word);
   void Blank();
   bool Take(char c);
+  bool End();
 
   std::string_view line_;
   std::size_t at_ = 0;
   std::string decoded_;  // the texts of strings with escapes, sized to the line
   std::size_t used_ = 0;
   std::vector<JsonMember> members_;
+  bool cut_off_ = false;
 };
 
 }  // namespace dbdel

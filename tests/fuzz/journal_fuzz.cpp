@@ -2,10 +2,11 @@
 // - --history --json (one directory, and all) is one valid JSON array (RFC
 //   8259) of one object a removal shown, UTF-8 without a control character;
 //   the lines hold no control character but their tabs and ends.
-// - The history holds exactly the whole removal lines and counts exactly the
-//   damaged lines, each line read alone; the same from blocks of any size.
+// - The history holds exactly the whole removal lines and (of all
+//   directories) counts exactly the damaged lines, each line read alone,
+//   naming the newest; the same from blocks of any size, fed from the end.
 // - The undo's choice is a whole removal line of its directory (and record),
-//   or a damaged line when it refuses; its plan writes only where the file
+//   or a damaged line when it refuses, numbered from the end; its plan writes only where the file
 //   matches the removal, and only the removal's own bytes.
 // - The whole `--undo --yes` of the script mode, on the journal in a scratch
 //   directory (its "/data/a" that directory's real path, and the seeds'
@@ -31,6 +32,7 @@
 #include "fuzz/json_check.h"
 #include "fuzz/scratch_dir.h"
 #include "journal/journal_history.h"
+#include "journal/journal_samples.h"
 #include "journal/undo_choice.h"
 #include "journal/undo_plan.h"
 #include "script/script_mode.h"
@@ -74,33 +76,42 @@ LineByLine ReadEachLine(std::string_view journal) {
   return seen;
 }
 
-template <typename Reader>
-void FeedInBlocks(Reader& reader, std::string_view journal, std::size_t block) {
-  for (std::size_t at = 0; at < journal.size(); at += block) reader.Feed(journal.substr(at, block));
-}
-
 void CheckHistory(std::string_view journal, const LineByLine& seen, std::size_t block) {
   for (const bool all : {false, true}) {
-    HistoryReader reader(kDir, all);
-    FeedInBlocks(reader, journal, block);
-    const History history = reader.Finish();
-    if (history.damaged_lines != seen.damaged) Fail("damaged lines miscounted", journal);
-    if (history.entries.size() != (all ? seen.removals : seen.removals_here)) Fail("removals miscounted", journal);
+    std::vector<HistoryEntry> entries;
+    HistoryReader reader(kDir, all, [&entries](const HistoryEntry& entry) { entries.push_back(entry); });
+    const DamagedLines damaged = testing::FeedFromEnd(reader, journal, block);
+    // Of one directory, the lines of others are passed over by their dir alone.
+    if (all ? damaged.count != static_cast<std::int64_t>(seen.damaged.size())
+            : damaged.count > static_cast<std::int64_t>(seen.damaged.size())) {
+      Fail("damaged lines miscounted", journal);
+    }
+    if (all && !std::equal(damaged.numbers.begin(), damaged.numbers.end(), seen.damaged.rbegin())) {
+      Fail("damaged lines misnumbered", journal);
+    }
+    if (entries.size() != (all ? seen.removals : seen.removals_here)) Fail("removals miscounted", journal);
+    const auto output = [&entries](const HistoryFormat& format) {
+      std::string text;
+      HistoryText writer(format);
+      for (const HistoryEntry& entry : entries) writer.Append(text, entry);
+      writer.End(text);
+      return text;
+    };
 
     HistoryFormat format;
     format.all = all;
     format.json = true;
-    const std::string json = HistoryOutput(history, format);
+    const std::string json = output(format);
     std::size_t objects = 0;
     std::size_t lines = 0;
     const char* fault = "";
     if (!ValidJsonArray(json, objects)) Fail("--json is not one JSON array", json);
-    if (objects != history.entries.size()) Fail("--json has not one object a removal", json);
+    if (objects != entries.size()) Fail("--json has not one object a removal", json);
     if (!CheckUtf8Lines(json, false, lines, fault)) Fail(fault, json);
     for (const bool utf8 : {true, false}) {
       format.json = false;
       format.charset = utf8;
-      const std::string text = HistoryOutput(history, format);
+      const std::string text = output(format);
       std::size_t line_ends = 0;
       std::size_t tabs = 0;
       for (const char c : text) {
@@ -109,7 +120,7 @@ void CheckHistory(std::string_view journal, const LineByLine& seen, std::size_t 
         if (c == '\t') ++tabs;
         if ((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F) Fail("a control character in a line", text);
       }
-      if (line_ends != history.entries.size() || tabs != line_ends * (all ? 5 : 4)) Fail("not a line an entry", text);
+      if (line_ends != entries.size() || tabs != line_ends * (all ? 5 : 4)) Fail("not a line an entry", text);
     }
   }
 }
@@ -157,11 +168,10 @@ void CheckPlan(const RemovalEvent& removal, const ListOnDisk& disk, const UndoDe
 void CheckUndo(std::string_view journal, const LineByLine& seen, std::size_t block, std::uint8_t salt) {
   for (const std::optional<std::int32_t> record : {std::optional<std::int32_t>(), std::optional<std::int32_t>(2)}) {
     UndoChooser chooser(kDir, record);
-    FeedInBlocks(chooser, journal, block);
-    const UndoChoice choice = chooser.Finish();
+    const UndoChoice choice = testing::FeedFromEnd(chooser, journal, block);
     if (choice.kind == UndoChoiceKind::Nothing) continue;
     if (choice.line < 1 || static_cast<std::size_t>(choice.line) > seen.events.size()) Fail("no such line", journal);
-    const std::optional<JournalEvent>& event = seen.events[static_cast<std::size_t>(choice.line - 1)];
+    const std::optional<JournalEvent>& event = seen.events[seen.events.size() - static_cast<std::size_t>(choice.line)];
     if (choice.kind == UndoChoiceKind::Damaged) {
       if (event) Fail("a whole line taken for a damaged one", journal);
       continue;
@@ -260,8 +270,7 @@ void CheckUndoRun(std::string_view input, std::uint8_t salt) {
   const std::string here = std::filesystem::canonical(".").string();
   std::string journal = Replaced(std::string(input), kDir, here);
   UndoChooser first(here, std::nullopt);
-  first.Feed(journal);
-  const std::optional<Bytes> list = DrawnList(first.Finish(), journal, salt);
+  const std::optional<Bytes> list = DrawnList(testing::FeedFromEnd(first, journal, journal.size()), journal, salt);
   ListOnDisk disk;
   if (list) {
     WriteFile("DBList", *list);
@@ -277,8 +286,7 @@ void CheckUndoRun(std::string_view input, std::uint8_t salt) {
 
   // What the library says the run should do.
   UndoChooser chooser(here, std::nullopt);
-  chooser.Feed(journal);
-  const UndoChoice choice = chooser.Finish();
+  const UndoChoice choice = testing::FeedFromEnd(chooser, journal, journal.size());
   std::optional<UndoPlan> plan;
   if (choice.kind == UndoChoiceKind::Chosen) {
     const auto record_at = static_cast<std::size_t>(choice.removal.record) * kListRecordBytes;

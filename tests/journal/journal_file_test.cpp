@@ -1,8 +1,9 @@
 // The journal on the file seam: its directories and file made with their
 // modes, a line end put before a line when the last was cut short, every
 // line whole when two processes append at once, the calls in their order
-// (the line synced, then each new name); and the journal read in blocks, a
-// missing one told apart from one that cannot be read.
+// (the line synced, then each new name), a failed write taken out again;
+// and the journal read in blocks from its end, a missing one told apart
+// from one that cannot be read.
 #include "journal/journal_file.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,26 @@ TEST(AppendJournalLine, TellsWhyInPlainWords) {
   EXPECT_EQ(Text("file"), "x");
 }
 
+// A write that fails part way (a full disk) takes out what it put in: the
+// journal is as it was, its cut last line too, so no line stands cut off.
+TEST(AppendJournalLine, AFailedWriteLeavesTheJournalAsItWas) {
+  testing::TempDir dir;
+  for (const std::string& before : {std::string("{\"a\": 1}\n"), std::string("{\"e")}) {
+    testing::WriteFileBytes("journal", Bytes(before.begin(), before.end()));
+    testing::FileDouble files;
+    int appends = 0;
+    files.FailWhen([&appends](const testing::FileCallRecord& call) {
+      if (call.op != FileOp::Append || call.length == 1) return 0;  // the line end a cut line lacks goes in
+      return appends++ == 0 ? testing::kShortTransfer : ENOSPC;
+    });
+    const JournalAppend append = AppendJournalLine(files, "journal", "{\"b\": 2}\n");
+    EXPECT_EQ(append.failure, "cannot write the journal journal: No space left on device");
+    EXPECT_FALSE(append.appended);
+    EXPECT_EQ(Text("journal"), before);
+    EXPECT_EQ(files.DescribedLog().end()[-2], "truncate journal @" + std::to_string(before.size()));
+  }
+}
+
 // Two processes append at once, many times: every line is whole, none lost.
 TEST(AppendJournalLine, LinesOfProcessesAppendingAtOnceNeverInterleave) {
   testing::TempDir dir;
@@ -145,7 +166,7 @@ TEST(AppendJournalLine, LinesOfProcessesAppendingAtOnceNeverInterleave) {
   EXPECT_EQ(counts[1], kLines);
 }
 
-TEST(ReadJournal, HandsOverTheBytesInBlocks) {
+TEST(ReadJournalFromEnd, HandsOverTheBytesInBlocksFromTheEndUntilToldToStop) {
   testing::TempDir dir;
   std::string text;
   for (int i = 0; text.size() < 3 * kJournalBlockBytes; ++i) text += "{\"n\": " + std::to_string(i) + "}\n";
@@ -153,27 +174,58 @@ TEST(ReadJournal, HandsOverTheBytesInBlocks) {
   testing::FileDouble files;
   std::string read;
   std::size_t blocks = 0;
-  const JournalReading reading = ReadJournal(files, "journal", [&](std::string_view block) {
+  const auto collect = [&](std::string_view block) {
     EXPECT_LE(block.size(), kJournalBlockBytes);
-    read += block;
+    read.insert(0, block);
     ++blocks;
-  });
+    return true;
+  };
+  const JournalReading reading = ReadJournalFromEnd(files, "journal", collect);
   EXPECT_FALSE(reading.missing);
   EXPECT_EQ(reading.failure, "");
   EXPECT_EQ(read, text);
   EXPECT_EQ(blocks, 4u);
   for (const std::string& call : files.DescribedLog()) EXPECT_FALSE(call.starts_with("write")) << call;
 
-  const auto none = [](std::string_view) { FAIL() << "fed"; };
-  EXPECT_TRUE(ReadJournal(files, "none", none).missing);
+  // Told to stop, it reads no further back.
+  files.ClearLog();
+  read.clear();
+  EXPECT_EQ(ReadJournalFromEnd(files, "journal",
+                               [&](std::string_view block) {
+                                 read = block;
+                                 return false;
+                               })
+                .failure,
+            "");
+  EXPECT_EQ(read, text.substr(text.size() - kJournalBlockBytes));
+  EXPECT_EQ(files.DescribedLog(), (std::vector<std::string>{
+                                      "open journal",
+                                      "status journal",
+                                      "read journal @" + std::to_string(text.size() - kJournalBlockBytes) + "+" +
+                                          std::to_string(kJournalBlockBytes),
+                                      "close journal",
+                                  }));
+
+  const auto none = [](std::string_view) {
+    ADD_FAILURE() << "fed";
+    return true;
+  };
+  EXPECT_TRUE(ReadJournalFromEnd(files, "none", none).missing);
+  testing::WriteFileBytes("empty", Bytes{});
+  EXPECT_EQ(ReadJournalFromEnd(files, "empty", none).failure, "");
   ASSERT_EQ(::mkdir("dir", 0700), 0);
-  EXPECT_EQ(ReadJournal(files, "journal/x", none).failure, "cannot open the journal journal/x: Not a directory");
-  EXPECT_EQ(ReadJournal(files, "dir", none).failure, "cannot read the journal dir: Is a directory");
+  EXPECT_EQ(ReadJournalFromEnd(files, "journal/x", none).failure, "cannot open the journal journal/x: Not a directory");
+  EXPECT_EQ(ReadJournalFromEnd(files, "dir", none).failure, "cannot read the journal dir: Is a directory");
   files.FailNth(FileOp::Read, "journal", 1, EIO);
   read.clear();
-  EXPECT_EQ(ReadJournal(files, "journal", [&](std::string_view block) { read += block; }).failure,
+  EXPECT_EQ(ReadJournalFromEnd(files, "journal", collect).failure,
             "cannot read the journal journal: Input/output error");
-  EXPECT_EQ(read, text.substr(0, kJournalBlockBytes));
+  EXPECT_EQ(read, text.substr(text.size() - kJournalBlockBytes));
+  // A read that stops short is carried on; one that finds the end early was cut by another program.
+  files.FailWhen(
+      [](const testing::FileCallRecord& call) { return call.op == FileOp::Read ? testing::kShortTransfer : 0; });
+  read.clear();
+  EXPECT_EQ(ReadJournalFromEnd(files, "journal", collect).failure, "journal was cut short while it was read");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The history: the removals of one directory or all, newest first, each
-// with its outcome; damaged lines counted; the lines and the JSON written.
+// shown as it is reached from the end, with its outcome; damaged lines
+// counted, their warnings capped; the lines and the JSON written.
 #include "journal/journal_history.h"
 
 #include <gtest/gtest.h>
@@ -30,33 +31,83 @@ std::string EveryOutcome() {
   return text;
 }
 
-History Read(const std::string& text, const std::string& dir, bool all, std::size_t block = 4096) {
-  HistoryReader reader(dir, all);
-  for (std::size_t at = 0; at < text.size(); at += block) reader.Feed(std::string_view(text).substr(at, block));
-  return reader.Finish();
+struct Read {
+  std::vector<HistoryEntry> entries;  // newest first
+  DamagedLines damaged;
+};
+
+Read ReadHistory(const std::string& text, const std::string& dir, bool all, std::size_t block = 4096) {
+  Read read;
+  HistoryReader reader(dir, all, [&read](const HistoryEntry& entry) { read.entries.push_back(entry); });
+  read.damaged = testing::FeedFromEnd(reader, text, block);
+  return read;
 }
 
-std::vector<std::string> Summary(const History& history) {
+std::vector<std::string> Summary(const Read& read) {
   std::vector<std::string> words;
-  for (const HistoryEntry& e : history.entries) {
+  for (const HistoryEntry& e : read.entries) {
     words.push_back(e.id + " " + std::string(OutcomeText(e.outcome)) + (e.list_kept ? " kept" : ""));
   }
   return words;
 }
 
+std::string Output(const Read& read, const HistoryFormat& format) {
+  HistoryText text(format);
+  std::string out;
+  for (const HistoryEntry& entry : read.entries) text.Append(out, entry);
+  text.End(out);
+  return out;
+}
+
 TEST(JournalHistoryTest, RemovalsNewestFirstWithTheirOutcomes) {
   const std::string text = EveryOutcome();
   for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
-    const History one = Read(text, "/a", false, block);
+    const Read one = ReadHistory(text, "/a", false, block);
     EXPECT_EQ(Summary(one), (std::vector<std::string>{"r5 cut off", "r4 undone", "r3 failed", "r1 done"}));
-    EXPECT_EQ(one.damaged_lines, (std::vector<std::int64_t>{4, 13}));
-    const History all = Read(text, "", true, block);
+    EXPECT_EQ(one.damaged.numbers, (std::vector<std::int64_t>{13, 4}));  // from the start, the newest first
+    const Read all = ReadHistory(text, "", true, block);
     EXPECT_EQ(Summary(all),
               (std::vector<std::string>{"r5 cut off", "r4 undone", "r3 failed", "r2 erased kept", "r1 done"}));
-    EXPECT_EQ(all.damaged_lines, (std::vector<std::int64_t>{4, 13}));
+    EXPECT_EQ(all.damaged.numbers, (std::vector<std::int64_t>{13, 4}));
+    EXPECT_EQ(all.damaged.count, 2);
   }
-  EXPECT_TRUE(Read(text, "/a/", false).entries.empty());  // matched by the whole path
-  EXPECT_TRUE(Read("", "/a", false).entries.empty());
+  EXPECT_TRUE(ReadHistory(text, "/a/", false).entries.empty());  // matched by the whole path
+  EXPECT_TRUE(ReadHistory("", "/a", false).entries.empty());
+  // A directory whose text has escapes is read whole, never by a glance.
+  const std::string odd_dir = "/a\"b\x01";
+  const Read odd =
+      ReadHistory(JournalOf({SampleRemoval("q1", odd_dir, 2), SampleRemoval("q2", "/a", 3)}), odd_dir, false);
+  EXPECT_EQ(Summary(odd), (std::vector<std::string>{"q1 cut off"}));
+}
+
+TEST(JournalHistoryTest, EachRemovalIsShownAsSoonAsItIsReached) {
+  const std::string older = JournalOf({SampleRemoval("r1", "/a", 2), DoneEvent{"r1", false}});
+  const std::string newer = JournalOf({SampleRemoval("r2", "/a", 3), DoneEvent{"r2", true}});
+  std::vector<std::string> shown;
+  HistoryReader reader("/a", false, [&shown](const HistoryEntry& entry) { shown.push_back(entry.id); });
+  reader.Feed(newer);
+  EXPECT_TRUE(shown.empty()) << "r2's line may start in the block before";
+  reader.Feed(older);
+  EXPECT_EQ(shown, (std::vector<std::string>{"r2"}));
+  reader.Finish();
+  EXPECT_EQ(shown, (std::vector<std::string>{"r2", "r1"}));
+}
+
+TEST(JournalHistoryTest, TheWarningsStopAfterTen) {
+  DamagedLines damaged;
+  for (std::int64_t line = 1; line <= 12; ++line) damaged.Add(line * 2);
+  const std::vector<std::string> warnings = DamagedLineWarnings(damaged, false);
+  ASSERT_EQ(warnings.size(), 11u);
+  EXPECT_EQ(warnings[0], "the journal's line 2 is damaged and was skipped");
+  EXPECT_EQ(warnings[9], "the journal's line 20 is damaged and was skipped");
+  EXPECT_EQ(warnings[10], "\u2026 and 2 more damaged lines");
+  DamagedLines few;
+  few.Add(3);
+  EXPECT_EQ(DamagedLineWarnings(few, true),
+            (std::vector<std::string>{"the journal's line 3 from its end is damaged and was skipped"}));
+  for (int i = 0; i < 10; ++i) few.Add(4);
+  EXPECT_EQ(DamagedLineWarnings(few, true).back(), "\u2026 and 1 more damaged line");
+  EXPECT_TRUE(DamagedLineWarnings(DamagedLines{}, false).empty());
 }
 
 TEST(JournalHistoryTest, TheLines) {
@@ -66,15 +117,15 @@ TEST(JournalHistoryTest, TheLines) {
   odd.before[5] = 0x01;
   odd.before[6] = 0xE9;
   odd.before[7] = 'Z';
-  History history = Read(JournalOf({SampleRemoval("r1", "/a", 2), DoneEvent{"r1", true}, odd}), "", true);
+  const Read history = ReadHistory(JournalOf({SampleRemoval("r1", "/a", 2), DoneEvent{"r1", true}, odd}), "", true);
   HistoryFormat format;
-  EXPECT_EQ(HistoryOutput(history, format),
+  EXPECT_EQ(Output(history, format),
             "2026-12-25 05:12:00\t?]0;owned?\t7\t\u263a\u0398Z\tcut off\n"
             "2026-12-25 05:12:00\talice\t2\tNAME2\terased\n");
   format.all = true;
   format.charset = false;
   format.local_time = [](std::int64_t seconds) { return UtcCivilTime(seconds + 3600); };
-  EXPECT_EQ(HistoryOutput(history, format),
+  EXPECT_EQ(Output(history, format),
             "/x?y?[2J\t2026-12-25 06:12:00\t?]0;owned?\t7\t??Z\tcut off\n"
             "/a\t2026-12-25 06:12:00\talice\t2\tNAME2\terased\n");
 }
@@ -87,10 +138,10 @@ TEST(JournalHistoryTest, TheJson) {
   odd.before[6] = 0x01;
   odd.only_entry = true;
   odd.list = std::string(15, '\0');
-  const History history = Read(JournalOf({SampleRemoval("r1", "/a", 2), odd}), "", true);
+  const Read history = ReadHistory(JournalOf({SampleRemoval("r1", "/a", 2), odd}), "", true);
   HistoryFormat format;
   format.json = true;
-  EXPECT_EQ(HistoryOutput(history, format),
+  EXPECT_EQ(Output(history, format),
             "[\n"
             "  {\"id\": \"r\\\"9\", \"time\": \"2026-12-25T05:12:00Z\", \"user\": \"\\u001b\", \"dir\": "
             "\"/caf\\udce9\", \"record\": 7, \"name\": \"\\\"\u263a\", \"bytes\": \"2201\", \"outcome\": \"cut off\", "
@@ -98,9 +149,8 @@ TEST(JournalHistoryTest, TheJson) {
             "  {\"id\": \"r1\", \"time\": \"2026-12-25T05:12:00Z\", \"user\": \"alice\", \"dir\": \"/a\", \"record\": "
             "2, \"name\": \"NAME2\", \"bytes\": \"4e414d4532\", \"outcome\": \"cut off\", \"list_kept\": false}\n"
             "]\n");
-  EXPECT_EQ(HistoryOutput(History{}, format), "[]\n");
-  EXPECT_EQ(HistoryOutput(History{}, HistoryFormat{}), "");
-  EXPECT_EQ(DamagedLineWarning(12), "the journal's line 12 is damaged and was skipped");
+  EXPECT_EQ(Output(Read{}, format), "[]\n");
+  EXPECT_EQ(Output(Read{}, HistoryFormat{}), "");
 }
 
 }  // namespace

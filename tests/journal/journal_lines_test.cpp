@@ -1,6 +1,6 @@
-// The journal's lines from blocks of every size: the same lines, numbered
-// from 1, a last line without its end, and overlong lines handed over
-// without their bytes.
+// The journal's lines from its end, in blocks of every size: the same
+// lines, newest first, numbered from the end, a last line without its end,
+// and overlong lines handed over without their bytes.
 #include "journal/journal_lines.h"
 
 #include <gtest/gtest.h>
@@ -11,26 +11,32 @@
 namespace dbdel {
 namespace {
 
-// The lines as "number:text", or "number:overlong", from text fed in
-// blocks of block_size bytes.
+// The lines in the file's order as "number:text", or "number:overlong",
+// numbered from the start, from text fed from its end in blocks of
+// block_size bytes.
 std::vector<std::string> Lines(const std::string& text, std::size_t block_size) {
-  JournalLineSplitter splitter;
-  std::vector<std::string> lines;
-  std::int64_t expected = 1;
+  JournalLinesFromEnd lines;
+  std::vector<std::pair<std::int64_t, std::string>> found;
   const auto take = [&] {
     JournalTextLine line;
-    while (splitter.Next(line)) {
-      EXPECT_EQ(line.number, expected++);
-      lines.push_back(std::to_string(line.number) + ":" + (line.overlong ? "overlong" : std::string(line.text)));
+    while (lines.Next(line)) {
+      EXPECT_EQ(line.number, static_cast<std::int64_t>(found.size()) + 1);
+      found.emplace_back(line.number, line.overlong ? "overlong" : std::string(line.text));
     }
   };
-  for (std::size_t at = 0; at < text.size(); at += block_size) {
-    splitter.Feed(std::string_view(text).substr(at, block_size));
+  for (std::size_t end = text.size(); end > 0;) {
+    const std::size_t start = end > block_size ? end - block_size : 0;
+    lines.Feed(std::string_view(text).substr(start, end - start));
     take();
+    end = start;
   }
-  splitter.Finish();
+  lines.Finish();
   take();
-  return lines;
+  std::vector<std::string> in_order;
+  for (auto it = found.rbegin(); it != found.rend(); ++it) {
+    in_order.push_back(std::to_string(lines.count() + 1 - it->first) + ":" + it->second);
+  }
+  return in_order;
 }
 
 TEST(JournalLinesTest, TheSameLinesFromBlocksOfEverySize) {
@@ -43,6 +49,7 @@ TEST(JournalLinesTest, TheSameLinesFromBlocksOfEverySize) {
       {"\n", {"1:"}},
       {"a\nbc\n", {"1:a", "2:bc"}},
       {"a\n\nbc", {"1:a", "2:", "3:bc"}},  // the last line without its end
+      {"\n\na\n", {"1:", "2:", "3:a"}},
       {"{\"x\": 1}\r\n", {"1:{\"x\": 1}\r"}},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "journal/journal_event.h"
@@ -34,6 +36,22 @@ inline std::string JournalOf(const std::vector<JournalEvent>& events) {
   std::string text;
   for (const JournalEvent& e : events) text += JournalLine(e);
   return text;
+}
+
+// Feeds text to reader from its end back, in blocks of block bytes, as the
+// journal is read, until the reader needs no more; then Finish's result.
+template <typename Reader>
+auto FeedFromEnd(Reader& reader, std::string_view text, std::size_t block) {
+  for (std::size_t end = text.size(); end > 0;) {
+    const std::size_t start = end > block ? end - block : 0;
+    if constexpr (std::is_same_v<decltype(reader.Feed(text)), bool>) {
+      if (!reader.Feed(text.substr(start, end - start))) break;
+    } else {
+      reader.Feed(text.substr(start, end - start));
+    }
+    end = start;
+  }
+  return reader.Finish();
 }
 
 }  // namespace dbdel::testing

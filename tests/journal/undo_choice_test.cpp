@@ -15,18 +15,26 @@ using testing::SampleRemoval;
 
 std::string Line(const JournalEvent& event) { return JournalLine(event); }
 
-// A removal line cut short just after one of its members and its comma.
+// A removal line cut short just after one of its members and its comma, as
+// an append cut off leaves it.
 std::string CutAfter(const RemovalEvent& e, const std::string& member) {
   const std::string line = JournalLine(e);
   const std::size_t at = line.find(", ", line.find("\"" + member + "\": "));
   return line.substr(0, at + 1) + "\n";
 }
 
-// The choice as "chosen ID OUTCOME", "nothing" or "damaged LINE".
+// A removal line whole but damaged: its mode is no octal number.
+std::string Spoiled(const RemovalEvent& e) {
+  std::string line = JournalLine(e);
+  const std::size_t at = line.find("\"mode\": \"0644\"");
+  return line.replace(at, 14, "\"mode\": \"0648\"");
+}
+
+// The choice as "chosen ID OUTCOME LINE", "nothing" or "damaged LINE", the
+// lines numbered from the end.
 std::string Choose(const std::string& journal, std::optional<std::int32_t> record = std::nullopt) {
   UndoChooser chooser("/a", record);
-  for (std::size_t at = 0; at < journal.size(); at += 5) chooser.Feed(std::string_view(journal).substr(at, 5));
-  const UndoChoice choice = chooser.Finish();
+  const UndoChoice choice = testing::FeedFromEnd(chooser, journal, 5);
   switch (choice.kind) {
     case UndoChoiceKind::Chosen:
       return "chosen " + choice.removal.id + " " + std::string(OutcomeText(choice.outcome)) + " " +
@@ -37,27 +45,33 @@ std::string Choose(const std::string& journal, std::optional<std::int32_t> recor
   return "";
 }
 
+struct Case {
+  std::string journal;
+  std::string choice;
+};
+
 TEST(UndoChoiceTest, TheNewestRemovalLeftToTakeBack) {
   const RemovalEvent r1 = SampleRemoval("r1", "/a", 2);
   const RemovalEvent r2 = SampleRemoval("r2", "/a", 3);
   const RemovalEvent other = SampleRemoval("o1", "/b", 2);
-  struct Case {
-    std::string journal;
-    std::string choice;
-  };
   const Case cases[] = {
       {"", "nothing"},
-      {Line(r1) + Line(DoneEvent{"r1", false}), "chosen r1 done 1"},
-      {Line(r1) + Line(DoneEvent{"r1", true}), "chosen r1 erased 1"},
+      {Line(r1) + Line(DoneEvent{"r1", false}), "chosen r1 done 2"},
+      {Line(r1) + Line(DoneEvent{"r1", true}), "chosen r1 erased 2"},
       {Line(r1), "chosen r1 cut off 1"},
-      {Line(r1) + Line(r2), "chosen r2 cut off 2"},
-      {Line(r1) + Line(r2) + Line(UndoEvent{"r2", 1, "u"}), "chosen r1 cut off 1"},
+      {Line(r1) + Line(r2), "chosen r2 cut off 1"},
+      {Line(r1) + Line(r2) + Line(UndoEvent{"r2", 1, "u"}), "chosen r1 cut off 3"},
       {Line(r1) + Line(r2) + Line(UndoEvent{"r2", 1, "u"}) + Line(UndoEvent{"r1", 1, "u"}), "nothing"},
-      {Line(r1) + Line(r2) + Line(FailedEvent{"r2", "EIO"}), "chosen r1 cut off 1"},
-      {Line(r1) + Line(FailedEvent{"r1", "EIO"}) + Line(DoneEvent{"r1", false}), "chosen r1 done 1"},  // the last
-      {Line(r1) + Line(other), "chosen r1 cut off 1"},
+      {Line(r1) + Line(UndoEvent{"r1", 1, "u"}) + Line(DoneEvent{"r1", false}), "nothing"},  // undone stays undone
+      {Line(r1) + Line(r2) + Line(FailedEvent{"r2", "EIO"}), "chosen r1 cut off 3"},
+      {Line(r1) + Line(FailedEvent{"r1", "EIO"}) + Line(DoneEvent{"r1", false}), "chosen r1 done 3"},  // the last
+      {Line(r1) + Line(DoneEvent{"r1", false}) + Line(FailedEvent{"r1", "EIO"}), "nothing"},
+      {Line(r1) + Line(other) + Line(DoneEvent{"o1", false}), "chosen r1 cut off 3"},
       {Line(other), "nothing"},
-      {Line(r1) + Line(SampleRemoval("r3", "/a/", 2)), "chosen r1 cut off 1"},  // the whole path must match
+      {Line(r1) + Line(SampleRemoval("r3", "/a/", 2)), "chosen r1 cut off 2"},  // the whole path must match
+      // The same id again: the older removal has only the lines before the newer one.
+      {Line(r1) + Line(UndoEvent{"r1", 1, "u"}) + Line(r1), "chosen r1 cut off 1"},
+      {Line(r1) + Line(r1) + Line(UndoEvent{"r1", 1, "u"}), "chosen r1 cut off 3"},
   };
   for (const Case& c : cases) EXPECT_EQ(Choose(c.journal), c.choice) << c.journal;
 }
@@ -67,39 +81,64 @@ TEST(UndoChoiceTest, ADamagedLineThatMayBeTheNewestRemovalStopsIt) {
   const RemovalEvent mine = SampleRemoval("r2", "/a", 3);
   const RemovalEvent other = SampleRemoval("o1", "/b", 2);
   const std::string one = Line(r1);
-  struct Case {
-    std::string journal;
-    std::string choice;
-  };
   const Case cases[] = {
-      {one + CutAfter(mine, "event"), "damaged 2"},  // cut before its dir
-      {one + CutAfter(mine, "user"), "damaged 2"},
-      {one + CutAfter(mine, "dir"), "damaged 2"},             // this directory's
-      {one + CutAfter(other, "dir"), "chosen r1 cut off 1"},  // another directory's
-      {one + "garbage\n", "damaged 2"},
-      {one + std::string(4, '\0') + "\n", "damaged 2"},
-      {one + "\n \t\n", "chosen r1 cut off 1"},  // blank lines hold no event
-      {one + "{\"event\": \"done\", \"id\": \"r1\", \"erased\": tr\n", "chosen r1 cut off 1"},
-      {one + "{\"event\": \"undo\", \"id\": \"r1\", \n", "chosen r1 cut off 1"},
-      {one + "{\"event\": \"remova\", \"id\": \"r2\", \n", "damaged 2"},  // an event of another name may be one
-      {one + CutAfter(mine, "dir") + Line(SampleRemoval("r3", "/a", 4)), "chosen r3 cut off 3"},  // older
-      {CutAfter(mine, "dir") + Line(UndoEvent{"r2", 1, "u"}), "damaged 1"},
-      {one + Line(UndoEvent{"r1", 1, "u"}) + "garbage", "damaged 3"},
-      {one + std::string(kMaxJournalLineBytes + 1, '{') + "\n", "damaged 2"},
+      {one + Spoiled(mine), "damaged 1"},  // this directory's
+      {one + Spoiled(other), "chosen r1 cut off 2"},
+      {one + "{\"event\": \"removal\", \"id\": \"r2\"}\n", "damaged 1"},  // no dir
+      {one + "garbage\n", "damaged 1"},
+      {one + std::string(4, '\0') + "\n", "damaged 1"},
+      {one + "\n \t\n", "chosen r1 cut off 3"},  // blank lines hold no event
+      {one + "{\"event\": \"done\", \"id\": \"r1\", \"erased\": 7}\n", "chosen r1 cut off 2"},
+      {one + "{\"event\": \"remova\", \"id\": \"r2\"}\n", "damaged 1"},  // an event of another name may be one
+      {one + Spoiled(mine) + Line(SampleRemoval("r3", "/a", 4)), "chosen r3 cut off 1"},  // older
+      {one + Line(UndoEvent{"r1", 1, "u"}) + "garbage", "damaged 1"},
+      {one + std::string(kMaxJournalLineBytes + 1, '{') + "\n", "damaged 1"},
   };
   for (const Case& c : cases) EXPECT_EQ(Choose(c.journal), c.choice) << c.journal.substr(0, 400);
+}
+
+// An append cut off never had a write to DBList after it: its line is
+// skipped wherever it was cut, and counted for the warnings.
+TEST(UndoChoiceTest, ALineCutOffInItsAppendNeverStopsIt) {
+  const RemovalEvent r1 = SampleRemoval("r1", "/a", 2);
+  const RemovalEvent mine = SampleRemoval("r2", "/a", 3);
+  const std::string one = Line(r1);
+  const std::string whole = Line(mine);
+  const Case cases[] = {
+      {one + CutAfter(mine, "event"), "chosen r1 cut off 2"},  // before its dir
+      {one + CutAfter(mine, "dir"), "chosen r1 cut off 2"},
+      {one + whole.substr(0, whole.size() - 3), "chosen r1 cut off 2"},  // inside its last value, the end missing
+      {one + whole.substr(0, 37) + "\n" + Line(DoneEvent{"r1", false}), "chosen r1 done 3"},  // inside a string
+      {one + "{\"event\": \"remova", "chosen r1 cut off 2"},
+      {one + "{\"event\": \"done\", \"id\": \"r1\", \"erased\": tr\n", "chosen r1 cut off 2"},
+      {one + "{\"event\": \"undo\", \"id\": \"r1\", \n", "chosen r1 cut off 2"},  // the undo never wrote
+      {one + "{\"user\": \"caf\xc3", "chosen r1 cut off 2"},                      // inside a character
+      {one + "{\"user\": \"\\u00", "chosen r1 cut off 2"},                        // inside an escape
+      {CutAfter(mine, "dir") + Line(UndoEvent{"r2", 1, "u"}), "nothing"},
+      // Not the start of such an object: damage of another kind.
+      {one + "{\"user\": \"caf\xc3x", "damaged 1"},
+      {one + "{\"event\": \"removal\", \"id\": \"r2\", ]", "damaged 1"},
+      {one + "{\"event\": \"removal\", \"id\": \"r2\", \"record\": 01", "damaged 1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Choose(c.journal), c.choice) << c.journal.substr(0, 400);
+
+  UndoChooser chooser("/a", std::nullopt);
+  const UndoChoice choice =
+      testing::FeedFromEnd(chooser, one + CutAfter(mine, "user") + "\n" + CutAfter(mine, "id"), 7);
+  EXPECT_EQ(choice.skipped.numbers, (std::vector<std::int64_t>{1, 2, 3}));
+  EXPECT_EQ(choice.skipped.count, 3);
 }
 
 TEST(UndoChoiceTest, OfOneRecord) {
   const RemovalEvent r1 = SampleRemoval("r1", "/a", 2);
   const RemovalEvent r2 = SampleRemoval("r2", "/a", 3);
   const std::string both = Line(r1) + Line(r2);
-  EXPECT_EQ(Choose(both, 2), "chosen r1 cut off 1");
-  EXPECT_EQ(Choose(both, 3), "chosen r2 cut off 2");
+  EXPECT_EQ(Choose(both, 2), "chosen r1 cut off 2");
+  EXPECT_EQ(Choose(both, 3), "chosen r2 cut off 1");
   EXPECT_EQ(Choose(both, 4), "nothing");
-  EXPECT_EQ(Choose(both + CutAfter(SampleRemoval("r3", "/a", 3), "record"), 2), "chosen r1 cut off 1");
-  EXPECT_EQ(Choose(both + CutAfter(SampleRemoval("r3", "/a", 2), "record"), 2), "damaged 3");
-  EXPECT_EQ(Choose(both + CutAfter(SampleRemoval("r3", "/a", 3), "dir"), 2), "damaged 3");
+  EXPECT_EQ(Choose(both + Spoiled(SampleRemoval("r3", "/a", 3)), 2), "chosen r1 cut off 3");
+  EXPECT_EQ(Choose(both + Spoiled(SampleRemoval("r3", "/a", 2)), 2), "damaged 1");
+  EXPECT_EQ(Choose(both + "{\"event\": \"removal\", \"id\": \"r3\", \"dir\": \"/a\"}\n", 2), "damaged 1");
 }
 
 TEST(UndoChoiceTest, TheChosenRemovalKeepsItsList) {
@@ -107,8 +146,7 @@ TEST(UndoChoiceTest, TheChosenRemovalKeepsItsList) {
   r1.only_entry = true;
   r1.list = std::string(45, 'L');
   UndoChooser chooser("/a", std::nullopt);
-  chooser.Feed(Line(r1) + Line(DoneEvent{"r1", true}));
-  const UndoChoice choice = chooser.Finish();
+  const UndoChoice choice = testing::FeedFromEnd(chooser, Line(r1) + Line(DoneEvent{"r1", true}), 4096);
   ASSERT_EQ(choice.kind, UndoChoiceKind::Chosen);
   EXPECT_EQ(choice.removal.list, r1.list);
   EXPECT_EQ(JournalLine(choice.removal), JournalLine(r1));

@@ -197,6 +197,30 @@ TEST(Undo, AFailedRemovalIsPassedOver) {
   EXPECT_EQ(testing::ReadFileBytes("DBList"), before);
 }
 
+// A newer removal's line cut off in its append (a kill, a power cut) never
+// had a write to DBList after it: the undo passes it with a warning
+// naming it from the journal's end, and the next line appended starts on
+// a line of its own.
+TEST(Undo, ALineCutOffInItsAppendIsPassedOverWithAWarning) {
+  testing::TempDir dir;
+  const Bytes before = FiveEntries();
+  testing::WriteFileBytes("DBList", before);
+  ASSERT_EQ(Dbdel({"--remove-record", "2", "--yes"}).status, 0);
+  RemovalEvent newer = RemovalOf(2);
+  newer.id = "cut-one";
+  newer.record = 3;
+  const std::string cut = JournalLine(newer);
+  WriteJournal(Journal() + cut.substr(0, cut.size() / 2));
+  const Outcome undo = Dbdel({"--undo", "-vy"});
+  EXPECT_EQ(undo.status, 0) << undo.err;
+  EXPECT_EQ(undo.out, "restored BRAVO (record 2)\n");
+  EXPECT_EQ(undo.err, "dbdel: the journal's line 1 from its end is damaged and was skipped\n");
+  EXPECT_EQ(testing::ReadFileBytes("DBList"), before);
+  const Outcome history = Dbdel({"--history"});
+  EXPECT_EQ(history.err, "dbdel: the journal's line 3 is damaged and was skipped\n");
+  EXPECT_NE(history.out.find("\t2\tBRAVO\tundone\n"), std::string::npos) << history.out;
+}
+
 // What each refusal leaves: nothing written, in DIR or in the journal.
 TEST(Undo, EveryRefusalWritesNothing) {
   struct Case {
@@ -221,8 +245,9 @@ TEST(Undo, EveryRefusalWritesNothing) {
   const auto new_list = [] { testing::WriteFileBytes("dblist", testing::DbListOf({"NEW"})); };
   const auto remove_list = [] { std::filesystem::remove("DBList"); };
   const auto damage = [] {
+    // A removal's line whole but for its form: not one cut off in its append.
     const std::string text = Journal();
-    WriteJournal(text + text.substr(0, 40) + "\n");
+    WriteJournal(text + text.substr(0, 40) + "\"}\n");
   };
   const auto unkept = [] {
     // The same removal of an only entry, as a list over 1 MiB records it.

@@ -228,6 +228,7 @@ const char* OpName(FileOp op) {
     case FileOp::MakeDirectory: return "make-directory";
     case FileOp::Link: return "link";
     case FileOp::RealPath: return "real-path";
+    case FileOp::Truncate: return "truncate";
   }
   return "?";
 }
@@ -237,6 +238,7 @@ std::string Describe(const FileCallRecord& call) {
   if (call.op == FileOp::Read || call.op == FileOp::Write || call.op == FileOp::Append) {
     text += " @" + std::to_string(call.position) + "+" + std::to_string(call.length);
   }
+  if (call.op == FileOp::Truncate) text += " @" + std::to_string(call.position);
   return text;
 }
 
@@ -425,6 +427,15 @@ int FileDouble::Append(int fd, std::span<const std::uint8_t> data, std::size_t& 
     }
   }
   return End(result);
+}
+
+// A truncation is not modelled: the bytes it cuts were never synced, and a
+// power cut may still leave them, as a disk may until the file is synced.
+int FileDouble::Truncate(int fd, std::uint64_t size) {
+  FileCallRecord call{FileOp::Truncate, PathOf(fd)};
+  call.position = size;
+  if (const int fault = Begin(call); fault > 0) return End(fault);
+  return End(real_.Truncate(fd, size));
 }
 
 int FileDouble::Status(int fd, FileStatus& status) {

@@ -60,6 +60,7 @@ enum class FileOp {
   MakeDirectory,
   Link,  // its path: the new name
   RealPath,
+  Truncate,  // its position: the size cut down to
 };
 
 // The name of an operation as the logs write it ("read", "lstat", ...).
@@ -126,6 +127,7 @@ class FileDouble final : public FileSystem {
   int Close(int fd) override;
   int ReadAt(int fd, std::span<std::uint8_t> buffer, std::uint64_t offset, std::size_t& done) override;
   int WriteAt(int fd, std::span<const std::uint8_t> data, std::uint64_t offset, std::size_t& done) override;
+  int Truncate(int fd, std::uint64_t size) override;
   int Status(int fd, FileStatus& status) override;
   int StatusByName(const std::string& path, LinkRule links, FileStatus& status) override;
   int Sync(int fd) override;

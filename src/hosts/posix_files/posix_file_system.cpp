@@ -85,6 +85,11 @@ int PosixFileSystem::Append(int fd, std::span<const std::uint8_t> data, std::siz
   return 0;
 }
 
+int PosixFileSystem::Truncate(int fd, std::uint64_t size) {
+  if (size > kMaxOffset) return EFBIG;
+  return RetryOnSignal([&] { return ::ftruncate(fd, static_cast<off_t>(size)); }) == 0 ? 0 : errno;
+}
+
 int PosixFileSystem::Status(int fd, FileStatus& status) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return errno;

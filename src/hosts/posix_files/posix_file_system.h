@@ -13,6 +13,7 @@ class PosixFileSystem final : public FileSystem {
   int ReadAt(int fd, std::span<std::uint8_t> buffer, std::uint64_t offset, std::size_t& done) override;
   int WriteAt(int fd, std::span<const std::uint8_t> data, std::uint64_t offset, std::size_t& done) override;
   int Append(int fd, std::span<const std::uint8_t> data, std::size_t& done) override;
+  int Truncate(int fd, std::uint64_t size) override;
   int Status(int fd, FileStatus& status) override;
   int StatusByName(const std::string& path, LinkRule links, FileStatus& status) override;
   int Sync(int fd) override;
