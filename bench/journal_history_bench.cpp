@@ -8,17 +8,21 @@
 // all run on a warm page cache. The library's share is what the history
 // costs beyond the read.
 //
-// `journal_history_bench --write-journal PATH DIR` only writes such a
-// journal, its removals in DIR, for bench/run_all.sh to time the whole
-// program's --history on.
+// `journal_history_bench --write-journal PATH DIR [COUNT [EVERY [undone
+// [KEPT]]]]` only appends such a journal to PATH, its removals in DIR (COUNT
+// of them, one in EVERY in DIR, those undone, each keeping a list of KEPT
+// bytes), for bench/run_all.sh and bench/journal_scale.sh to time the whole
+// program on.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -35,28 +39,47 @@ constexpr int kRemovals = 100'000;
 const std::string kDir = "/srv/app/sales data";
 std::filesystem::path g_journal;
 
-// A journal as the program writes it: removals in dir a second apart by
-// three users, records 1 to 500 in turn, a few names outside ASCII.
-bool WriteJournal(const std::filesystem::path& path, const std::string& dir) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
+// How a journal is made: count removals, one in every `every` of them in
+// dir and the others in dir + " other"; those in dir undone where `undone`;
+// each of an only entry keeping a list of `kept` bytes (erased) where kept
+// is not 0.
+struct JournalShape {
+  int count = kRemovals;
+  int every = 1;
+  bool undone = false;
+  std::size_t kept = 0;
+};
+
+// A journal as the program writes it, appended to path: removals a second
+// apart by three users, records 1 to 500 in turn, a few names outside ASCII.
+bool WriteJournal(const std::filesystem::path& path, const std::string& dir, const JournalShape& shape = {}) {
+  std::FILE* out = std::fopen(path.c_str(), "ab");
   if (out == nullptr) return false;
   const char* users[] = {"alice", "bob", "root"};
-  for (int i = 0; i < kRemovals; ++i) {
+  const std::string other = dir + " other";
+  const std::string list = shape.kept == 0 ? std::string() : std::string(shape.kept, '\x5A');
+  for (int i = 0; i < shape.count; ++i) {
+    const bool here = i % shape.every == shape.every - 1;
     RemovalEvent e;
     e.id = MakeEventId(1798175520 + i, 123456789, 40000 + i % 97, static_cast<std::uint64_t>(i % 5));
     e.time = 1798175520 + i;
     e.user = users[i % 3];
-    e.dir = dir;
+    e.dir = here ? dir : other;
     e.dev = 2049;
     e.ino = 131077;
     e.mode = 0644;
-    e.record = 1 + i % 500;
+    e.record = shape.kept == 0 ? 1 + i % 500 : 1;
     e.header = {0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0, 0, 0, 0, 0, 15, 0, 0};
     const std::string name = (i % 10 == 0 ? "V\x8E" : "DB") + std::to_string(i % 100000);
     e.before[4] = static_cast<std::uint8_t>(name.size());
     for (std::size_t k = 0; k < name.size() && k < 10; ++k) e.before[5 + k] = static_cast<std::uint8_t>(name[k]);
     e.after = e.header;
-    const std::string lines = JournalLine(e) + JournalLine(DoneEvent{e.id, false});
+    if (shape.kept != 0) {
+      e.only_entry = true;
+      e.list = list;
+    }
+    std::string lines = JournalLine(e) + JournalLine(DoneEvent{e.id, shape.kept != 0});
+    if (here && shape.undone) lines += JournalLine(UndoEvent{e.id, e.time, e.user});
     if (std::fwrite(lines.data(), 1, lines.size(), out) != lines.size()) return false;
   }
   return std::fclose(out) == 0;
@@ -161,8 +184,13 @@ BENCHMARK(BM_UndoChoice)->Unit(benchmark::kMillisecond);
 }  // namespace dbdel::bench
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--write-journal") {
-    if (dbdel::bench::WriteJournal(argv[2], argv[3])) return 0;
+  if (argc >= 4 && argc <= 8 && std::string(argv[1]) == "--write-journal") {
+    dbdel::bench::JournalShape shape;
+    if (argc > 4) shape.count = std::atoi(argv[4]);
+    if (argc > 5) shape.every = std::max(1, std::atoi(argv[5]));
+    if (argc > 6) shape.undone = std::string(argv[6]) == "undone";
+    if (argc > 7) shape.kept = static_cast<std::size_t>(std::atol(argv[7]));
+    if (dbdel::bench::WriteJournal(argv[2], argv[3], shape)) return 0;
     std::perror(argv[2]);
     return 1;
   }

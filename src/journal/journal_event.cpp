@@ -5,7 +5,9 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
+#include "text/json_reader.h"
 #include "text/json_text.h"
 
 namespace dbdel {
@@ -258,6 +260,32 @@ std::string RemovedName(const RecordBytes& before) {
   return std::string(reinterpret_cast<const char*>(before.data()) + 5, length);
 }
 
+namespace {
+
+// The plain text from at to the next '"'; nothing where an escape, a control
+// character or the line's end comes first.
+std::optional<std::string_view> PlainTextAt(std::string_view line, std::size_t at) {
+  for (std::size_t end = PlainJsonBytesEnd(line, at); end < line.size();) {
+    const auto c = static_cast<unsigned char>(line[end]);
+    if (c == '"') return line.substr(at, end - at);
+    if (c < 0x80) return std::nullopt;  // an escape or a control character
+    // Well-formed UTF-8, as the JSON reader takes it.
+    const std::size_t length = Utf8CharLength(line, end);
+    if (length == 0) return std::nullopt;
+    end = PlainJsonBytesEnd(line, end + length);
+  }
+  return std::nullopt;
+}
+
+// Whether line holds text at `at`; at then moves past it.
+bool Expect(std::string_view line, std::size_t& at, std::string_view text) {
+  if (at > line.size() || line.substr(at, text.size()) != text) return false;
+  at += text.size();
+  return true;
+}
+
+}  // namespace
+
 std::optional<JournalEvent> JournalLineReader::Read(std::string_view line) {
   line_ = line;
   json_read_ = json_.Read(line);
@@ -265,30 +293,37 @@ std::optional<JournalEvent> JournalLineReader::Read(std::string_view line) {
   return Decode(json_.members());
 }
 
-namespace {
-
-// The plain text from at to the next '"'; nothing where an escape or the
-// line's end comes first.
-std::optional<std::string_view> PlainTextAt(std::string_view line, std::size_t at) {
-  const std::size_t end = line.find_first_of("\"\\", at);
-  if (end == std::string_view::npos || line[end] != '"') return std::nullopt;
-  return line.substr(at, end - at);
-}
-
-}  // namespace
-
 std::optional<JournalLineReader::Glance> JournalLineReader::GlanceAtRemoval(std::string_view line) {
-  constexpr std::string_view kStart = "{\"event\": \"removal\", \"id\": \"";
-  constexpr std::string_view kDir = "\", \"dir\": \"";
-  if (!line.starts_with(kStart)) return std::nullopt;
-  const std::optional<std::string_view> id = PlainTextAt(line, kStart.size());
+  // The writer's start: event, id, time (of its one length), user, dir.
+  std::size_t at = 0;
+  if (!Expect(line, at, "{\"event\": \"removal\", \"id\": \"")) return std::nullopt;
+  const std::optional<std::string_view> id = PlainTextAt(line, at);
   if (!id) return std::nullopt;
-  // The members between (time, user) are strings: a quote in them is escaped.
-  const std::size_t dir_at = line.find(kDir, kStart.size() + id->size());
-  if (dir_at == std::string_view::npos) return std::nullopt;
-  const std::optional<std::string_view> dir = PlainTextAt(line, dir_at + kDir.size());
+  at += id->size();
+  if (!Expect(line, at, "\", \"time\": \"")) return std::nullopt;
+  const std::optional<std::string_view> time = PlainTextAt(line, at);
+  if (!time || time->size() != std::string_view("2026-12-25T05:12:00Z").size()) return std::nullopt;
+  at += time->size();
+  if (!Expect(line, at, "\", \"user\": \"")) return std::nullopt;
+  const std::optional<std::string_view> user = PlainTextAt(line, at);
+  if (!user) return std::nullopt;
+  at += user->size();
+  if (!Expect(line, at, "\", \"dir\": \"")) return std::nullopt;
+  const std::optional<std::string_view> dir = PlainTextAt(line, at);
   if (!dir) return std::nullopt;
   return Glance{*id, *dir};
+}
+
+std::optional<JournalLineReader::DoneGlance> JournalLineReader::GlanceAtDone(std::string_view line) {
+  std::size_t at = 0;
+  if (!Expect(line, at, "{\"event\": \"done\", \"id\": \"")) return std::nullopt;
+  const std::optional<std::string_view> id = PlainTextAt(line, at);
+  if (!id) return std::nullopt;
+  at += id->size();
+  if (!Expect(line, at, "\", \"erased\": ")) return std::nullopt;
+  const std::string_view rest = line.substr(at);
+  if (rest != "true}" && rest != "false}") return std::nullopt;
+  return DoneGlance{*id, rest == "true}"};
 }
 
 std::string JournalLineReader::DirText(std::string_view dir) {

@@ -112,14 +112,22 @@ struct DamagedLineClue {
 class JournalLineReader {
  public:
   // What a removal's line written by JournalLine shows before it is read:
-  // its id and dir as the line has them, where both are plain text (no
-  // escape), so that a line of another directory can be passed over
-  // without reading it whole. Nothing for any other line.
+  // its id and dir as the line has them, where both (and the user before
+  // the dir) are plain text (no escape, well-formed UTF-8), so that a line
+  // of another directory can be passed over without reading it whole.
+  // Nothing for any other line.
   struct Glance {
     std::string_view id;
     std::string_view dir;
   };
   static std::optional<Glance> GlanceAtRemoval(std::string_view line);
+  // A done line exactly as JournalLine writes it, with a plain id: what
+  // Read would make of it, without the JSON reader.
+  struct DoneGlance {
+    std::string_view id;
+    bool erased = false;
+  };
+  static std::optional<DoneGlance> GlanceAtDone(std::string_view line);
   // The JSON text of dir as a removal's line has it, for comparing with a glance.
   static std::string DirText(std::string_view dir);
 

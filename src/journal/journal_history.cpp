@@ -31,9 +31,44 @@ RemovalOutcome OutcomeAfter(RemovalOutcome outcome, const JournalEvent& later) {
   return outcome;
 }
 
-RemovalOutcome OutcomeBefore(RemovalOutcome outcome, const JournalEvent& earlier) {
-  if (std::holds_alternative<UndoEvent>(earlier)) return RemovalOutcome::Undone;
-  return outcome == RemovalOutcome::CutOff ? OutcomeAfter(outcome, earlier) : outcome;
+RemovalOutcome OutcomeBefore(RemovalOutcome outcome, RemovalOutcome earlier) {
+  if (earlier == RemovalOutcome::Undone) return earlier;
+  return outcome == RemovalOutcome::CutOff ? earlier : outcome;
+}
+
+void LaterOutcomes::Note(std::string_view id, RemovalOutcome outcome) {
+  if (has_newest_ && newest_id_ == id) {
+    newest_ = OutcomeBefore(newest_, outcome);
+    return;
+  }
+  if (!others_.empty()) {
+    if (const auto it = others_.find(std::string(id)); it != others_.end()) {
+      it->second = OutcomeBefore(it->second, outcome);
+      return;
+    }
+  }
+  if (has_newest_) others_.emplace(newest_id_, newest_);
+  newest_id_ = id;
+  newest_ = outcome;
+  has_newest_ = true;
+}
+
+RemovalOutcome LaterOutcomes::Take(std::string_view id) {
+  if (has_newest_ && newest_id_ == id) {
+    has_newest_ = false;
+    return newest_;
+  }
+  if (others_.empty()) return RemovalOutcome::CutOff;
+  const auto it = others_.find(std::string(id));
+  if (it == others_.end()) return RemovalOutcome::CutOff;
+  const RemovalOutcome outcome = it->second;
+  others_.erase(it);
+  return outcome;
+}
+
+void LaterOutcomes::Clear() {
+  has_newest_ = false;
+  others_.clear();
 }
 
 HistoryReader::HistoryReader(std::string dir, bool all, Show show)
@@ -50,9 +85,13 @@ void HistoryReader::Feed(std::string_view block) {
 void HistoryReader::Take(const JournalTextLine& line) {
   if (!all_ && !line.overlong && dir_plain_) {
     if (const auto glance = JournalLineReader::GlanceAtRemoval(line.text); glance && glance->dir != dir_text_) {
-      later_.erase(std::string(glance->id));
+      later_.Take(glance->id);
       return;
     }
+  }
+  if (const auto done = line.overlong ? std::nullopt : JournalLineReader::GlanceAtDone(line.text)) {
+    later_.Note(done->id, done->erased ? RemovalOutcome::Erased : RemovalOutcome::Done);
+    return;
   }
   std::optional<JournalEvent> event = line.overlong ? std::nullopt : reader_.Read(line.text);
   if (!event) {
@@ -63,16 +102,11 @@ void HistoryReader::Take(const JournalTextLine& line) {
     TakeRemoval(*removal);
     return;
   }
-  const auto [at, added] = later_.try_emplace(EventId(*event), RemovalOutcome::CutOff);
-  at->second = OutcomeBefore(at->second, *event);
+  later_.Note(*event);
 }
 
 void HistoryReader::TakeRemoval(RemovalEvent& removal) {
-  RemovalOutcome outcome = RemovalOutcome::CutOff;
-  if (const auto it = later_.find(removal.id); it != later_.end()) {
-    outcome = it->second;
-    later_.erase(it);
-  }
+  const RemovalOutcome outcome = later_.Take(removal.id);
   if (!all_ && removal.dir != dir_) return;
   entry_.id = removal.id;
   entry_.time = removal.time;
@@ -89,7 +123,7 @@ DamagedLines HistoryReader::Finish() {
   lines_.Finish();
   JournalTextLine line;
   while (lines_.Next(line)) Take(line);
-  later_.clear();
+  later_.Clear();
   DamagedLines damaged = std::move(damaged_);
   for (std::int64_t& number : damaged.numbers) number = lines_.count() + 1 - number;
   return damaged;

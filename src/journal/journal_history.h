@@ -46,9 +46,32 @@ std::string_view OutcomeText(RemovalOutcome outcome);
 // is read; an undone removal stays undone.
 RemovalOutcome OutcomeAfter(RemovalOutcome outcome, const JournalEvent& later);
 // The same read from the end: outcome is what the lines after this one
-// made it (CutOff for none), so a done or failed line counts only where no
+// made it (CutOff for none), and earlier what this line says alone (Done,
+// Erased, Failed or Undone), so a done or failed line counts only where no
 // later one did, and an undo line always.
-RemovalOutcome OutcomeBefore(RemovalOutcome outcome, const JournalEvent& earlier);
+RemovalOutcome OutcomeBefore(RemovalOutcome outcome, RemovalOutcome earlier);
+
+// The outcomes of the lines read from the end whose removal is not yet
+// reached, by id. A removal's lines mostly follow it at once, so the newest
+// id is held apart, in room kept from one to the next: reading such a
+// journal makes no allocation a line.
+class LaterOutcomes {
+ public:
+  // A done, failed or undo line of id, which says outcome (Done, Erased,
+  // Failed or Undone), read before (after, in the file) the lines read next.
+  void Note(std::string_view id, RemovalOutcome outcome);
+  void Note(const JournalEvent& event) { Note(EventId(event), OutcomeAfter(RemovalOutcome::CutOff, event)); }
+  // The outcome of the removal of id from the lines noted, which are then
+  // forgotten; CutOff where there are none.
+  RemovalOutcome Take(std::string_view id);
+  void Clear();
+
+ private:
+  std::string newest_id_;
+  RemovalOutcome newest_ = RemovalOutcome::CutOff;
+  bool has_newest_ = false;
+  std::unordered_map<std::string, RemovalOutcome> others_;
+};
 
 // The damaged lines a reading passed, for its warnings: the first
 // kMostShown found, and how many in all.
@@ -96,8 +119,8 @@ class HistoryReader {
   Show show_;
   JournalLinesFromEnd lines_;
   JournalLineReader reader_;
-  std::unordered_map<std::string, RemovalOutcome> later_;  // as undo_choice.h keeps it
-  HistoryEntry entry_;                                     // the one shown, its room kept from one to the next
+  LaterOutcomes later_;
+  HistoryEntry entry_;  // the one shown, its room kept from one to the next
   DamagedLines damaged_;
 };
 

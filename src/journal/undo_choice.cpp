@@ -31,9 +31,13 @@ bool UndoChooser::Take(const JournalTextLine& line) {
   if (!line.overlong && dir_plain_) {
     if (const auto glance = JournalLineReader::GlanceAtRemoval(line.text); glance && glance->dir != dir_text_) {
       // Another directory's removal: all its lines are behind.
-      later_.erase(std::string(glance->id));
+      later_.Take(glance->id);
       return true;
     }
+  }
+  if (const auto done = line.overlong ? std::nullopt : JournalLineReader::GlanceAtDone(line.text)) {
+    later_.Note(done->id, done->erased ? RemovalOutcome::Erased : RemovalOutcome::Done);
+    return true;
   }
   std::optional<JournalEvent> event = line.overlong ? std::nullopt : reader_.Read(line.text);
   if (!event) {
@@ -47,18 +51,12 @@ bool UndoChooser::Take(const JournalTextLine& line) {
     return true;
   }
   if (auto* removal = std::get_if<RemovalEvent>(&*event)) return TakeRemoval(*removal, line.number);
-  // Read from the end, the first outcome of an id is its last.
-  const auto [at, added] = later_.try_emplace(EventId(*event), RemovalOutcome::CutOff);
-  at->second = OutcomeBefore(at->second, *event);
+  later_.Note(*event);
   return true;
 }
 
 bool UndoChooser::TakeRemoval(RemovalEvent& removal, std::int64_t line) {
-  RemovalOutcome outcome = RemovalOutcome::CutOff;
-  if (const auto it = later_.find(removal.id); it != later_.end()) {
-    outcome = it->second;
-    later_.erase(it);
-  }
+  const RemovalOutcome outcome = later_.Take(removal.id);
   if (removal.dir != dir_ || (record_ && removal.record != *record_)) return true;
   if (outcome == RemovalOutcome::Failed || outcome == RemovalOutcome::Undone) return true;
   choice_.kind = UndoChoiceKind::Chosen;
@@ -73,7 +71,7 @@ UndoChoice UndoChooser::Finish() {
     lines_.Finish();
     TakeLines();
   }
-  later_.clear();
+  later_.Clear();
   return std::move(choice_);
 }
 

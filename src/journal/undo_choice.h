@@ -35,7 +35,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "journal/journal_event.h"
 #include "journal/journal_history.h"
@@ -82,7 +81,7 @@ class UndoChooser {
   JournalLineReader reader_;
   // The outcome so far of each id whose lines were read and whose removal
   // was not yet reached.
-  std::unordered_map<std::string, RemovalOutcome> later_;
+  LaterOutcomes later_;
   UndoChoice choice_;
   bool decided_ = false;
 };

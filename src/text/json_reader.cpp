@@ -33,6 +33,25 @@ bool CutUtf8(std::string_view text, std::size_t at) {
 
 }  // namespace
 
+std::size_t PlainJsonBytesEnd(std::string_view text, std::size_t at) {
+  // Eight bytes at a time while none of them is special: a byte below 20h
+  // or from 80h, '"' or '\\'. The tests borrow across bytes only from a
+  // byte that is itself special, so they never miss one.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  const auto any_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  while (text.size() - at >= 8) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, text.data() + at, 8);
+    const std::uint64_t special =
+        (x & kHighs) | ((x - kOnes * 0x20) & ~x & kHighs) | any_zero(x ^ (kOnes * '"')) | any_zero(x ^ (kOnes * '\\'));
+    if (special != 0) break;
+    at += 8;
+  }
+  while (at < text.size() && kPlainByte[static_cast<std::uint8_t>(text[at])]) ++at;
+  return at;
+}
+
 bool JsonObjectReader::Read(std::string_view line) {
   line_ = line;
   at_ = 0;
@@ -202,27 +221,10 @@ bool JsonObjectReader::Escape(std::size_t& out) {
   return true;
 }
 
-void JsonObjectReader::SkipPlainBytes() {
-  // Eight bytes at a time while none of them is special: a byte below 20h
-  // or from 80h, '"' or '\\'. The tests borrow across bytes only from a
-  // byte that is itself special, so they never miss one.
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  const auto any_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-  while (line_.size() - at_ >= 8) {
-    std::uint64_t x = 0;
-    std::memcpy(&x, line_.data() + at_, 8);
-    const std::uint64_t special =
-        (x & kHighs) | ((x - kOnes * 0x20) & ~x & kHighs) | any_zero(x ^ (kOnes * '"')) | any_zero(x ^ (kOnes * '\\'));
-    if (special != 0) return;
-    at_ += 8;
-  }
-}
-
 bool JsonObjectReader::String(std::string_view& text) {
   if (!Take('"')) return false;
   const std::size_t start = at_;
-  SkipPlainBytes();
+  at_ = PlainJsonBytesEnd(line_, at_);
   // Without escapes the text is the line's own bytes.
   while (at_ < line_.size()) {
     const auto byte = static_cast<std::uint8_t>(line_[at_]);

@@ -34,6 +34,11 @@ inline constexpr std::size_t kMaxJsonLineBytes = 2 << 20;
 
 enum class JsonKind { String, Integer, Boolean, Null };
 
+// Where the run of bytes from at that stand for themselves in a string
+// (printable ASCII but '"' and '\\') ends: at the first other byte, or at
+// the text's end.
+std::size_t PlainJsonBytesEnd(std::string_view text, std::size_t at);
+
 // One member of the object. Its views point into the line or into the
 // reader, and stay good until the reader's next Read.
 struct JsonMember {
@@ -61,7 +66,6 @@ class JsonObjectReader {
   bool Object();
   bool Member();
   bool String(std::string_view& text);
-  void SkipPlainBytes();
   bool Escape(std::size_t& out);
   bool Hex4(std::uint32_t& code);
   bool Integer(JsonMember& member);

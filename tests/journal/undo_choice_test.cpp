@@ -110,6 +110,7 @@ TEST(UndoChoiceTest, ALineCutOffInItsAppendNeverStopsIt) {
       {one + whole.substr(0, whole.size() - 3), "chosen r1 cut off 2"},  // inside its last value, the end missing
       {one + whole.substr(0, 37) + "\n" + Line(DoneEvent{"r1", false}), "chosen r1 done 3"},  // inside a string
       {one + "{\"event\": \"remova", "chosen r1 cut off 2"},
+      {one + whole.substr(0, 50), "chosen r1 cut off 2"},  // inside its time
       {one + "{\"event\": \"done\", \"id\": \"r1\", \"erased\": tr\n", "chosen r1 cut off 2"},
       {one + "{\"event\": \"undo\", \"id\": \"r1\", \n", "chosen r1 cut off 2"},  // the undo never wrote
       {one + "{\"user\": \"caf\xc3", "chosen r1 cut off 2"},                      // inside a character
