@@ -33,7 +33,12 @@
 # removals on the journal library, beside a read of the journal in 64 KiB
 # blocks (Google Benchmark, medians of five), and by the whole program
 # (--history, --json, --all, each the best of five) with its peak memory
-# when it shows every removal and when it shows none;
+# when it shows every removal and when it shows none; the whole program on
+# journals of 10^6 removals beside `cat` of the journal (bench/journal_scale.sh:
+# --undo whose newest line is the one taken back, with one in 1000 in DIR,
+# and reading back the whole file; --history and --json all shown, one in
+# 1000 shown; the best of five and the peak memory) and --undo --dry-run of
+# 200 removals each keeping a 1 MiB list;
 # and the start-up: the CPU of dbdel's first screen and Esc, and of
 # dbdel --list, on the demo's six databases, each against a static program
 # that takes the terminal raw, writes 400 bytes and reads a key, in turns on
@@ -217,6 +222,8 @@ peak_kib() {
 history_shown_kib=$(peak_kib "$history_dir")
 history_none_kib=$(peak_kib "$work/history other")
 history_lines=$(DBDEL_JOURNAL="$work/history.journal" "$build/dbdel" --history "$history_dir" | wc -l)
+echo "the journal at 10^6 removals, the whole program" >&2
+"$root/bench/journal_scale.sh" "$build" >"$work/scale.out"
 echo "start-up" >&2
 "$build/tools/make_demo_data" "$work/demo"
 "$build/bench/startup_bench" --floor "$build/bench/startup_floor" --dbdel "$build/dbdel" --dir "$work/demo" \
@@ -396,6 +403,29 @@ line "  --history --json; --history --all, ms" "" "" "$history_run_json_ms; $his
   "$(le "$history_run_json_ms" 200)"
 line "  peak memory, KiB: all $history_lines shown; none" "" "" "$history_shown_kib; $history_none_kib" \
   "(grows with the lines shown)" ""
+# The journal at 10^6 removals: "name ms peak_mib" lines.
+scale() { awk -v n="$1" -v f="$2" '$1 == n { print $f }' "$work/scale.out"; }
+scale_cat=$(scale cat 2)
+scale_cat_all=$(scale cat_all 2)
+two_cat=$(awk -v c="$scale_cat" 'BEGIN { print 2 * c }')
+five_cat=$(awk -v c="$scale_cat_all" 'BEGIN { print 5 * c }')
+line "journal of 10^6 removals: cat, ms; MiB" "" "" "$scale_cat; $(scale cat 3)" "(the floor)" ""
+line "  --undo, the newest taken back, ms; MiB" "" "" "$(scale undo_newest 2); $(scale undo_newest 3)" \
+  "<= 10; <= 8" "$(le "$(scale undo_newest 2)" 10) $(le "$(scale undo_newest 3)" 8)"
+line "  --undo, 1 in 1000 in DIR, ms; MiB" "" "" "$(scale undo_1in1000 2); $(scale undo_1in1000 3)" \
+  "<= 2 x cat = $(fmt "$two_cat"); <= 8" "$(le "$(scale undo_1in1000 2)" "$two_cat") $(le "$(scale undo_1in1000 3)" 8)"
+line "  --undo, 1 in 1000, all undone (reads all)" "" "" \
+  "$(scale undo_1in1000_undone 2); $(scale undo_1in1000_undone 3)" "<= 2 x cat = $(fmt "$two_cat"); <= 8" \
+  "$(le "$(scale undo_1in1000_undone 2)" "$two_cat") $(le "$(scale undo_1in1000_undone 3)" 8)"
+line "  --history, all shown, ms; MiB" "" "" "$(scale history_all 2); $(scale history_all 3)" \
+  "<= 5 x cat = $(fmt "$five_cat"); <= 8" "$(le "$(scale history_all 2)" "$five_cat") $(le "$(scale history_all 3)" 8)"
+line "  --history --json, all shown, ms; MiB" "" "" "$(scale history_all_json 2); $(scale history_all_json 3)" \
+  "<= 5 x cat = $(fmt "$five_cat"); <= 8" \
+  "$(le "$(scale history_all_json 2)" "$five_cat") $(le "$(scale history_all_json 3)" 8)"
+line "  --history, 1 in 1000 shown; none, ms" "" "" "$(scale history_1in1000 2); $(scale history_none 2)" \
+  "(peak <= 8 MiB)" "$(le "$(scale history_1in1000 3)" 8) $(le "$(scale history_none 3)" 8)"
+line "--undo --dry-run, 200 x 1 MiB lists, ms; MiB" "" "" "$(scale undo_kept_200 2); $(scale undo_kept_200 3)" \
+  "(--history: $(scale history_kept_200 3) MiB)" ""
 startup_rounds=$(figure "$work/startup.out" startup.rounds)
 line "start-up, CPU ms: floor; first screen; --list" "" "" \
   "$(fmt "$(figure "$work/startup.out" floor.cpu_ms)" 2); $(fmt "$(figure "$work/startup.out" dbdel.cpu_ms)" 2); \
