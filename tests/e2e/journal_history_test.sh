@@ -42,7 +42,8 @@ cmp -s .out .link || fail "a link to DIR names another directory: $(cat .link)"
 [ "$("$DBDEL" --history --all --json | jq -r '.[].dir' | sort -u | wc -l)" = 2 ] || fail "--all --json dirs"
 [ "$("$DBDEL" --history --all --json | jq -r '.[1].dir')" = "$work/tw"$'\t'"o" ] || fail "--json keeps the name"
 
-# Damaged lines: skipped, each with a warning naming its number; the rest listed.
+# Damaged lines: skipped, each with a warning naming its number, the newest
+# first; the rest listed.
 cp "$journal" .good
 {
   head -n 2 .good
@@ -51,16 +52,16 @@ cp "$journal" .good
   printf '{"event": "removal", "id": "cut'
 } >"$journal"
 lines=$(wc -l <.good)
-expect 0 "$(cat .all)" "dbdel: the journal's line 3 is damaged and was skipped
-dbdel: the journal's line $((lines + 2)) is damaged and was skipped" "$DBDEL" --history --all
+expect 0 "$(cat .all)" "dbdel: the journal's line $((lines + 2)) is damaged and was skipped
+dbdel: the journal's line 3 is damaged and was skipped" "$DBDEL" --history --all
 "$DBDEL" --history --json --all 2>/dev/null | jq -e 'length == 3' >/dev/null || fail "--json with damaged lines"
 # A removal after the line cut short starts a line of its own.
 dblist one/DBList ALPHA BRAVO ECHO
 "$DBDEL" --remove ECHO --yes one || fail "a removal after a cut line"
 "$DBDEL" --history one >.out 2>.err
 [ "$(head -1 .out | cut -f3-)" = "$(printf '3\tECHO\tdone')" ] || fail "after a cut line: $(cat .out)"
-[ "$(cat .err)" = "dbdel: the journal's line 3 is damaged and was skipped
-dbdel: the journal's line $((lines + 2)) is damaged and was skipped" ] || fail "after a cut line: $(cat .err)"
+[ "$(cat .err)" = "dbdel: the journal's line $((lines + 2)) is damaged and was skipped
+dbdel: the journal's line 3 is damaged and was skipped" ] || fail "after a cut line: $(cat .err)"
 
 # Nothing is written: not the journal, not the directories.
 ls -lAR --time-style=full-iso one "tw"$'\t'"o" "$(dirname "$journal")" >.before

@@ -56,10 +56,10 @@ expect 0 "" "" "$DBDEL" --remove ONLY --yes big
 [ ! -e big/DBList ] || fail "the large list was not erased"
 refused 1 "cannot undo: the erased list was larger than 1 MiB and was not kept" big
 
-# The newest line cut short where it may have been a removal of any
+# The newest line damaged where it may have been a removal of any
 # directory: no older removal is taken back instead.
 removed damaged 2 ALPHA BRAVO CHARLIE
-printf '{"event": "removal", "id": "cut' >>"$DBDEL_JOURNAL"
+printf '{"event": "removal", "id": "cut"}\n' >>"$DBDEL_JOURNAL"
 refused 3 "cannot undo: the journal's record of it is damaged" damaged
 refused 3 "cannot undo: the journal's record of it is damaged" changed
 sed -i '$d' "$DBDEL_JOURNAL"
@@ -67,7 +67,11 @@ sed -i '$d' "$DBDEL_JOURNAL"
 mkdir other && dblist other/DBList ALPHA
 refused 1 "nothing to undo in other" other
 refused 1 "nothing to undo in damaged" damaged --undo-record 3
-# With the cut line deleted, as a user may delete whole lines, the removal
-# before it is taken back.
-expect 0 "restored BRAVO (record 2)" "" "$DBDEL" --undo -yv damaged
+# With the damaged line deleted, as a user may delete whole lines, the
+# removal before it is taken back; a line cut off in its append (a kill or a
+# power cut while it was written) had no write to DBList after it, and is
+# passed with its warning.
+printf '{"event": "removal", "id": "cut' >>"$DBDEL_JOURNAL"
+expect 0 "restored BRAVO (record 2)" "dbdel: the journal's line 1 from its end is damaged and was skipped" \
+  "$DBDEL" --undo -yv damaged
 pass
