@@ -29,6 +29,8 @@
 #include "pc/program_end.h"
 #include "script/script_mode.h"
 #include "script/script_question.h"
+#include "text/code_page.h"
+#include "text/cp437_glyphs.h"
 #include "text/name_text.h"
 #include "text/printable_text.h"
 
@@ -196,8 +198,9 @@ std::string ShellWord(const std::string& directory) {
 // What the screen removed, for the line written once the screen from before
 // is back (-r): "removed NAME (record N) from DIR/DBList", and, where the
 // journal recorded the removal, the command that takes it back.
-std::string RemovedText(const dbdel::EntryInUse& removed, const dbdel::CommandLine& line, bool utf8, bool recorded) {
-  const std::string name = dbdel::NameText(removed.entry.DatabaseName(), utf8);
+std::string RemovedText(const dbdel::EntryInUse& removed, const dbdel::CommandLine& line,
+                        const dbdel::NameCharset& charset, bool recorded) {
+  const std::string name = dbdel::NameText(removed.entry.DatabaseName(), charset);
   std::string text = "removed " + dbdel::NamedRecord(name, removed.record) + " from " +
                      (line.directory_given ? dbdel::ListFileText(line.directory) : std::string(dbdel::kListFileName));
   if (!recorded) return text;
@@ -215,7 +218,7 @@ std::string RemovedText(const dbdel::EntryInUse& removed, const dbdel::CommandLi
 // A removal is recorded in the journal (unless --no-journal); one that could
 // not be is told once the terminal is given back, the status unchanged. With
 // -r, the removal itself is told then too, before any warning.
-int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, dbdel::FileSystem& files,
+int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, const dbdel::GlyphTable& glyphs, dbdel::FileSystem& files,
                   const dbdel::JournalPlace& journal) {
   int status = 0;
   std::string failure;
@@ -228,6 +231,7 @@ int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, dbdel::FileSystem& 
     dbdel::TerminalOptions options;
     options.esc_delay_ms = dbdel::EscDelayMs(std::getenv("ESCDELAY"));
     options.alternate_screen = line.restore_screen;
+    options.glyphs = &glyphs;
     if (!host.Start(std::getenv("TERM"), utf8, error, options)) {
       // The reason may name the terminal type, text from outside.
       std::fprintf(stderr, "dbdel: %s\n", dbdel::PrintableText(error).c_str());
@@ -255,7 +259,7 @@ int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, dbdel::FileSystem& 
   }  // the terminal is given back here, before anything more is printed
   if (removed) {
     const bool recorded = !line.no_journal && recorder.failure().empty();
-    std::fprintf(stderr, "%s\n", RemovedText(*removed, line, utf8, recorded).c_str());
+    std::fprintf(stderr, "%s\n", RemovedText(*removed, line, dbdel::NameCharset(utf8, glyphs), recorded).c_str());
   }
   if (!fatal_line.empty()) std::fprintf(stderr, "dbdel: %s\n", fatal_line.c_str());
   if (!failure.empty()) std::fprintf(stderr, "dbdel: %s\n", failure.c_str());
@@ -277,8 +281,8 @@ int main(int argc, char** argv) {
   dbdel::PosixFileSystem files;
   if (dbdel::OpenClosedStandardDescriptors(files) != 0) return 70;
 
-  const dbdel::CommandLine line =
-      dbdel::ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  dbdel::CommandLine line = dbdel::ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  dbdel::ChooseCodePage(line, std::getenv("DBDEL_CODEPAGE"));
   switch (line.action) {
     case dbdel::CommandLine::Action::Help: return WriteOut(kHelp);
     case dbdel::CommandLine::Action::Version:
@@ -293,6 +297,18 @@ int main(int argc, char** argv) {
     case dbdel::CommandLine::Action::History:
     case dbdel::CommandLine::Action::Undo: break;
   }
+  // The code page's glyphs, one table for the run: 437's is the program's
+  // own; another is made with iconv, which only then loads its module.
+  std::optional<dbdel::GlyphTable> made_glyphs;
+  if (line.code_page != dbdel::kDefaultCodePage) {
+    std::string error;
+    made_glyphs = dbdel::IconvGlyphTable(line.code_page, error);
+    if (!made_glyphs) {
+      std::fprintf(stderr, "dbdel: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  const dbdel::GlyphTable& glyphs = made_glyphs ? *made_glyphs : dbdel::Cp437Glyphs();
   // Where the journal of removals is: a relative DBDEL_JOURNAL is taken from
   // the directory the program was started in, so it is found before DIR is
   // entered.
@@ -310,7 +326,7 @@ int main(int argc, char** argv) {
   if (line.action != dbdel::CommandLine::Action::Run) {
     // The script mode never touches the terminal, and loads the locale only
     // for a name that is not plain ASCII.
-    const dbdel::NameCharset charset(&LocaleIsUtf8);
+    const dbdel::NameCharset charset(&LocaleIsUtf8, glyphs);
     try {
       return dbdel::RunScriptMode(line, charset, files, journal);
     } catch (const std::exception& e) {
@@ -319,5 +335,5 @@ int main(int argc, char** argv) {
     }
   }
 
-  return RunOnTerminal(line, LocaleIsUtf8(), files, journal);
+  return RunOnTerminal(line, LocaleIsUtf8(), glyphs, files, journal);
 }

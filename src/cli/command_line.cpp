@@ -31,10 +31,11 @@ constexpr int kAll = 263;
 constexpr int kNoJournal = 264;
 constexpr int kUndo = 265;
 constexpr int kUndoRecord = 266;
+constexpr int kCodePage = 'C';
 
 // "-": operands in order, as code 1; no ":" in front, so that getopt_long
 // prints its own messages.
-constexpr const char* kShortOptions = "-hVynvr";
+constexpr const char* kShortOptions = "-hVynvrC:";
 constexpr option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -53,6 +54,7 @@ constexpr option kLongOptions[] = {
     {"no-journal", no_argument, nullptr, kNoJournal},
     {"undo", no_argument, nullptr, kUndo},
     {"undo-record", required_argument, nullptr, kUndoRecord},
+    {"codepage", required_argument, nullptr, kCodePage},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -184,6 +186,20 @@ bool TakeRecordNumber(Reading& reading, const char* argument, std::optional<std:
   return true;
 }
 
+// "invalid code page 'x' (accepted: 437, ...)", for the option or the variable.
+std::string CodePageError(const std::string& what, const char* value) {
+  return "invalid " + what + " '" + PrintableText(value) + "' (accepted: " + AcceptedCodePages() + ")";
+}
+
+// Takes --codepage N: one of the accepted code pages.
+bool TakeCodePage(Reading& reading, const char* argument) {
+  const std::optional<int> page = CodePageNumber(argument);
+  if (!page) return Refuse(reading, CodePageError("code page", argument));
+  reading.line.code_page = *page;
+  reading.line.code_page_given = true;
+  return true;
+}
+
 // Takes one option or operand as getopt_long hands it over (code 1: an
 // operand in its place); false when it decides the line: --help, --version
 // or a usage error.
@@ -213,6 +229,7 @@ bool TakeOption(Reading& reading, int code, const char* argument) {
     case 'n': line.dry_run = true; return true;
     case 'v': line.verbose = true; return true;
     case 'r': line.restore_screen = true; return true;
+    case kCodePage: return TakeCodePage(reading, argument);
     case kWait: {
       const auto seconds = WholeNumber(argument, 0, std::numeric_limits<int>::max() / 1000);
       if (!seconds) return Refuse(reading, "invalid number of seconds '" + PrintableText(argument) + "'");
@@ -252,6 +269,20 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments) {
   if (line.remove_name || line.remove_record) line.action = CommandLine::Action::Remove;
   if (line.undo || line.undo_record) line.action = CommandLine::Action::Undo;
   return line;
+}
+
+void ChooseCodePage(CommandLine& line, const char* variable) {
+  if (line.action == CommandLine::Action::Help || line.action == CommandLine::Action::Version ||
+      line.action == CommandLine::Action::UsageError) {
+    return;
+  }
+  if (line.code_page_given || variable == nullptr || *variable == '\0') return;
+  if (const std::optional<int> page = CodePageNumber(variable)) {
+    line.code_page = *page;
+    return;
+  }
+  line.action = CommandLine::Action::UsageError;
+  line.error = CodePageError("DBDEL_CODEPAGE", variable);
 }
 
 }  // namespace dbdel

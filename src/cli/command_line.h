@@ -3,7 +3,7 @@
 // Without options the program runs on the full screen. --list and --remove
 // (or --remove-record) ask for the script mode, which lists or removes
 // without a screen; --history lists the journal of removals, and --undo (or
-// --undo-record) takes the newest removal back. The options
+// --undo-record) takes the newest removal back. --codepage goes with all. The options
 // that only make sense with one of them are usage errors without it, as -r
 // (the screen mode's) is with them.
 //
@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "text/code_page.h"
 
 namespace dbdel {
 
@@ -64,11 +66,22 @@ struct CommandLine {
   bool verbose = false;                    // -v: say what was done
   int wait_seconds = kDefaultWaitSeconds;  // --wait: for a DBList in use
   bool no_journal = false;                 // --no-journal: a removal without a record in the journal
+
+  // -C, --codepage N, else DBDEL_CODEPAGE (ChooseCodePage): the code page a
+  // name's bytes are shown and read in, in every mode.
+  int code_page = kDefaultCodePage;
+  bool code_page_given = false;
 };
 
 // Reads the arguments after the program's name. --help and --version act
 // wherever they stand, unless an argument before them is already a usage
 // error; "--" ends the options.
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
+
+// Takes the code page from DBDEL_CODEPAGE's value (null or empty: unset)
+// when the line gave none: the option wins. A value that names no accepted
+// code page makes the line a usage error. A line already decided (--help,
+// --version, a usage error) stays as it is.
+void ChooseCodePage(CommandLine& line, const char* variable);
 
 }  // namespace dbdel

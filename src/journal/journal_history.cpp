@@ -156,7 +156,7 @@ void AppendHistoryLine(std::string& out, const HistoryEntry& entry, const Histor
   out.push_back('\n');
 }
 
-void AppendHistoryObject(std::string& out, const HistoryEntry& entry) {
+void AppendHistoryObject(std::string& out, const HistoryEntry& entry, const GlyphTable& glyphs) {
   out += "{\"id\": ";
   AppendJsonString(out, entry.id);
   out += ", \"time\": \"";
@@ -168,7 +168,7 @@ void AppendHistoryObject(std::string& out, const HistoryEntry& entry) {
   out += ", \"record\": ";
   AppendNumber(out, entry.record);
   out += ", \"name\": ";
-  AppendJsonString(out, NameText(entry.name, true));
+  AppendJsonString(out, NameText(entry.name, NameCharset(true, glyphs)));
   out += ", \"bytes\": \"";
   const std::size_t at = out.size();
   out.resize(at + entry.name.size() * 2);
@@ -186,7 +186,7 @@ void HistoryText::Append(std::string& out, const HistoryEntry& entry) {
   }
   out += any_ ? ",\n  " : "[\n  ";
   any_ = true;
-  AppendHistoryObject(out, entry);
+  AppendHistoryObject(out, entry, format_.charset.glyphs());
 }
 
 void HistoryText::End(std::string& out) const {

@@ -136,8 +136,8 @@ struct HistoryFormat {
 
 // Appends one line of the history, its line end included.
 void AppendHistoryLine(std::string& out, const HistoryEntry& entry, const HistoryFormat& format);
-// Appends one object of the JSON array, without separators.
-void AppendHistoryObject(std::string& out, const HistoryEntry& entry);
+// Appends one object of the JSON array, without separators; the name in glyphs.
+void AppendHistoryObject(std::string& out, const HistoryEntry& entry, const GlyphTable& glyphs = Cp437Glyphs());
 
 // The whole output, an entry at a time: a line an entry, or the JSON array
 // ("[]" when empty).

@@ -84,6 +84,16 @@ char* WriteListLine(char* at, std::int32_t record, NameField field, std::size_t 
   return at;
 }
 
+bool NameTextIs(NameField field, std::size_t length, const NameCharset& charset, std::string_view text) {
+  // A glyph is one to three bytes.
+  if (text.size() < length || text.size() > length * 3) return false;
+  if (PlainName(field, length)) return text.size() == length && std::memcmp(field.data(), text.data(), length) == 0;
+  char written[kNameCapacity * 3 + 1];
+  const char* end =
+      WriteNameText(written, std::string_view(reinterpret_cast<const char*>(field.data()), length), charset);
+  return std::string_view(written, static_cast<std::size_t>(end - written)) == text;
+}
+
 void AppendListLine(std::string& out, std::int32_t record, std::string_view name_bytes, const NameCharset& charset,
                     bool records) {
   AppendFromField(out, kListLineRoom, name_bytes, [&](char* at, NameField field, std::size_t length) {
@@ -91,7 +101,7 @@ void AppendListLine(std::string& out, std::int32_t record, std::string_view name
   });
 }
 
-char* WriteJsonEntry(char* at, std::int32_t record, NameField field, std::size_t length) {
+char* WriteJsonEntry(char* at, std::int32_t record, NameField field, std::size_t length, const GlyphTable& glyphs) {
   const auto put = [&at](std::string_view text) {
     std::memcpy(at, text.data(), text.size());
     at += text.size();
@@ -105,9 +115,13 @@ char* WriteJsonEntry(char* at, std::int32_t record, NameField field, std::size_t
     std::memcpy(at, field.data(), field.size());
     at += length;
   } else {
-    const std::string text =
-        JsonString(NameText(std::string_view(reinterpret_cast<const char*>(field.data()), length), true));
-    put(std::string_view(text).substr(1, text.size() - 2));  // without its quotes
+    // A glyph is never a control character, so only '"' and '\' are escaped.
+    for (std::size_t i = 0; i < length; ++i) {
+      const Utf8Glyph& glyph = glyphs.utf8[field[i]];
+      if (glyph.length == 1 && (glyph.bytes[0] == '"' || glyph.bytes[0] == '\\')) *at++ = '\\';
+      std::memcpy(at, glyph.bytes, sizeof glyph.bytes);
+      at += glyph.length;
+    }
   }
   put("\", \"bytes\": \"");
   at = WriteHex(at, field.data(), length);
@@ -115,9 +129,9 @@ char* WriteJsonEntry(char* at, std::int32_t record, NameField field, std::size_t
   return at;
 }
 
-void AppendJsonEntry(std::string& out, std::int32_t record, std::string_view name_bytes) {
+void AppendJsonEntry(std::string& out, std::int32_t record, std::string_view name_bytes, const GlyphTable& glyphs) {
   AppendFromField(out, kJsonEntryRoom, name_bytes, [&](char* at, NameField field, std::size_t length) {
-    return WriteJsonEntry(at, record, field, length);
+    return WriteJsonEntry(at, record, field, length, glyphs);
   });
 }
 

@@ -191,6 +191,18 @@ std::optional<int> OpenForRemoval(const CommandLine& line, RunWrites writes, Scr
   return std::nullopt;
 }
 
+// Why no name can match: "; code page 852 has no 'Ж'", where the name holds
+// a character the page has no glyph for (names are written as UTF-8 glyphs
+// only in a UTF-8 locale); else nothing.
+std::string NotInPage(const std::string& wanted, const NameCharset& charset) {
+  const bool plain = std::all_of(wanted.begin(), wanted.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  if (plain || !charset.Utf8()) return {};
+  const std::string_view outside = FirstCharacterNotInPage(wanted, charset.glyphs());
+  if (outside.empty()) return {};
+  return "; code page " + std::to_string(charset.glyphs().code_page) + " has no '" +
+         PrintableText(std::string(outside)) + "'";
+}
+
 // Match: the entry the command line names, by record, by name, or both;
 // exactly one must match. Only the first few matches are kept, so memory
 // stays flat whatever the file holds.
@@ -200,7 +212,7 @@ std::optional<int> FindEntry(const CommandLine& line, const NameCharset& charset
   Matches matches;
   const ListResult result = ReadEntriesInUse(list, [&](const EntryInUse& in_use) {
     if (line.remove_record ? in_use.record == *line.remove_record
-                           : NameText(in_use.entry.DatabaseName(), charset) == wanted) {
+                           : NameTextIs(in_use.entry.NameField(), in_use.entry.NameLength(), charset, wanted)) {
       if (matches.first.size() < kMostRecordsNamed) matches.first.push_back(in_use);
       ++matches.count;
     }
@@ -212,8 +224,11 @@ std::optional<int> FindEntry(const CommandLine& line, const NameCharset& charset
     return kScriptNothingRemoved;
   }
   if (matches.count == 0) {
-    ScriptMessage(line.remove_record ? "record " + std::to_string(*line.remove_record) + " is not an entry in use"
-                                     : "no entry in use named " + PrintableText(wanted));
+    if (line.remove_record) {
+      ScriptMessage("record " + std::to_string(*line.remove_record) + " is not an entry in use");
+    } else {
+      ScriptMessage("no entry in use named " + PrintableText(wanted) + NotInPage(wanted, charset));
+    }
     return kScriptNothingRemoved;
   }
   chosen = matches.first.front();
@@ -346,7 +361,7 @@ ListResult WriteListing(DbList& list, ListFormat format, const NameCharset& char
     if (format == ListFormat::Json) {
       out.Append(first ? "[\n  " : ",\n  ");
       char* at = out.Room(kJsonEntryRoom);
-      out.Advance(WriteJsonEntry(at, in_use.record, entry.NameField(), entry.NameLength()));
+      out.Advance(WriteJsonEntry(at, in_use.record, entry.NameField(), entry.NameLength(), charset.glyphs()));
     } else {
       char* at = out.Room(kListLineRoom);
       out.Advance(WriteListLine(at, in_use.record, entry.NameField(), entry.NameLength(), charset,

@@ -1,4 +1,4 @@
-// Code page 437 glyph tables; see cp437_glyphs.h.
+// Code page 437's glyph table; see cp437_glyphs.h.
 #include "text/cp437_glyphs.h"
 
 #include <string_view>
@@ -57,53 +57,23 @@ constexpr std::string_view kLineDrawing =
     "vwwmmllnnjl0    ";  // D0h
 static_assert(kLineDrawing.size() == 48);
 
-constexpr std::array<char32_t, 256> kTable = MakeUnicodeTable();
+constexpr GlyphTable MakeGlyphTable() {
+  GlyphTable table;
+  table.unicode = MakeUnicodeTable();
+  for (std::size_t code = 0; code < 256; ++code) {
+    table.utf8[code] = Utf8Form(table.unicode[code]);
+    table.ascii[code] = kAsciiTable[code];
+    if (code >= 0xB0 && code <= 0xDF && kLineDrawing[code - 0xB0] != ' ') {
+      table.line_drawing[code] = kLineDrawing[code - 0xB0];
+    }
+  }
+  return table;
+}
+
+constinit const GlyphTable kGlyphs = MakeGlyphTable();
 
 }  // namespace
 
-const std::array<char32_t, 256> kCp437Unicode = kTable;
-
-char Cp437Ascii(std::uint8_t code) { return kAsciiTable[code]; }
-
-char Cp437LineDrawing(std::uint8_t code) {
-  if (code < 0xB0 || code > 0xDF) return 0;
-  const char letter = kLineDrawing[code - 0xB0u];
-  return letter == ' ' ? '\0' : letter;
-}
-
-std::optional<std::uint8_t> Cp437FromUnicode(char32_t ch) {
-  if (ch >= 0x20 && ch < 0x7F) return static_cast<std::uint8_t>(ch);
-  for (unsigned code = 0x80; code < 0x100; ++code) {
-    if (kTable[code] == ch) return static_cast<std::uint8_t>(code);
-  }
-  return std::nullopt;
-}
-
-std::size_t Utf8Length(char32_t ch) {
-  const auto u = static_cast<std::uint32_t>(ch);
-  return u < 0x80 ? 1 : u < 0x800 ? 2 : u < 0x10000 ? 3 : 4;
-}
-
-void AppendUtf8(char32_t ch, std::string& out) {
-  const auto u = static_cast<std::uint32_t>(ch);
-  switch (Utf8Length(ch)) {
-    case 1: out += static_cast<char>(u); break;
-    case 2:
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-      break;
-    case 3:
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-      break;
-    default:
-      out += static_cast<char>(0xF0 | (u >> 18));
-      out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-      break;
-  }
-}
+const GlyphTable& Cp437Glyphs() { return kGlyphs; }
 
 }  // namespace dbdel

@@ -1,38 +1,14 @@
 // Names as safe text; see name_text.h.
 #include "text/name_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 
-#include "text/cp437_glyphs.h"
+#include "text/json_text.h"
 
 namespace dbdel {
-
-namespace {
-
-// The UTF-8 form of each code's glyph, made once: a listing of millions of
-// names appends them from here.
-struct GlyphText {
-  char bytes[4];
-  std::uint8_t length;
-};
-
-const std::array<GlyphText, 256>& Utf8Glyphs() {
-  static const std::array<GlyphText, 256> table = [] {
-    std::array<GlyphText, 256> t{};
-    for (std::size_t code = 0; code < t.size(); ++code) {
-      std::string text;
-      AppendUtf8(kCp437Unicode[code], text);
-      t[code].length = static_cast<std::uint8_t>(text.size());
-      for (std::size_t i = 0; i < text.size() && i < sizeof t[code].bytes; ++i) t[code].bytes[i] = text[i];
-    }
-    return t;
-  }();
-  return table;
-}
-
-}  // namespace
 
 char* WriteNameText(char* at, std::string_view name_bytes, const NameCharset& charset) {
   // Most names are printable ASCII, which every form writes as it is.
@@ -47,9 +23,9 @@ char* WriteNameText(char* at, std::string_view name_bytes, const NameCharset& ch
     return at;
   }
   // Every glyph is at most three bytes; each is copied four at a time.
-  const std::array<GlyphText, 256>& glyphs = Utf8Glyphs();
+  const std::array<Utf8Glyph, 256>& glyphs = charset.glyphs().utf8;
   for (const char c : name_bytes) {
-    const GlyphText& glyph = glyphs[static_cast<std::uint8_t>(c)];
+    const Utf8Glyph& glyph = glyphs[static_cast<std::uint8_t>(c)];
     std::memcpy(at, glyph.bytes, sizeof glyph.bytes);
     at += glyph.length;
   }
@@ -67,6 +43,19 @@ std::string NameText(std::string_view name_bytes, const NameCharset& charset) {
   std::string out;
   AppendNameText(out, name_bytes, charset);
   return out;
+}
+
+std::string_view FirstCharacterNotInPage(std::string_view text, const GlyphTable& glyphs) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = std::max<std::size_t>(Utf8CharLength(text, at), 1);
+    const std::string_view ch = text.substr(at, length);
+    const bool held = std::any_of(glyphs.utf8.begin(), glyphs.utf8.end(), [&](const Utf8Glyph& glyph) {
+      return std::string_view(glyph.bytes, glyph.length) == ch;
+    });
+    if (!held) return ch;
+    at += length;
+  }
+  return {};
 }
 
 }  // namespace dbdel

@@ -164,6 +164,43 @@ TEST(CommandLineTest, JournalOptions) {
   EXPECT_FALSE(ReadCommandLine({"--remove", "X"}).no_journal);
 }
 
+// The option, else the variable (empty: unset), else 437; a wrong one of
+// either is a usage error that lists the accepted numbers, unless the line
+// was already decided.
+TEST(CommandLineTest, CodePage) {
+  const std::string accepted = " (accepted: " + AcceptedCodePages() + ")";
+  struct CodePageCase {
+    std::vector<std::string> arguments;
+    const char* variable;
+    Action action;
+    int code_page;
+    std::string error;
+  };
+  const CodePageCase cases[] = {
+      {{}, nullptr, Action::Run, 437, ""},
+      {{}, "", Action::Run, 437, ""},
+      {{"--list"}, "866", Action::List, 866, ""},
+      {{"--codepage", "852", "--list"}, "866", Action::List, 852, ""},
+      {{"-C", "852", "--history"}, "12", Action::History, 852, ""},
+      {{"-C737", "--undo"}, nullptr, Action::Undo, 737, ""},
+      {{"--codepage=437", "--remove", "X"}, "852", Action::Remove, 437, ""},
+      {{"--codepage", "999"}, nullptr, Action::UsageError, 437, "invalid code page '999'" + accepted},
+      {{"--codepage", "x"}, "852", Action::UsageError, 437, "invalid code page 'x'" + accepted},
+      {{"--list"}, "12", Action::UsageError, 437, "invalid DBDEL_CODEPAGE '12'" + accepted},
+      {{"-C", "852", "-C", "866"}, nullptr, Action::UsageError, 852, "option '--codepage' given twice"},
+      {{"--help"}, "12", Action::Help, 437, ""},
+      {{"A", "B"}, "12", Action::UsageError, 437, "extra operand 'B'"},
+  };
+  for (const CodePageCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments) + " " + (c.variable != nullptr ? c.variable : "(unset)"));
+    CommandLine line = ReadCommandLine(c.arguments);
+    ChooseCodePage(line, c.variable);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.code_page, c.code_page);
+    EXPECT_EQ(line.error, c.error);
+  }
+}
+
 TEST(CommandLineTest, RestoreScreen) {
   EXPECT_FALSE(ReadCommandLine({}).restore_screen);
   EXPECT_FALSE(ReadCommandLine({"A"}).restore_screen);

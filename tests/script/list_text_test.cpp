@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+#include <optional>
 #include <string>
+
+#include "text/code_page.h"
 
 namespace dbdel {
 namespace {
@@ -61,24 +66,39 @@ TEST(ListTextTest, LocaleAskedOnlyForAnOutsideName) {
   EXPECT_EQ(out, "ALPHA\nA B~\n?X\n4\t?\n");
 }
 
-// The line's fast path for printable names takes every byte the same way
-// as the glyph text, wherever it stands in the name.
+// The line's and the object's fast paths for printable names take every
+// byte the same way as the glyph text, wherever it stands in the name, in
+// code page 437 and in one from iconv (which leaves some codes undefined);
+// --remove's match agrees with the text and nothing else.
 TEST(ListTextTest, LinesAgreeWithTheTextForEveryByte) {
-  for (int byte = 0; byte < 256; ++byte) {
-    for (std::size_t at = 0; at < 10; ++at) {
-      for (const std::size_t length : {at + 1, std::size_t{10}}) {
-        std::string name(length, 'A');
-        name[at] = static_cast<char>(byte);
-        for (const bool utf8 : {true, false}) {
-          std::string line;
-          AppendListLine(line, 1, name, utf8, false);
-          ASSERT_EQ(line, NameText(name, utf8) + "\n") << byte << " at " << at << " of " << length;
+  std::string error;
+  const std::optional<GlyphTable> cp869 = IconvGlyphTable(869, error);
+  ASSERT_TRUE(cp869) << error;
+  for (const GlyphTable* glyphs : {&Cp437Glyphs(), &*cp869}) {
+    for (int byte = 0; byte < 256; ++byte) {
+      for (std::size_t at = 0; at < 10; ++at) {
+        for (const std::size_t length : {at + 1, std::size_t{10}}) {
+          SCOPED_TRACE(std::to_string(glyphs->code_page) + ": " + std::to_string(byte) + " at " + std::to_string(at) +
+                       " of " + std::to_string(length));
+          std::string name(length, 'A');
+          name[at] = static_cast<char>(byte);
+          std::array<std::uint8_t, kNameCapacity> field{};
+          std::memcpy(field.data(), name.data(), length);
+          for (const bool utf8 : {true, false}) {
+            const NameCharset charset(utf8, *glyphs);
+            const std::string text = NameText(name, charset);
+            std::string line;
+            AppendListLine(line, 1, name, charset, false);
+            ASSERT_EQ(line, text + "\n");
+            ASSERT_TRUE(NameTextIs(NameField(field), length, charset, text));
+            ASSERT_FALSE(NameTextIs(NameField(field), length, charset, text + "A"));
+            ASSERT_FALSE(NameTextIs(NameField(field), length, charset, text.substr(1)));
+          }
+          std::string json;
+          AppendJsonEntry(json, 12, name, *glyphs);
+          ASSERT_EQ(json, "{\"record\": 12, \"name\": " + JsonString(NameText(name, NameCharset(true, *glyphs))) +
+                              ", \"bytes\": \"" + HexBytes(name) + "\"}");
         }
-        std::string json;
-        AppendJsonEntry(json, 12, name);
-        ASSERT_EQ(json, "{\"record\": 12, \"name\": " + JsonString(NameText(name, true)) + ", \"bytes\": \"" +
-                            HexBytes(name) + "\"}")
-            << byte << " at " << at << " of " << length;
       }
     }
   }
@@ -87,7 +107,7 @@ TEST(ListTextTest, LinesAgreeWithTheTextForEveryByte) {
 TEST(ListTextTest, Json) {
   EXPECT_EQ(JsonString("a\"b\\c\x01\x1f/"), "\"a\\\"b\\\\c\\u0001\\u001f/\"");
   std::string out;
-  AppendJsonEntry(out, 7, "Q\"\x01\xff");
+  AppendJsonEntry(out, 7, "Q\"\x01\xff", Cp437Glyphs());
   EXPECT_EQ(out, "{\"record\": 7, \"name\": \"Q\\\"\u263A\u00A0\", \"bytes\": \"512201ff\"}");
 }
 

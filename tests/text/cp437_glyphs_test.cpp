@@ -25,7 +25,7 @@ TEST(Cp437Glyphs, UpperHalfMatchesTheCLibrarysTable) {
   iconv_t cd = iconv_open("UTF-32LE", "IBM437");
   ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1)) << "glibc lacks IBM437";
   for (int code = 0x80; code <= 0xFF; ++code) {
-    EXPECT_EQ(kCp437Unicode[static_cast<std::size_t>(code)], IconvGlyph(cd, static_cast<std::uint8_t>(code)))
+    EXPECT_EQ(Cp437Glyphs().unicode[static_cast<std::size_t>(code)], IconvGlyph(cd, static_cast<std::uint8_t>(code)))
         << "code " << std::hex << code;
   }
   iconv_close(cd);
@@ -39,41 +39,49 @@ TEST(Cp437Glyphs, ControlCodesShowThePcsPictures) {
   const Case cases[] = {{0x00, U' '}, {0x01, U'☺'}, {0x02, U'☻'}, {0x03, U'♥'}, {0x07, U'•'},
                         {0x0A, U'◙'}, {0x0D, U'♪'}, {0x1A, U'→'}, {0x1B, U'←'}, {0x1F, U'▼'},
                         {0x7F, U'⌂'}, {0x20, U' '}, {0x41, U'A'}, {0x7E, U'~'}};
-  for (const Case& c : cases) EXPECT_EQ(kCp437Unicode[c.code], c.glyph) << int(c.code);
+  for (const Case& c : cases) EXPECT_EQ(Cp437Glyphs().unicode[c.code], c.glyph) << int(c.code);
 }
 
 TEST(Cp437Glyphs, AsciiFallbackIsPrintableAsciiEverywhere) {
   for (int code = 0; code < 256; ++code) {
-    const char ascii = Cp437Ascii(static_cast<std::uint8_t>(code));
+    const char ascii = Cp437Glyphs().ascii.at(static_cast<std::uint8_t>(code));
     EXPECT_TRUE(ascii >= 0x20 && ascii < 0x7F) << "code " << code;
     if (code >= 0x20 && code < 0x7F) {
       EXPECT_EQ(ascii, static_cast<char>(code));
     }
   }
-  EXPECT_EQ(Cp437Ascii(0x82), 'e');  // é
-  EXPECT_EQ(Cp437Ascii(0xCD), '=');  // ═
-  EXPECT_EQ(Cp437Ascii(0x1B), '<');  // ←
+  EXPECT_EQ(Cp437Glyphs().ascii.at(0x82), 'e');  // é
+  EXPECT_EQ(Cp437Glyphs().ascii.at(0xCD), '=');  // ═
+  EXPECT_EQ(Cp437Glyphs().ascii.at(0x1B), '<');  // ←
 }
 
 TEST(Cp437Glyphs, LineDrawingCoversTheBoxCharacters) {
-  EXPECT_EQ(Cp437LineDrawing(0xC4), 'q');  // ─
-  EXPECT_EQ(Cp437LineDrawing(0xCD), 'q');  // ═ drawn single
-  EXPECT_EQ(Cp437LineDrawing(0xC9), 'l');  // ╔
-  EXPECT_EQ(Cp437LineDrawing(0xBC), 'j');  // ╝
-  EXPECT_EQ(Cp437LineDrawing(0xBA), 'x');  // ║
-  EXPECT_EQ(Cp437LineDrawing(0xDB), '0');  // █
-  EXPECT_EQ(Cp437LineDrawing(0xDC), 0);    // ▄ has none
-  EXPECT_EQ(Cp437LineDrawing(0x41), 0);
+  EXPECT_EQ(Cp437Glyphs().line_drawing.at(0xC4), 'q');  // ─
+  EXPECT_EQ(Cp437Glyphs().line_drawing.at(0xCD), 'q');  // ═ drawn single
+  EXPECT_EQ(Cp437Glyphs().line_drawing.at(0xC9), 'l');  // ╔
+  EXPECT_EQ(Cp437Glyphs().line_drawing.at(0xBC), 'j');  // ╝
+  EXPECT_EQ(Cp437Glyphs().line_drawing.at(0xBA), 'x');  // ║
+  EXPECT_EQ(Cp437Glyphs().line_drawing.at(0xDB), '0');  // █
+  EXPECT_EQ(Cp437Glyphs().line_drawing.at(0xDC), 0);    // ▄ has none
+  EXPECT_EQ(Cp437Glyphs().line_drawing.at(0x41), 0);
 }
 
 TEST(Cp437Glyphs, TypedCharactersComeBackAsTheirCodes) {
   for (int code = 0x80; code <= 0xFF; ++code) {
-    EXPECT_EQ(Cp437FromUnicode(kCp437Unicode[static_cast<std::size_t>(code)]), code);
+    EXPECT_EQ(Cp437Glyphs().FromUnicode(Cp437Glyphs().unicode[static_cast<std::size_t>(code)]), code);
   }
-  EXPECT_EQ(Cp437FromUnicode(U'é'), 130);
-  EXPECT_EQ(Cp437FromUnicode(U'a'), 'a');
-  EXPECT_EQ(Cp437FromUnicode(U'€'), std::nullopt);
-  EXPECT_EQ(Cp437FromUnicode(U'☺'), std::nullopt);  // a picture, not a character
+  EXPECT_EQ(Cp437Glyphs().FromUnicode(U'é'), 130);
+  EXPECT_EQ(Cp437Glyphs().FromUnicode(U'a'), 'a');
+  EXPECT_EQ(Cp437Glyphs().FromUnicode(U'€'), std::nullopt);
+  EXPECT_EQ(Cp437Glyphs().FromUnicode(U'☺'), std::nullopt);  // a picture, not a character
+}
+
+TEST(Cp437Glyphs, Utf8FormsAreTheGlyphs) {
+  for (std::size_t code = 0; code < 256; ++code) {
+    std::string out;
+    AppendUtf8(Cp437Glyphs().unicode[code], out);
+    EXPECT_EQ(std::string(Cp437Glyphs().utf8[code].bytes, Cp437Glyphs().utf8[code].length), out) << code;
+  }
 }
 
 TEST(Cp437Glyphs, Utf8Encoding) {

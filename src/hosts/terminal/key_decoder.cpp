@@ -147,7 +147,7 @@ int Utf8Length(std::uint8_t lead) {
   return 0;
 }
 
-DecodedKey DecodeUtf8(std::string_view bytes, bool timed_out) {
+DecodedKey DecodeUtf8(const GlyphTable& glyphs, std::string_view bytes, bool timed_out) {
   const auto lead = static_cast<std::uint8_t>(bytes[0]);
   const int length = Utf8Length(lead);
   if (length == 0) return {DecodedKey::Kind::kDropped, 1, 0};
@@ -160,7 +160,7 @@ DecodedKey DecodeUtf8(std::string_view bytes, bool timed_out) {
     if ((next & 0xC0) != 0x80) return {DecodedKey::Kind::kDropped, static_cast<std::size_t>(i), 0};
     ch = (ch << 6) | (next & 0x3F);
   }
-  const std::optional<std::uint8_t> code = Cp437FromUnicode(ch);
+  const std::optional<std::uint8_t> code = glyphs.FromUnicode(ch);
   if (!code || *code < 0x80) return {DecodedKey::Kind::kDropped, static_cast<std::size_t>(length), 0};
   return {DecodedKey::Kind::kKey, static_cast<std::size_t>(length), *code};
 }
@@ -185,7 +185,7 @@ KeyTable MakeKeyTable(std::uint8_t erase, const std::vector<KeySequence>& descri
 
 DecodedKey DecodeKey(const KeyTable& table, std::string_view bytes, bool timed_out) {
   const auto first = static_cast<std::uint8_t>(bytes[0]);
-  if (first >= 0x80) return DecodeUtf8(bytes, timed_out);
+  if (first >= 0x80) return DecodeUtf8(*table.glyphs, bytes, timed_out);
   if (first != 0x1B) return {DecodedKey::Kind::kKey, 1, KeyWordForByte(first, table.erase)};
 
   // A string of the table, the longest one that matches; or the start of one.

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/cp437_glyphs.h"
+
 namespace dbdel {
 
 // How long a lone Esc waits for the rest of a sequence before it counts as
@@ -37,8 +39,9 @@ struct KeySequence {
 };
 
 struct KeyTable {
-  std::vector<KeySequence> sequences;  // all start with ESC
-  std::uint8_t erase = 0x7F;           // the terminal's erase byte: Backspace
+  std::vector<KeySequence> sequences;         // all start with ESC
+  std::uint8_t erase = 0x7F;                  // the terminal's erase byte: Backspace
+  const GlyphTable* glyphs = &Cp437Glyphs();  // typed characters become the code page's bytes
 };
 
 // The fixed forms, plus the given ones (from the terminal's description),

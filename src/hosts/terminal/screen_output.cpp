@@ -78,7 +78,7 @@ void KeepShorter(std::optional<Move>& best, const Move& candidate) {
 
 // The length of a cell's glyph (CellGlyph's bytes).
 std::size_t GlyphLength(const TerminalCaps& caps, std::uint8_t ch) {
-  return caps.utf8 ? Utf8Length(kCp437Unicode[ch]) : 1;
+  return caps.utf8 ? caps.glyphs->utf8[ch].length : 1;
 }
 
 class Painter {
@@ -407,11 +407,12 @@ void ForgetScreen(ShownScreen& shown) {
 std::string CellGlyph(const TerminalCaps& caps, std::uint8_t ch, bool& line_drawing) {
   line_drawing = false;
   std::string out;
+  const GlyphTable& glyphs = *caps.glyphs;
   if (caps.utf8) {
-    AppendUtf8(kCp437Unicode[ch], out);
+    out.append(glyphs.utf8[ch].bytes, glyphs.utf8[ch].length);
     return out;
   }
-  if (const char letter = Cp437LineDrawing(ch); letter != 0) {
+  if (const char letter = glyphs.line_drawing[ch]; letter != 0) {
     const char shown = caps.line_drawing[static_cast<unsigned char>(letter)];
     if (shown > 0x20 && shown < 0x7F) {
       line_drawing = true;
@@ -419,7 +420,7 @@ std::string CellGlyph(const TerminalCaps& caps, std::uint8_t ch, bool& line_draw
       return out;
     }
   }
-  out += Cp437Ascii(ch);
+  out += glyphs.ascii[ch];
   return out;
 }
 

@@ -18,11 +18,12 @@
 namespace dbdel {
 
 struct TerminalCaps {
-  std::string name;  // the description's name
-  bool utf8 = true;  // the locale's character set is UTF-8
-  int colours = 0;   // 0: none usable
-  int rows = 24;     // $LINES and $COLUMNS, else the description's size,
-  int cols = 80;     // for when the terminal cannot tell its own
+  std::string name;                           // the description's name
+  bool utf8 = true;                           // the locale's character set is UTF-8
+  const GlyphTable* glyphs = &Cp437Glyphs();  // the code page's glyphs of the page's bytes
+  int colours = 0;                            // 0: none usable
+  int rows = 24;                              // $LINES and $COLUMNS, else the description's size,
+  int cols = 80;                              // for when the terminal cannot tell its own
   bool back_colour_erase = false;
   bool auto_margins = false;  // writing the last column wraps...
   bool eat_newline = false;   // ...but only at the next character

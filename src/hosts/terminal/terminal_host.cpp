@@ -76,8 +76,10 @@ bool TerminalHost::Start(const char* term, bool utf8, std::string& error, const 
   std::optional<TerminalCaps> caps = LoadTerminalCaps(term, utf8, error);
   if (!caps) return false;
   caps_ = std::move(*caps);
+  caps_.glyphs = options.glyphs;
   decoder_ = KeyDecoder{};
   decoder_.table = MakeKeyTable(EraseByte(original_), caps_.keys);
+  decoder_.table.glyphs = options.glyphs;
   decoder_.esc_delay_ms = options.esc_delay_ms;
   // Without both strings the terminal has no alternate screen to speak of.
   alternate_ = options.alternate_screen && !caps_.smcup.empty() && !caps_.rmcup.empty();

@@ -27,13 +27,15 @@
 #include "hosts/terminal/screen_output.h"
 #include "hosts/terminal/terminal_caps.h"
 #include "pc/host.h"
+#include "text/cp437_glyphs.h"
 
 namespace dbdel {
 
 // The choices that shape how the host uses the terminal, read once at start.
 struct TerminalOptions {
-  int esc_delay_ms = kDefaultEscDelayMs;  // how long a lone Esc waits (ESCDELAY)
-  bool alternate_screen = false;          // the run on the alternate screen, where there is one
+  int esc_delay_ms = kDefaultEscDelayMs;      // how long a lone Esc waits (ESCDELAY)
+  bool alternate_screen = false;              // the run on the alternate screen, where there is one
+  const GlyphTable* glyphs = &Cp437Glyphs();  // the code page the page's bytes are shown and typed in
 };
 
 class TerminalHost final : public Host {
