@@ -5,13 +5,18 @@
 # stands) or of the current directory, as `dbdel --list` writes them, quoted
 # so that the shell passes each exactly as listed; --remove-record completes
 # the records in use (`dbdel --list --records`), and --undo-record the
-# records of removals not yet undone (`dbdel --history --json`). A list or a
-# journal that cannot be read completes nothing and prints nothing.
+# records of removals not yet undone (`dbdel --history --json`); names are
+# listed in the code page the line gives (--codepage N, -C N) or
+# DBDEL_CODEPAGE gives, and --codepage completes the numbers dbdel accepts.
+# A list or a journal that cannot be read completes nothing and prints
+# nothing.
 
 # The options, and those of them that take an argument in the next word.
 _dbdel_options='--help --version --restore-screen --list --records --json --remove --remove-record --yes --dry-run
-  --verbose --wait --undo --undo-record --history --all --no-journal -h -V -r -y -n -v'
-_dbdel_argument_options=' --remove --remove-record --wait --undo-record '
+  --verbose --wait --undo --undo-record --history --all --no-journal --codepage -h -V -r -y -n -v -C'
+_dbdel_argument_options=' --remove --remove-record --wait --undo-record --codepage '
+# The code pages dbdel accepts.
+_dbdel_code_pages='437 737 775 850 852 855 857 860 861 862 863 865 866 869'
 
 # _dbdel_long_option WORD: the long option WORD names, as getopt_long reads
 # an abbreviation (exact, or the only option it begins), in REPLY; else WORD.
@@ -68,13 +73,14 @@ _dbdel_dequote() {
 
 # _dbdel_scan: reads COMP_WORDS. Sets _dbdel_dir to the DIR operand
 # (dequoted; empty when there is none but the word being completed),
+# _dbdel_code_page to the code page the line gives (empty: none),
 # _dbdel_role to what the word being completed is (option, operand, or the
 # argument of the long option in _dbdel_for), and _dbdel_prefix to what of
 # that word comes before the argument ("--remove=" when = is not a word
 # break).
 _dbdel_scan() {
   local i word pending= glue= options_end= role
-  _dbdel_dir= _dbdel_role= _dbdel_for= _dbdel_prefix=
+  _dbdel_dir= _dbdel_role= _dbdel_for= _dbdel_prefix= _dbdel_code_page=
   for ((i = 1; i < ${#COMP_WORDS[@]}; i++)); do
     word=${COMP_WORDS[i]}
     role=
@@ -83,7 +89,12 @@ _dbdel_scan() {
       if ((i == COMP_CWORD)); then _dbdel_role=argument _dbdel_for=$pending pending= glue=; fi
       continue
     elif [[ -n $pending ]]; then
-      if ((i == COMP_CWORD)); then _dbdel_role=argument _dbdel_for=$pending; fi
+      if ((i == COMP_CWORD)); then
+        _dbdel_role=argument _dbdel_for=$pending
+      elif [[ $pending == --codepage ]]; then
+        _dbdel_dequote "$word"
+        _dbdel_code_page=$REPLY
+      fi
       pending= glue=
       continue
     elif [[ -z $options_end && $word == -- ]]; then
@@ -97,11 +108,22 @@ _dbdel_scan() {
           _dbdel_role=argument _dbdel_for=$REPLY _dbdel_prefix=${word%%=*}=
           continue
         fi
+        if [[ $REPLY == --codepage ]]; then
+          _dbdel_dequote "${word#*=}"
+          _dbdel_code_page=$REPLY
+        fi
       elif [[ $_dbdel_argument_options == *" $REPLY "* ]]; then
         ((i == COMP_CWORD)) || pending=$REPLY
       fi
     elif [[ -z $options_end && $word == -?* ]]; then
       role=option
+      # -C takes the rest of its word, else the next one.
+      if [[ $word == -*C ]]; then
+        ((i == COMP_CWORD)) || pending=--codepage
+      elif [[ $word == -*C?* && $i != "$COMP_CWORD" ]]; then
+        _dbdel_dequote "${word#*C}"
+        _dbdel_code_page=$REPLY
+      fi
     else
       role=operand
     fi
@@ -163,19 +185,21 @@ _dbdel_undo_records() {
 
 _dbdel() {
   local cur=${COMP_WORDS[COMP_CWORD]} REPLY
-  local _dbdel_dir _dbdel_role _dbdel_for _dbdel_prefix _dbdel_open_quote _dbdel_before_quote
-  local -a dir=()
+  local _dbdel_dir _dbdel_role _dbdel_for _dbdel_prefix _dbdel_open_quote _dbdel_before_quote _dbdel_code_page
+  local -a dir=() page=()
   _dbdel_scan
   [[ -n $_dbdel_dir ]] && dir=("$_dbdel_dir")
+  [[ -n $_dbdel_code_page ]] && page=(--codepage "$_dbdel_code_page")
   [[ $_dbdel_role == argument && -n $_dbdel_prefix ]] && cur=${cur#*=}
   [[ $cur == = ]] && cur=
   COMPREPLY=()
   case $_dbdel_role:$_dbdel_for in
-    argument:--remove) _dbdel_offer "$cur" < <(dbdel --list -- "${dir[@]}" 2>/dev/null) ;;
+    argument:--remove) _dbdel_offer "$cur" < <(dbdel --list "${page[@]}" -- "${dir[@]}" 2>/dev/null) ;;
     argument:--remove-record)
       _dbdel_offer "$cur" < <(dbdel --list --records -- "${dir[@]}" 2>/dev/null | cut -f1)
       ;;
     argument:--undo-record) _dbdel_offer "$cur" < <(_dbdel_undo_records "${dir[@]}") ;;
+    argument:--codepage) mapfile -t COMPREPLY < <(compgen -W "$_dbdel_code_pages" -- "$cur") ;;
     argument:*) ;;
     option:*) mapfile -t COMPREPLY < <(compgen -W "$_dbdel_options" -- "$cur") ;;
     *)

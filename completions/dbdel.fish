@@ -5,8 +5,10 @@
 # stands) or of the current directory, as `dbdel --list` writes them (fish
 # quotes each so that the shell passes it exactly as listed); --remove-record
 # completes the records in use (`dbdel --list --records`), and --undo-record
-# the records of removals not yet undone (`dbdel --history --json`). A list or
-# a journal that cannot be read completes nothing and prints nothing.
+# the records of removals not yet undone (`dbdel --history --json`); names are
+# listed in the code page the line gives (--codepage N, -C N) or
+# DBDEL_CODEPAGE gives, and --codepage completes the numbers dbdel accepts. A
+# list or a journal that cannot be read completes nothing and prints nothing.
 
 # The DIR operand of the line, unquoted (nothing: none but the token being
 # completed).
@@ -24,10 +26,14 @@ function __dbdel_dir
             set options_end 1
         else if test -z "$options_end"; and string match -q -- '--*' $word
             # The options that take the next word (abbreviations as getopt_long reads them).
-            if string match -qr -- '^--(remo|remov|remove|remove-[^=]*|w|wa|wai|wait|undo-[^=]*)$' $word
+            if string match -qr -- '^--(remo|remov|remove|remove-[^=]*|w|wa|wai|wait|undo-[^=]*|c|co|cod|code[^=]*)$' $word
                 set pending 1
             end
         else if test -z "$options_end"; and string match -qr -- '^-.' $word
+            # -C takes the next word
+            if string match -qr -- '^-[^-]*C$' $word
+                set pending 1
+            end
         else if test $i -ne $current
             if test "$word" = '~'; or string match -q -- '~/*' $word
                 set word $HOME(string sub -s 2 -- $word)
@@ -38,14 +44,37 @@ function __dbdel_dir
     end
 end
 
-# The names in use.
+# The code page the line gives, as dbdel's option (nothing: none).
+function __dbdel_code_page
+    set -l words (commandline -opc)
+    for i in (seq 2 (count $words))
+        set -l word $words[$i]
+        test "$word" = --; and return
+        set -l page
+        if string match -qr -- '^--(c|co|cod|code[^=]*)$' $word; or string match -qr -- '^-[^-]*C$' $word
+            set -l next (math $i + 1)
+            test $next -le (count $words); and set page $words[$next]
+        else if string match -qr -- '^--(c|co|cod|code[^=]*)=' $word
+            set page (string replace -r -- '^[^=]*=' '' $word)
+        else if string match -qr -- '^-[^-]*C.' $word
+            set page (string replace -r -- '^-[^C]*C' '' $word)
+        end
+        if test -n "$page"
+            echo -- --codepage
+            echo -- $page
+            return
+        end
+    end
+end
+
+# The names in use, in the line's code page.
 function __dbdel_names
-    dbdel --list -- (__dbdel_dir) 2>/dev/null
+    dbdel --list (__dbdel_code_page) -- (__dbdel_dir) 2>/dev/null
 end
 
 # The records in use, each with its name.
 function __dbdel_records
-    dbdel --list --records -- (__dbdel_dir) 2>/dev/null
+    dbdel --list --records (__dbdel_code_page) -- (__dbdel_dir) 2>/dev/null
 end
 
 # The records of removals not yet undone, from the journal's JSON: the
@@ -78,3 +107,4 @@ complete -c dbdel -l undo-record -x -a '(__dbdel_undo_records)' -d 'Take back th
 complete -c dbdel -l history -d 'List the removals of the journal'
 complete -c dbdel -l all -d 'With --history: the removals of every directory'
 complete -c dbdel -l no-journal -d 'Remove without a record in the journal'
+complete -c dbdel -s C -l codepage -x -a '437 737 775 850 852 855 857 860 861 862 863 865 866 869' -d 'The code page names are shown and read in'

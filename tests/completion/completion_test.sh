@@ -62,6 +62,12 @@ mkdir -p "$data" "$scratch/site/other dir" "$scratch/site/unreadable"
 names=(ALPHA "TWO WORDS" "IT'S" 'SAY "HI"' 'A$B\C*' ALPHA2 '~TILDE' ALPHA)
 "$dbdel_files" dblist "$data/DBList" "${names[@]}" || fail "dbdel-files"
 : >"$scratch/site/unreadable/DBList" # shorter than a record: a failure to read
+# Names written under code page 852: ČRNA, ŽITO, ĆEVAPI.
+mkdir "$scratch/cp852"
+"$dbdel_files" dblist "$scratch/cp852/DBList" $'\xacRNA' $'\xa6ITO' $'\x8fEVAPI' || fail "dbdel-files, 852"
+cp852_names=$(printf '%s\n' ČRNA ĆEVAPI ŽITO | sort)
+# The numbers --codepage accepts, as dbdel's own usage error lists them.
+accepted=$("$dbdel" --codepage x 2>&1 | sed -n 's/.*(accepted: \(.*\))$/\1/p' | sed 's/, /\n/g')
 cd "$scratch/site" || exit 1
 dir_q=$(printf '%q' "$data_name")
 all=$(printf '%s\n' "${names[@]}" | sort -u)
@@ -148,6 +154,20 @@ if [ "$shell" = bash ]; then
     fail "directories: $(offers --list @ | tr '\n' '|')"
   [ "$(offers --remove X @"\"it's" | tr '\n' '|')" = "it's \"data\" dir|" ] || fail "a directory in quotes"
   [ "$(offers @"it\\'s\\ \\\"d" | tr '\n' '|')" = "it's \"data\" dir|" ] || fail "a directory with backslashes"
+
+  # Names in the code page of the line, or of DBDEL_CODEPAGE; the line's wins.
+  for line in "--codepage 852" "--codepage=852" "--code 852" "-C 852" "-C852" "-yC 852"; do
+    got=$(offers $line ../cp852 --remove @ | sort)
+    [ "$got" = "$cp852_names" ] || fail "dbdel $line --remove: $got"
+  done
+  got=$(DBDEL_CODEPAGE=852 offers ../cp852 --remove @Ž)
+  [ "$got" = "ŽITO" ] || fail "DBDEL_CODEPAGE=852 --remove Ž: $got"
+  got=$(DBDEL_CODEPAGE=866 offers -C 852 ../cp852 --remove @Č)
+  [ "$got" = "ČRNA" ] || fail "-C 852 beside DBDEL_CODEPAGE=866: $got"
+  [ "$(offers ../cp852 --remove @ | sort)" = "$(printf '%s\n' ¼RNA ÅEVAPI ªITO | sort)" ] ||
+    fail "437: $(offers ../cp852 --remove @)"
+  [ "$(offers --codepage @)" = "$accepted" ] || fail "--codepage offered $(offers --codepage @ | tr '\n' ' ')"
+  [ "$(offers -C @86)" = "$(printf '%s\n' 860 861 862 863 865 866 869)" ] || fail "-C 86: $(offers -C @86)"
 fi
 
 if [ "$shell" = zsh ]; then
@@ -163,6 +183,12 @@ if [ "$shell" = fish ]; then
   got=$(fish_offers "dbdel $dir_q --remove-record 2" | tr '\t' ' ')
   [ "$got" = "2 TWO WORDS" ] || fail "fish, --remove-record: $got"
   [ -z "$(fish_offers 'dbdel --remove-record ')" ] || fail "fish, --remove-record without DBList"
+  for line in "--codepage 852" "--codepage=852" "-C 852" "-C852"; do
+    got=$(fish_offers "dbdel ../cp852 $line --remove " | cut -f1 | sort)
+    [ "$got" = "$cp852_names" ] || fail "fish, $line --remove: $got"
+  done
+  got=$(fish_offers "dbdel --codepage " | cut -f1)
+  [ "$got" = "$accepted" ] || fail "fish, --codepage: $got"
   if [ "$journal" = stand-in ]; then
     got=$(fish_offers "dbdel $dir_q --undo-record " | cut -f1 | tr '\n' ' ')
     [ "$got" = "3 5 7 " ] || fail "fish, --undo-record: $got"
