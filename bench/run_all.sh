@@ -42,8 +42,11 @@
 # and the start-up: the CPU of dbdel's first screen and Esc, and of
 # dbdel --list, on the demo's six databases, each against a static program
 # that takes the terminal raw, writes 400 bytes and reads a key, in turns on
-# one pseudo-terminal (STARTUP_ROUNDS=21 rounds, the median ratio), and
-# the same of the shared C++ runtime's build for reference.
+# one pseudo-terminal (STARTUP_ROUNDS=21 rounds, the median ratio), with
+# dbdel --list --codepage 852 beside --list, and the same of the shared C++
+# runtime's build for reference; --list, --list --json and --remove NAME
+# --dry-run on lists of 10^6 and 10^7 records all in use, beside dd bs=64k of
+# the same file (each the best of five, page cache warm).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -147,6 +150,18 @@ cat "$list_dir/DBList" >/dev/null
 list_ms=$(best_ms "$build/dbdel" --list "$list_dir")
 json_ms=$(best_ms "$build/dbdel" --list --json "$list_dir")
 read_ms=$(best_ms dd if="$list_dir/DBList" of=/dev/null bs=64k)
+# Lists of 10^6 and 10^7 records all in use (DB0000001...): --list, --json
+# and --remove NAME --dry-run, each beside dd of the same file, best of five.
+declare -A inuse_dd inuse_list inuse_json inuse_remove
+for n in 1000000 10000000; do
+  mkdir -p "$work/inuse$n"
+  "$build/bench/bench_list_files" "$work/inuse$n" "$n" --all-in-use
+  cat "$work/inuse$n/DBList" >/dev/null
+  inuse_dd[$n]=$(best_ms dd if="$work/inuse$n/DBList" of=/dev/null bs=64k)
+  inuse_list[$n]=$(best_ms "$build/dbdel" --list "$work/inuse$n")
+  inuse_json[$n]=$(best_ms "$build/dbdel" --list --json "$work/inuse$n")
+  inuse_remove[$n]=$(best_ms "$build/dbdel" --remove DB0000777 --dry-run "$work/inuse$n")
+done
 # The journal's history of 10^5 removals, on the journal library (medians of five).
 echo "journal history" >&2
 "$build/bench/journal_history_bench" --benchmark_format=csv --benchmark_repetitions=5 \
@@ -355,6 +370,16 @@ line "--list of 10^6 records, ms" "" "" "$list_ms" "" ""
 line "  64 KiB sequential read of it, ms" "" "" "$read_ms" "" ""
 line "  --list / read" "" "" "$(ratio "$list_ms" "$read_ms")" "<= 3" "$(le "$(ratio "$list_ms" "$read_ms")" 3)"
 line "  --list --json / read" "" "" "$(ratio "$json_ms" "$read_ms")" "" ""
+for n in 1000000 10000000; do
+  dd_ms=${inuse_dd[$n]}
+  line "--list, 10^$((${#n} - 1)) all in use, ms; dd bs=64k" "" "" "${inuse_list[$n]}; $dd_ms" "" ""
+  r=$(ratio "${inuse_list[$n]}" "$dd_ms")
+  line "  --list / dd" "" "" "$r" "<= 3" "$(le "$r" 3)"
+  r=$(ratio "${inuse_json[$n]}" "$dd_ms")
+  line "  --list --json, ms; / dd" "" "" "${inuse_json[$n]}; $r" "<= 5" "$(le "$r" 5)"
+  r=$(ratio "${inuse_remove[$n]}" "$dd_ms")
+  line "  --remove NAME --dry-run, ms; / dd" "" "" "${inuse_remove[$n]}; $r" "<= 2" "$(le "$r" 2)"
+done
 line "--remove '' on 10^7 records of zeros, s" "" "" "$zeros_s" "<= 1" "$(le "$zeros_s" 1)"
 line "  its peak memory, KiB; message, bytes" "" "" "$zeros_kib; $zeros_message" "<= 8192; < 1024" \
   "$(le "$zeros_kib" 8192)"
@@ -434,5 +459,7 @@ line "  first screen and Esc / floor, median of $startup_rounds" "" "" \
   "$(fmt "$(figure "$work/startup.out" dbdel.ratio)" 2)" "<= 2.0" "$(le "$(figure "$work/startup.out" dbdel.ratio)" 2.0)"
 line "  --list / floor, median of $startup_rounds" "" "" "$(fmt "$(figure "$work/startup.out" list.ratio)" 2)" \
   "<= 1.5" "$(le "$(figure "$work/startup.out" list.ratio)" 1.5)"
+line "  --list --codepage 852 / --list, median of $startup_rounds" "" "" \
+  "$(fmt "$(figure "$work/startup.out" list852.over_list)" 2)" "(the table from iconv)" ""
 line "  shared C++ runtime: first screen; --list" "" "" "$(fmt "$(figure "$work/startup-shared.out" dbdel.ratio)" 2); \
 $(fmt "$(figure "$work/startup-shared.out" list.ratio)" 2)" "(for reference)" ""

@@ -1,9 +1,10 @@
 // The start-up benchmark: the floor program, dbdel up to its first screen
-// and then Esc, and dbdel --list, run in turns on one pseudo-terminal of
-// 25 x 80, each round in another order. Each run's CPU time (user and
-// system, from wait4) is divided by the floor's of the same round; the
-// medians of those ratios are the figures, beside each program's median CPU
-// and page faults.
+// and then Esc, dbdel --list, and dbdel --list --codepage 852 (a glyph
+// table made with iconv), run in turns on one pseudo-terminal of 25 x 80,
+// each round in another order. Each run's CPU time (user and system, from
+// wait4) is divided by the floor's of the same round, and the code page's
+// --list by the plain --list's; the medians of those ratios are the
+// figures, beside each program's median CPU and page faults.
 //
 //   startup_bench --floor PROGRAM --dbdel PROGRAM --dir DIR [--rounds N]
 //
@@ -128,7 +129,7 @@ bool WaitForOutput(const Terminal& t, int ms) {
 // What one run does once started: wait for its first screen (the bytes the
 // floor writes, or a quiet spell after dbdel's), then type its key; or
 // nothing but wait for its end.
-enum class Run { kFloor, kScreen, kList };
+enum class Run { kFloor, kScreen, kList, kListCodePage };
 
 struct Measured {
   double cpu_ms = 0;
@@ -205,9 +206,10 @@ Measured WaitForExit(const Terminal& t, pid_t pid) {
 
 Measured RunOnce(const Terminal& t, const Options& o, Run run, const std::vector<std::string>& env) {
   std::vector<std::string> argv = {run == Run::kFloor ? o.floor : o.dbdel};
-  if (run == Run::kList) argv.emplace_back("--list");
+  if (run == Run::kList || run == Run::kListCodePage) argv.emplace_back("--list");
+  if (run == Run::kListCodePage) argv.insert(argv.end(), {"--codepage", "852"});
   const pid_t pid = Start(t, argv, env, o.dir);
-  if (run != Run::kList) AnswerFirstScreen(t, run);
+  if (run == Run::kFloor || run == Run::kScreen) AnswerFirstScreen(t, run);
   return WaitForExit(t, pid);
 }
 
@@ -226,15 +228,16 @@ int Bench(const Options& o) {
                                         "XDG_STATE_HOME=" + o.dir + "/state",
                                         "DBDEL_JOURNAL=" + o.dir + "/journal"};
   const Terminal t = OpenTerminal();
-  constexpr std::array<Run, 3> kRuns = {Run::kFloor, Run::kScreen, Run::kList};
-  constexpr std::array<const char*, 3> kNames = {"floor", "dbdel", "list"};
-  std::array<std::vector<double>, 3> cpu;
-  std::array<std::vector<double>, 3> faults;
+  constexpr std::array<Run, 4> kRuns = {Run::kFloor, Run::kScreen, Run::kList, Run::kListCodePage};
+  constexpr std::array<const char*, 4> kNames = {"floor", "dbdel", "list", "list852"};
+  std::array<std::vector<double>, 4> cpu;
+  std::array<std::vector<double>, 4> faults;
   std::vector<double> screen_ratio;
   std::vector<double> list_ratio;
+  std::vector<double> code_page_ratio;
   bool failed = false;
   for (int r = 0; r < o.rounds; ++r) {
-    std::array<double, 3> round{};
+    std::array<double, 4> round{};
     for (std::size_t k = 0; k < kRuns.size(); ++k) {
       const std::size_t i = (k + static_cast<std::size_t>(r)) % kRuns.size();  // each round starts with another
       const Measured m = RunOnce(t, o, kRuns[i], env);
@@ -248,7 +251,8 @@ int Bench(const Options& o) {
     }
     screen_ratio.push_back(round[1] / round[0]);
     list_ratio.push_back(round[2] / round[0]);
-    if (o.runs) std::printf("round.%d %.3f %.3f %.3f\n", r + 1, round[0], round[1], round[2]);
+    code_page_ratio.push_back(round[3] / round[2]);
+    if (o.runs) std::printf("round.%d %.3f %.3f %.3f %.3f\n", r + 1, round[0], round[1], round[2], round[3]);
   }
   std::printf("startup.rounds %d\n", o.rounds);
   for (std::size_t i = 0; i < kRuns.size(); ++i) {
@@ -257,6 +261,7 @@ int Bench(const Options& o) {
   }
   std::printf("dbdel.ratio %.3f\n", Median(screen_ratio));
   std::printf("list.ratio %.3f\n", Median(list_ratio));
+  std::printf("list852.over_list %.3f\n", Median(code_page_ratio));
   return failed ? 1 : 0;
 }
 
