@@ -9,8 +9,6 @@ namespace dbdel {
 
 std::int32_t DatabaseEntry::EntryStatus() const { return static_cast<std::int32_t>(Le32(bytes, 0)); }
 
-std::size_t DatabaseEntry::NameLength() const { return std::min<std::size_t>(bytes[kNameLengthByte], kNameCapacity); }
-
 std::string DatabaseEntry::DatabaseName() const {
   const std::span<const std::uint8_t> name = NameField().first(NameLength());
   return std::string(name.begin(), name.end());

@@ -4,6 +4,7 @@
 // byte 4 the length of DatabaseName, bytes 5-14 the name field.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,7 @@ struct DatabaseEntry {
     return std::span(bytes).subspan<kNameFieldStart, kNameCapacity>();
   }
   // The name's length: the length byte, where one above 10 counts as all 10 bytes.
-  std::size_t NameLength() const;
+  std::size_t NameLength() const { return std::min<std::size_t>(bytes[kNameLengthByte], kNameCapacity); }
   // The name: the first NameLength() bytes of the field.
   std::string DatabaseName() const;
 

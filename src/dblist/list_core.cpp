@@ -55,10 +55,10 @@ struct ReadBlock {
 
 // Reads records 1 to last in blocks, handing out the entries in use, and
 // polls the ending signals before each block.
-ListResult ScanEntries(DbList& list, std::int32_t last, const EntryVisitor& visit) {
+ListResult ScanEntries(DbList& list, std::int32_t last, const EntryGroupVisitor& visit) {
   list.EntriesInUse = 0;
   const std::span<std::uint8_t> block(SessionOwned<ReadBlock>().bytes.get(), ReadBlock::kBytes);
-  EntryInUse in_use;
+  std::array<EntryInUse, kScanGroup> group;
   for (std::int32_t first = 1; first <= last;) {
     if (const int signal = PendingEndSignal()) return {ListOutcome::Stopped, {}, signal};
     const std::int32_t count = std::min(kBlockRecords, last - first + 1);
@@ -75,13 +75,15 @@ ListResult ScanEntries(DbList& list, std::int32_t last, const EntryVisitor& visi
         record += static_cast<std::ptrdiff_t>(kScanGroup) * kEntrySize;
         continue;
       }
+      std::size_t found = 0;
       for (const std::int32_t end = std::min(done, i + kScanGroup); i < end; ++i, record += kEntrySize) {
         if (!InUse(record)) continue;
-        ++list.EntriesInUse;
-        std::copy(record, record + kEntrySize, in_use.entry.bytes.begin());
+        EntryInUse& in_use = group[found++];
+        std::memcpy(in_use.entry.bytes.data(), record, kEntrySize);
         in_use.record = first + i;
-        visit(in_use);
       }
+      list.EntriesInUse += static_cast<std::int32_t>(found);
+      if (found != 0) visit(std::span<const EntryInUse>(group.data(), found));
     }
     if (failure) return From(failure);
     first += count;
@@ -206,7 +208,7 @@ ListResult CloseAfterRemoval(DbList& list, bool removed) {
   if (removed && list.EntriesInUse == 1) {
     std::int32_t records = 0;
     if (RecordFileResult failure = CountRecords(list.Records, records)) return From(failure);
-    ListResult again = ScanEntries(list, records - 1, [](const EntryInUse&) {});
+    ListResult again = ScanEntries(list, records - 1, [](std::span<const EntryInUse>) {});
     if (again.outcome != ListOutcome::Done) return again;
     if (list.EntriesInUse == 0) {
       // A DBList that is a symbolic link was written through, and stays.
@@ -250,6 +252,12 @@ ListResult OpenDbList(DbList& list, std::string_view name, DbListAccess access) 
 }
 
 ListResult ReadEntriesInUse(DbList& list, const EntryVisitor& visit) {
+  return ScanEntries(list, list.Records.RecordCount - 1, [&visit](std::span<const EntryInUse> group) {
+    for (const EntryInUse& in_use : group) visit(in_use);
+  });
+}
+
+ListResult ReadEntryGroupsInUse(DbList& list, const EntryGroupVisitor& visit) {
   return ScanEntries(list, list.Records.RecordCount - 1, visit);
 }
 

@@ -82,6 +82,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "dblist/database_entry.h"
@@ -130,6 +131,8 @@ struct ListResult {
 };
 
 using EntryVisitor = std::function<void(const EntryInUse&)>;
+// A few entries in use at a time (up to 16), in record order.
+using EntryGroupVisitor = std::function<void(std::span<const EntryInUse>)>;
 
 // How the list is opened: for a removal, or only to be read (a listing,
 // which can read a list that may not be written, and writes nothing).
@@ -143,6 +146,9 @@ RecordFileFailure ListNameNotRead(int system_error, std::string_view name = kLis
                                     DbListAccess access = DbListAccess::ReadWrite);
 // Hands each entry in use to visit, in record order, and counts them.
 [[nodiscard]] ListResult ReadEntriesInUse(DbList& list, const EntryVisitor& visit);
+// ReadEntriesInUse, handing the entries out a group at a time, so that a
+// listing of millions makes one call for many entries.
+[[nodiscard]] ListResult ReadEntryGroupsInUse(DbList& list, const EntryGroupVisitor& visit);
 // Marks the chosen entry's record deleted, if DBList is still as read,
 // telling the recorder, where there is one, before the first write.
 [[nodiscard]] ListResult RemoveEntry(DbList& list, const EntryInUse& chosen, RemovalRecorder* recorder = nullptr);

@@ -13,6 +13,22 @@ namespace dbdel {
 
 namespace {
 
+// The bits of a field's two words (bytes 0-7, 8-9) that a name of each
+// length covers.
+struct Kept {
+  std::uint64_t low;
+  std::uint64_t high;
+};
+constexpr std::array<Kept, kNameCapacity + 1> kKept = [] {
+  std::array<Kept, kNameCapacity + 1> kept{};
+  for (std::size_t length = 0; length <= kNameCapacity; ++length) {
+    for (std::size_t i = 0; i < length; ++i) {
+      (i < 8 ? kept[length].low : kept[length].high) |= std::uint64_t{0xFF} << (8 * (i % 8));
+    }
+  }
+  return kept;
+}();
+
 // Whether the first length bytes of the 10-byte field are all printable
 // ASCII (20h-7Eh), eight bytes at a time: a listing of millions of names
 // spends its time here.
@@ -25,15 +41,16 @@ bool PlainName(NameField field, std::size_t length) {
   }
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  // Bytes 0-7 and 8-9 of the field; those past the name become 'A', which passes.
-  std::uint64_t words[2] = {0, 0};
-  std::memcpy(&words[0], field.data(), 8);
-  std::memcpy(&words[1], field.data() + 8, 2);
+  std::uint64_t low = 0;
+  std::uint16_t high = 0;
+  std::memcpy(&low, field.data(), sizeof low);
+  std::memcpy(&high, field.data() + sizeof low, sizeof high);
+  // Bytes past the name become 'A', which passes.
+  const Kept& kept = kKept[length];
+  const std::uint64_t words[2] = {(low & kept.low) | (kOnes * 'A' & ~kept.low),
+                                  (high & kept.high) | (kOnes * 'A' & ~kept.high)};
   std::uint64_t outside = 0;
-  for (std::size_t w = 0; w < 2; ++w) {
-    const std::size_t in_word = length > w * 8 ? std::min<std::size_t>(length - w * 8, 8) : 0;
-    const std::uint64_t kept = in_word == 8 ? ~0ULL : (1ULL << (in_word * 8)) - 1;
-    const std::uint64_t x = (words[w] & kept) | (kOnes * 'A' & ~kept);
+  for (const std::uint64_t x : words) {
     outside |= (x - kOnes * 0x20) & ~x & kHighs;           // a byte below 20h
     outside |= ((x + kOnes * (127 - 0x7E)) | x) & kHighs;  // a byte above 7Eh
   }
@@ -92,6 +109,52 @@ bool NameTextIs(NameField field, std::size_t length, const NameCharset& charset,
   const char* end =
       WriteNameText(written, std::string_view(reinterpret_cast<const char*>(field.data()), length), charset);
   return std::string_view(written, static_cast<std::size_t>(end - written)) == text;
+}
+
+NameMatch::NameMatch(std::string_view text, const NameCharset& charset) : text_(text), charset_(charset) {
+  plain_ = text.size() <= kNameCapacity &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  if (!plain_) return;
+  by_bytes_ = text.find_first_of(" ?") == std::string_view::npos;
+  std::array<char, kNameCapacity> field{};
+  std::memcpy(field.data(), text.data(), text.size());
+  std::memcpy(&low_, field.data(), sizeof low_);
+  std::memcpy(&high_, field.data() + sizeof low_, sizeof high_);
+  std::array<char, kNameCapacity> mask{};
+  std::memset(mask.data(), 0xFF, text.size());
+  std::memcpy(&low_mask_, mask.data(), sizeof low_mask_);
+  std::memcpy(&high_mask_, mask.data() + sizeof low_mask_, sizeof high_mask_);
+}
+
+ListResult WriteListing(DbList& list, ListFormat format, const NameCharset& charset, ScriptOutput& out) {
+  // One loop for each form, a group of entries into one room of the output.
+  if (format == ListFormat::Json) {
+    const GlyphTable& glyphs = charset.glyphs();
+    bool first = true;
+    const ListResult result = ReadEntryGroupsInUse(list, [&](std::span<const EntryInUse> group) {
+      constexpr std::string_view kFirst = "[\n  ";
+      constexpr std::string_view kNext = ",\n  ";
+      char* at = out.Room((kNext.size() + kJsonEntryRoom) * group.size());
+      for (const EntryInUse& in_use : group) {
+        const std::string_view before = first ? kFirst : kNext;
+        std::memcpy(at, before.data(), before.size());
+        at = WriteJsonEntry(at + before.size(), in_use.record, in_use.entry.NameField(), in_use.entry.NameLength(),
+                            glyphs);
+        first = false;
+      }
+      out.Advance(at);
+    });
+    if (result.outcome == ListOutcome::Done) out.Append(first ? "[]\n" : "\n]\n");
+    return result;
+  }
+  const bool records = format == ListFormat::Records;
+  return ReadEntryGroupsInUse(list, [&](std::span<const EntryInUse> group) {
+    char* at = out.Room(kListLineRoom * group.size());
+    for (const EntryInUse& in_use : group) {
+      at = WriteListLine(at, in_use.record, in_use.entry.NameField(), in_use.entry.NameLength(), charset, records);
+    }
+    out.Advance(at);
+  });
 }
 
 void AppendListLine(std::string& out, std::int32_t record, std::string_view name_bytes, const NameCharset& charset,

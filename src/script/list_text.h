@@ -6,11 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "dblist/database_entry.h"
+#include "dblist/list_core.h"
+#include "script/script_output.h"
 #include "text/name_text.h"
 
 namespace dbdel {
@@ -18,6 +21,16 @@ namespace dbdel {
 // A record's name field (DatabaseEntry::NameField): the name is its first
 // length bytes, length at most its 10.
 using NameField = std::span<const std::uint8_t, kNameCapacity>;
+enum class ListFormat {
+  Names,    // a name a line
+  Records,  // the record number, a tab, the name
+  Json,     // one array of {"record", "name", "bytes"}
+};
+
+// Writes every entry in use of the open list to out, in record order, as it
+// is read; the JSON array is closed only when the whole list was read.
+ListResult WriteListing(DbList& list, ListFormat format, const NameCharset& charset, ScriptOutput& out);
+
 // Room that WriteListLine needs.
 inline constexpr std::size_t kListLineRoom = 12 + kNameCapacity * 3 + 2;
 // Writes one line of --list at `at` and returns where it ends.
@@ -29,6 +42,41 @@ void AppendListLine(std::string& out, std::int32_t record, std::string_view name
 // Whether the name, as WriteListLine writes it, is text: --remove NAME's
 // match, made without a string.
 bool NameTextIs(NameField field, std::size_t length, const NameCharset& charset, std::string_view text);
+
+// --remove NAME's match over a whole list: NameTextIs, with the common
+// answers (a plain text beside a name of another length, or of other
+// bytes) found from the bytes alone, a few words at a time.
+class NameMatch {
+ public:
+  NameMatch(std::string_view text, const NameCharset& charset);
+  bool operator()(NameField field, std::size_t length) const {
+    if (plain_) {
+      // Every byte's text is at least one byte, and only a one-byte one is
+      // ASCII, so only a name of the text's length can match; one of the
+      // text's own bytes does. Other bytes show as other ASCII only as a
+      // blank (00h) or '?' (outside UTF-8), so without those in the text, a
+      // name of other bytes does not match.
+      if (length != text_.size()) return false;
+      std::uint64_t low = 0;
+      std::uint16_t high = 0;
+      std::memcpy(&low, field.data(), sizeof low);
+      std::memcpy(&high, field.data() + sizeof low, sizeof high);
+      if ((((low ^ low_) & low_mask_) | static_cast<std::uint64_t>((high ^ high_) & high_mask_)) == 0) return true;
+      if (by_bytes_) return false;
+    }
+    return NameTextIs(field, length, charset_, text_);
+  }
+
+ private:
+  std::string_view text_;
+  const NameCharset& charset_;
+  bool plain_ = false;          // the text is printable ASCII, of at most 10 bytes
+  bool by_bytes_ = false;       // ...and holds no ' ' or '?', which other bytes may show as
+  std::uint64_t low_ = 0;       // the text's bytes 0-7 and 8-9, as a field's words
+  std::uint16_t high_ = 0;      //
+  std::uint64_t low_mask_ = 0;  // the bits of the words the text covers
+  std::uint16_t high_mask_ = 0;
+};
 // Room that WriteJsonEntry needs.
 inline constexpr std::size_t kJsonEntryRoom = 160;
 // Writes one object of --json's array at `at` and returns where it ends:

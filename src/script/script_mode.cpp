@@ -209,12 +209,21 @@ std::string NotInPage(const std::string& wanted, const NameCharset& charset) {
 std::optional<int> FindEntry(const CommandLine& line, const NameCharset& charset, RunWrites writes, DbList& list,
                              EntryInUse& chosen) {
   const std::string wanted = line.remove_name ? *line.remove_name : std::string();
+  const NameMatch named(wanted, charset);
   Matches matches;
-  const ListResult result = ReadEntriesInUse(list, [&](const EntryInUse& in_use) {
-    if (line.remove_record ? in_use.record == *line.remove_record
-                           : NameTextIs(in_use.entry.NameField(), in_use.entry.NameLength(), charset, wanted)) {
-      if (matches.first.size() < kMostRecordsNamed) matches.first.push_back(in_use);
-      ++matches.count;
+  const auto take = [&matches](const EntryInUse& in_use) {
+    if (matches.first.size() < kMostRecordsNamed) matches.first.push_back(in_use);
+    ++matches.count;
+  };
+  const ListResult result = ReadEntryGroupsInUse(list, [&](std::span<const EntryInUse> group) {
+    if (line.remove_record) {
+      for (const EntryInUse& in_use : group) {
+        if (in_use.record == *line.remove_record) take(in_use);
+      }
+      return;
+    }
+    for (const EntryInUse& in_use : group) {
+      if (named(in_use.entry.NameField(), in_use.entry.NameLength())) take(in_use);
     }
   });
   if (result.outcome == ListOutcome::Stopped) return SignalExitStatus(result.signal);
@@ -352,25 +361,6 @@ int WriteDone(std::string_view text, const std::string& done) {
   if (out.pipe_closed()) return OutputFailed(out);
   ScriptMessage(done + ", but standard output failed: " + std::strerror(out.error()));
   return kScriptFileFailure;
-}
-
-ListResult WriteListing(DbList& list, ListFormat format, const NameCharset& charset, ScriptOutput& out) {
-  bool first = true;
-  ListResult result = ReadEntriesInUse(list, [&](const EntryInUse& in_use) {
-    const DatabaseEntry& entry = in_use.entry;
-    if (format == ListFormat::Json) {
-      out.Append(first ? "[\n  " : ",\n  ");
-      char* at = out.Room(kJsonEntryRoom);
-      out.Advance(WriteJsonEntry(at, in_use.record, entry.NameField(), entry.NameLength(), charset.glyphs()));
-    } else {
-      char* at = out.Room(kListLineRoom);
-      out.Advance(WriteListLine(at, in_use.record, entry.NameField(), entry.NameLength(), charset,
-                                format == ListFormat::Records));
-    }
-    first = false;
-  });
-  if (result.outcome == ListOutcome::Done && format == ListFormat::Json) out.Append(first ? "[]\n" : "\n]\n");
-  return result;
 }
 
 int RunScriptMode(const CommandLine& line, const NameCharset& charset, FileSystem& files, const JournalPlace& journal) {

@@ -33,6 +33,7 @@
 #include "dblist/list_core.h"
 #include "journal/journal_place.h"
 #include "pc/file_system.h"
+#include "script/list_text.h"
 #include "script/script_output.h"
 #include "text/name_text.h"
 
@@ -47,12 +48,6 @@ inline constexpr int kScriptBusy = 4;
 // How often a run that waits for a DBList in use tries again.
 inline constexpr int kLockRetryMs = 100;
 
-enum class ListFormat {
-  Names,    // a name a line
-  Records,  // the record number, a tab, the name
-  Json,     // one array of {"record", "name", "bytes"}
-};
-
 // The exit status for standard output that could not be written: a reader
 // that stopped reading ends the run quietly (128 + SIGPIPE); anything else
 // is told, kScriptFileFailure.
@@ -63,10 +58,6 @@ int WriteOut(std::string_view text);
 // 2)"): kScriptDone; a failure other than a closed pipe is told as "DONE,
 // but standard output failed: REASON", kScriptFileFailure.
 int WriteDone(std::string_view text, const std::string& done);
-
-// Writes every entry in use of the open list to out, in record order, as it
-// is read; the JSON array is closed only when the whole list was read.
-ListResult WriteListing(DbList& list, ListFormat format, const NameCharset& charset, ScriptOutput& out);
 
 // Runs --list, --remove or --history as the command line asks, in the current
 // directory (the caller has entered DIR), on the given file system, with

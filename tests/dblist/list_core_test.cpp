@@ -183,6 +183,33 @@ TEST(ReadEntriesInUse, ReadsInLargeBlocksAndLosesNoRecordAtTheirEdges) {
   EXPECT_EQ(block_reads, 3) << "two and a half blocks";
 }
 
+// The groups hand out the same entries in the same order, a few at a time,
+// across the blocks' edges.
+TEST(ReadEntriesInUse, GroupsHandOutTheSameEntries) {
+  CorePc pc;
+  std::vector<std::int32_t> in_use = {1, 2, 3, kB - 1, kB, kB + 1, kRecords};
+  for (std::int32_t r = 20; r < 60; ++r) in_use.push_back(r);  // more than a group in a row
+  std::sort(in_use.begin(), in_use.end());
+  WriteFileBytes("DBList", ListInUseAt(in_use));
+  DbList list;
+  Open(list);
+  std::vector<std::int32_t> records;
+  std::size_t largest = 0;
+  const ListResult read = ReadEntryGroupsInUse(list, [&](std::span<const EntryInUse> group) {
+    EXPECT_FALSE(group.empty());
+    largest = std::max(largest, group.size());
+    for (const EntryInUse& e : group) {
+      records.push_back(e.record);
+      EXPECT_EQ(e.entry.DatabaseName(), "R" + std::to_string(e.record));
+    }
+  });
+  EXPECT_EQ(read.outcome, ListOutcome::Done);
+  EXPECT_EQ(records, in_use);
+  EXPECT_EQ(list.EntriesInUse, static_cast<std::int32_t>(in_use.size()));
+  EXPECT_GT(largest, 1u);
+  EXPECT_LE(largest, 16u);
+}
+
 TEST(ReadEntriesInUse, FindsAnEntryInUseWhereverItStandsAmongDeletedOnes) {
   // Short lists, where runs of deleted records are cut short by the end of
   // the file, and deleted records whose status is zero but for one byte.
