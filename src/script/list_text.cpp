@@ -29,6 +29,32 @@ constexpr std::array<Kept, kNameCapacity + 1> kKept = [] {
   return kept;
 }();
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+// The field's bytes 0-7 and 8-9 as two words, the bytes past the name made
+// 'A' (printable, and nothing JSON escapes). Plain words, not an array: a
+// pair stored and read back as one vector stalls the store's forwarding.
+struct NameWords {
+  std::uint64_t low;
+  std::uint64_t high;
+};
+NameWords WordsOf(NameField field, std::size_t length) {
+  std::uint64_t low = 0;
+  std::uint16_t high = 0;
+  std::memcpy(&low, field.data(), sizeof low);
+  std::memcpy(&high, field.data() + sizeof low, sizeof high);
+  const Kept& kept = kKept[length];
+  return {(low & kept.low) | (kOnes * 'A' & ~kept.low), (high & kept.high) | (kOnes * 'A' & ~kept.high)};
+}
+
+// The high bit of each byte of x that is zero.
+constexpr std::uint64_t ZeroBytes(std::uint64_t x) { return (x - kOnes) & ~x & kHighs; }
+// The high bit of each byte of x below 20h or above 7Eh.
+constexpr std::uint64_t OutsideBytes(std::uint64_t x) {
+  return ((x - kOnes * 0x20) & ~x & kHighs) | (((x + kOnes * (127 - 0x7E)) | x) & kHighs);
+}
+
 // Whether the first length bytes of the 10-byte field are all printable
 // ASCII (20h-7Eh), eight bytes at a time: a listing of millions of names
 // spends its time here.
@@ -39,35 +65,50 @@ bool PlainName(NameField field, std::size_t length) {
     }
     return true;
   }
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  std::uint64_t low = 0;
-  std::uint16_t high = 0;
-  std::memcpy(&low, field.data(), sizeof low);
-  std::memcpy(&high, field.data() + sizeof low, sizeof high);
-  // Bytes past the name become 'A', which passes.
-  const Kept& kept = kKept[length];
-  const std::uint64_t words[2] = {(low & kept.low) | (kOnes * 'A' & ~kept.low),
-                                  (high & kept.high) | (kOnes * 'A' & ~kept.high)};
-  std::uint64_t outside = 0;
-  for (const std::uint64_t x : words) {
-    outside |= (x - kOnes * 0x20) & ~x & kHighs;           // a byte below 20h
-    outside |= ((x + kOnes * (127 - 0x7E)) | x) & kHighs;  // a byte above 7Eh
-  }
-  return outside == 0;
+  const NameWords w = WordsOf(field, length);
+  return (OutsideBytes(w.low) | OutsideBytes(w.high)) == 0;
 }
 
-// Writes a record number (from 1) in decimal.
+// PlainName, and no '"' or '\', which JSON escapes.
+bool PlainJsonName(NameField field, std::size_t length) {
+  if constexpr (std::endian::native != std::endian::little) {
+    if (!PlainName(field, length)) return false;
+    for (std::size_t i = 0; i < length; ++i) {
+      if (field[i] == '"' || field[i] == '\\') return false;
+    }
+    return true;
+  }
+  const NameWords w = WordsOf(field, length);
+  constexpr std::uint64_t kQuotes = kOnes * '"';
+  constexpr std::uint64_t kBackslashes = kOnes * '\\';
+  return (OutsideBytes(w.low) | OutsideBytes(w.high) | ZeroBytes(w.low ^ kQuotes) | ZeroBytes(w.high ^ kQuotes) |
+          ZeroBytes(w.low ^ kBackslashes) | ZeroBytes(w.high ^ kBackslashes)) == 0;
+}
+
+// Writes a record number (from 1) in decimal: its length first, then two
+// digits at a time from the end.
 char* WriteDecimal(char* at, std::int32_t record) {
-  char digits[12];
-  std::size_t n = 0;
+  static constexpr std::array<std::array<char, 2>, 100> kPairs = [] {
+    std::array<std::array<char, 2>, 100> pairs{};
+    for (std::size_t n = 0; n < 100; ++n) pairs[n] = {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+    return pairs;
+  }();
   std::uint32_t value = record < 0 ? 0u : static_cast<std::uint32_t>(record);
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (n > 0) *at++ = digits[--n];
-  return at;
+  std::size_t digits = 1;
+  for (std::uint32_t limit = 10; digits < 10 && value >= limit; limit *= 10) ++digits;
+  char* end = at + digits;
+  char* p = end;
+  while (value >= 100) {
+    p -= 2;
+    std::memcpy(p, kPairs[value % 100].data(), 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    std::memcpy(p - 2, kPairs[value].data(), 2);
+  } else {
+    p[-1] = static_cast<char>('0' + value);
+  }
+  return end;
 }
 
 // Appends what `write` writes for the name: the name is put into a 10-byte
@@ -131,7 +172,7 @@ ListResult WriteListing(DbList& list, ListFormat format, const NameCharset& char
   if (format == ListFormat::Json) {
     const GlyphTable& glyphs = charset.glyphs();
     bool first = true;
-    const ListResult result = ReadEntryGroupsInUse(list, [&](std::span<const EntryInUse> group) {
+    ListResult result = ReadEntryGroupsInUse(list, [&](std::span<const EntryInUse> group) {
       constexpr std::string_view kFirst = "[\n  ";
       constexpr std::string_view kNext = ",\n  ";
       char* at = out.Room((kNext.size() + kJsonEntryRoom) * group.size());
@@ -172,9 +213,7 @@ char* WriteJsonEntry(char* at, std::int32_t record, NameField field, std::size_t
   put("{\"record\": ");
   at = WriteDecimal(at, record);
   put(", \"name\": \"");
-  bool plain = PlainName(field, length);
-  for (std::size_t i = 0; plain && i < length; ++i) plain = field[i] != '"' && field[i] != '\\';
-  if (plain) {
+  if (PlainJsonName(field, length)) {
     std::memcpy(at, field.data(), field.size());
     at += length;
   } else {

@@ -2,6 +2,7 @@
 #include "text/json_text.h"
 
 #include <array>
+#include <cstring>
 
 #include "text/printable_text.h"
 
@@ -108,10 +109,13 @@ std::string HexBytes(std::string_view bytes) {
 }
 
 char* WriteHex(char* at, const std::uint8_t* bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    *at++ = kHex[bytes[i] >> 4];
-    *at++ = kHex[bytes[i] & 0xF];
-  }
+  // Both digits of a byte at once: listings write millions.
+  static constexpr std::array<std::array<char, 2>, 256> kPairs = [] {
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < 256; ++b) pairs[b] = {kHex[b >> 4], kHex[b & 0xF]};
+    return pairs;
+  }();
+  for (std::size_t i = 0; i < count; ++i, at += 2) std::memcpy(at, kPairs[bytes[i]].data(), 2);
   return at;
 }
 

@@ -46,6 +46,18 @@ TEST(ListTextTest, Lines) {
   EXPECT_EQ(out, "AB\n25\t?[2J\n");
 }
 
+// Record numbers at each change of their length, in lines and objects.
+TEST(ListTextTest, RecordNumbers) {
+  for (const std::int32_t record : {1, 9, 10, 99, 100, 101, 999, 1000, 65536, 999999999, 1000000000, 2147483647}) {
+    std::string line;
+    AppendListLine(line, record, "N", true, true);
+    EXPECT_EQ(line, std::to_string(record) + "\tN\n");
+    std::string json;
+    AppendJsonEntry(json, record, "N", Cp437Glyphs());
+    EXPECT_EQ(json, "{\"record\": " + std::to_string(record) + ", \"name\": \"N\", \"bytes\": \"4e\"}");
+  }
+}
+
 // The locale is asked once, and only for a name that is not plain ASCII.
 int g_asked = 0;
 bool AskedForUtf8() {
