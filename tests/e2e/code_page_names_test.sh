@@ -48,4 +48,14 @@ history=$("$DBDEL" -C 852 --history | cut -f3-)
 [ "$history" = "$(printf '3\tŽITO\tdone')" ] || fail "history: $history"
 expect 0 "restored ŽITO (record 3)" "" env DBDEL_CODEPAGE=852 "$DBDEL" --undo --yes --verbose
 same_file "$work/DBList" "$work/loaded" "DBList after the undo"
+"$DBDEL" -C 852 --history --json | grep -q '"name": "ŽITO", "bytes": "a649544f"' || fail "history's JSON"
+# A name with a letter the page lacks matches nothing, and says why.
+expect 1 "" "dbdel: no entry in use named СКЛАД; code page 852 has no 'С'" "$DBDEL" -C 852 --remove СКЛАД -n
+expect 0 "would remove СКЛАД (record 5)" "" "$DBDEL" -C 866 --remove СКЛАД -n
+# Numbers that are no accepted code page.
+accepted="(accepted: 437, 737, 775, 850, 852, 855, 857, 860, 861, 862, 863, 865, 866, 869)"
+try="Try 'dbdel --help' for more information."
+expect 2 "" "$(printf "dbdel: invalid code page '999' %s\n%s" "$accepted" "$try")" "$DBDEL" --codepage 999 --list
+expect 2 "" "$(printf "dbdel: invalid code page 'x' %s\n%s" "$accepted" "$try")" "$DBDEL" -C x
+expect 2 "" "$(printf "dbdel: invalid DBDEL_CODEPAGE '12' %s\n%s" "$accepted" "$try")" env DBDEL_CODEPAGE=12 "$DBDEL"
 pass
