@@ -221,9 +221,6 @@ bool Matches(std::string_view term, std::span<const NamePattern> patterns) {
   });
 }
 
-constexpr std::uint16_t kLegacyMagic = 0432;  // 16-bit numbers
-constexpr std::size_t kHeaderSize = 12;
-
 }  // namespace
 
 const BuiltInSet& XtermSet() { return kXtermSet; }
@@ -259,15 +256,15 @@ std::vector<std::uint8_t> CompiledDescription(std::string_view names, std::span<
         break;
     }
   }
-  const std::size_t flags_at = kHeaderSize + names.size() + 1;
+  const std::size_t flags_at = terminfo::kHeaderSize + names.size() + 1;
   const std::size_t numbers_at = flags_at + flags.size() + (flags_at + flags.size()) % 2;
   const std::size_t strings_at = numbers_at + 2 * numbers.size();
   const std::size_t table_at = strings_at + 2 * offsets.size();
   std::vector<std::uint8_t> out(table_at + table.size(), 0);
-  const std::size_t header[] = {kLegacyMagic,   names.size() + 1, flags.size(),
-                                numbers.size(), offsets.size(),   table.size()};
+  const std::size_t header[] = {terminfo::kLegacyMagic, names.size() + 1, flags.size(),
+                                numbers.size(),         offsets.size(),   table.size()};
   for (std::size_t i = 0; i < std::size(header); ++i) PutLe16(out, 2 * i, static_cast<std::uint16_t>(header[i]));
-  std::copy(names.begin(), names.end(), out.begin() + kHeaderSize);
+  std::copy(names.begin(), names.end(), out.begin() + terminfo::kHeaderSize);
   std::copy(flags.begin(), flags.end(), out.begin() + static_cast<std::ptrdiff_t>(flags_at));
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     PutLe16(out, numbers_at + 2 * i, static_cast<std::uint16_t>(numbers[i]));

@@ -23,9 +23,6 @@ namespace dbdel::terminfo {
 
 namespace {
 
-constexpr std::uint16_t kLegacyMagic = 0432;  // 16-bit numbers
-constexpr std::uint16_t kWideMagic = 01036;   // 32-bit numbers
-constexpr std::size_t kHeaderSize = 12;
 // Descriptions are at most 32 KiB; a file is read up to this, the rest ignored.
 constexpr std::size_t kMaxFileSize = 32768 + 4096;
 // What an empty entry of TERMINFO_DIRS stands for.

@@ -22,6 +22,10 @@
 
 namespace dbdel::terminfo {
 
+inline constexpr std::uint16_t kLegacyMagic = 0432;  // 16-bit numbers
+inline constexpr std::uint16_t kWideMagic = 01036;   // 32-bit numbers
+inline constexpr std::size_t kHeaderSize = 12;
+
 enum class Kind : std::uint8_t { kFlag, kNumber, kString };
 
 // A capability: its kind and its place in the standard order of its kind.
