@@ -92,11 +92,11 @@ dbdel_has() {
       ;;
     ncurses-term)
       # Every terminal description Debian ships, so that the comparison with
-      # the terminfo library covers them all: found by one that only that
-      # set holds.
+      # the terminfo library covers them all: found by two descriptions that
+      # only that set holds.
       local d
       for d in /etc/terminfo /lib/terminfo /usr/share/terminfo /usr/lib/terminfo; do
-        [ -e "$d/x/xterm-kitty" ] && return 0
+        [ -e "$d/a/alacritty" ] && [ -e "$d/k/konsole" ] && return 0
       done
       return 1
       ;;
