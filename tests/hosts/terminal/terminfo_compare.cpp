@@ -149,12 +149,12 @@ TEST(TerminfoAgainstLibrary, EveryInstalledDescriptionReadsAlike) {
     int status = 0;
     const bool theirs = setupterm(name.c_str(), fd, &status) == 0;
     if (theirs && !ours) differences.push_back(name + ": the library reads it, the program finds none");
-    if (!theirs || !ours) continue;
-    ++descriptions;
-    CompareDescription(name, *ours, differences, comparisons);
-    TERMINAL* loaded = cur_term;
-    set_curterm(nullptr);
-    del_curterm(loaded);
+    if (theirs && ours) {
+      ++descriptions;
+      CompareDescription(name, *ours, differences, comparisons);
+    }
+    // The library keeps what it loaded, also for a type it refuses (a generic one).
+    if (TERMINAL* loaded = set_curterm(nullptr)) del_curterm(loaded);
   }
   close(fd);
   EXPECT_GT(descriptions, 0);
