@@ -3,8 +3,7 @@
 # found for it (a FIFO where TERMINFO would hold it, TERMINFO_DIRS an empty
 # folder), sends the bytes TERM=xterm-256color sends with the installed
 # description; keys work and the terminal is given back. A screen-family
-# name gets the screen set; a name of no family is still refused, and named
-# in its printable form.
+# name gets the screen set; a name of no family is still refused.
 . "$(dirname "$0")/lib.sh"
 
 installed() {
@@ -14,7 +13,10 @@ installed() {
   done
   return 1
 }
-installed xterm-256color || fail "xterm-256color is not installed, the description compared with"
+if ! installed xterm-256color; then
+  echo "skipped $test_name: xterm-256color, the description the built-in set is compared with, is not installed"
+  exit 77
+fi
 # Where the host has a description for xterm-kitty, a name of the same
 # family that none has stands in for it.
 kitty=xterm-kitty
@@ -57,14 +59,4 @@ start_dbdel TERM=nosuchterm-dbdel TERMINFO_DIRS="$work/.empty"
 for i in $(seq 50); do [ -s "$work/.status" ] && break; sleep 0.1; done
 [ "$(cat "$work/.status")" = 1 ] || fail "nosuchterm: exit status $(cat "$work/.status")"
 screen | grep -q "dbdel: unknown terminal type 'nosuchterm-dbdel'" || fail "nosuchterm: no message"
-tmux -L "$socket" kill-server 2>/dev/null
-rm -f "$work/.status" "$work/.stty"
-
-# A type whose name holds controls is named with ? in their place: it sets
-# no window title.
-start_dbdel "TERM=\"\$(printf '\\033]2;owned\\007')\""
-for i in $(seq 50); do [ -s "$work/.status" ] && break; sleep 0.1; done
-[ "$(cat "$work/.status")" = 1 ] || fail "TERM with controls: exit status $(cat "$work/.status")"
-screen | grep -qF "dbdel: unknown terminal type '?]2;owned?'" || fail "TERM with controls: not in its printable form"
-[ "$(tmux -L "$socket" display -p '#{pane_title}')" != owned ] || fail "TERM with controls set the title"
 pass

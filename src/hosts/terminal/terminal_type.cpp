@@ -6,7 +6,6 @@
 
 #include "hosts/terminal/built_in_descriptions.h"
 #include "hosts/terminal/terminfo.h"
-#include "text/printable_text.h"
 
 namespace dbdel {
 
@@ -40,11 +39,11 @@ std::optional<TerminalCaps> LoadTerminalCaps(const char* term, bool utf8, std::s
   std::optional<TerminalCaps> caps;
   if (description) caps = ReadCaps(*description, term, utf8);
   if (!caps || caps->generic || caps->no_screen) {
-    error = "unknown terminal type '" + PrintableText(term) + "'";
+    error = std::string("unknown terminal type '") + term + "'";
     return std::nullopt;
   }
   if (caps->cup.empty()) {
-    error = "terminal type '" + PrintableText(term) + "' cannot address the cursor";
+    error = std::string("terminal type '") + term + "' cannot address the cursor";
     return std::nullopt;
   }
   // The size for when the terminal cannot tell its own: $LINES and $COLUMNS

@@ -14,7 +14,8 @@
 namespace dbdel {
 
 // The capabilities of terminal type term, showing text as UTF-8 or not. On
-// failure, error says why, with the type's name in its printable form.
+// failure, error says why, naming the type as given: whoever shows the
+// message makes it printable.
 std::optional<TerminalCaps> LoadTerminalCaps(const char* term, bool utf8, std::string& error);
 
 }  // namespace dbdel

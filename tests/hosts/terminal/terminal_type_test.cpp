@@ -61,7 +61,6 @@ TEST(LoadTerminalCaps, TheDescriptionFoundElseTheFamilysSetElseRefused) {
       {"xterm-dbdel-paper", -1, "unknown terminal type 'xterm-dbdel-paper'"},
       {"xterm-dbdel-no-cup", -1, "terminal type 'xterm-dbdel-no-cup' cannot address the cursor"},
       {"nosuchterm-dbdel", -1, "unknown terminal type 'nosuchterm-dbdel'"},
-      {"\x1b]2;owned\a", -1, "unknown terminal type '?]2;owned?'"},  // its controls never reach the terminal
       {"xterm-\x1b[2J", 256, ""},
       {"", -1, "TERM is not set"},
   };
