@@ -2,8 +2,8 @@
 // types keys as a terminal sends them, and prints what a user on a slow line
 // would feel: the bytes of the first screen and of each key (beside the
 // fewest bytes that make the same change), how long Esc takes to be acted
-// on, the CPU time from start to exit (wait4), and the CPU used while the
-// program waits for a key.
+// on, the CPU time from start to exit (wait4), and the CPU used and the
+// wake-ups while the program waits for a key.
 //
 //   pty_menu_bench [options] -- program args...
 //     --keys LIST      keys to type, comma-separated: down, up, left, right,
@@ -17,6 +17,8 @@
 //     --first-quiet MS the first screen is done after MS of silence (300)
 //     --quiet MS       a key's output is done after MS of silence (150)
 //     --idle S         wait S seconds at the first screen and measure the CPU
+//                      and the wake-ups (voluntary context switches)
+//     --env NAME=VALUE set a variable of the program's environment (again for more)
 //     --dump           write each key's bytes, escaped, to standard error
 //     --screen         write the screen after each key to standard error
 //     --save PREFIX    write the raw bytes to PREFIX.start, PREFIX.key1, ...
@@ -54,6 +56,7 @@ struct Options {
   bool dump = false;
   bool screen = false;
   std::string save;
+  std::vector<std::string> env;
   std::vector<std::string> argv;
 };
 
@@ -122,6 +125,8 @@ Options ParseOptions(int argc, char** argv) {
       o.screen = true;
     else if (a == "--save")
       o.save = value("--save");
+    else if (a == "--env")
+      o.env.push_back(value("--env"));
     else
       Usage("unknown option " + a);
   }
@@ -220,6 +225,7 @@ void FirstScreen(const Options& o, Session& session, double start) {
   std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "TERM=" + o.term, "LANG=" + o.locale,
                                   "LC_ALL=" + o.locale};
   if (const char* home = std::getenv("HOME")) env.push_back(std::string("HOME=") + home);
+  env.insert(env.end(), o.env.begin(), o.env.end());
   session.program = StartOnPty(o.argv, o.rows, o.cols, o.dir, env);
   const double first_byte = ReadUntilQuiet(session.program, o.first_quiet_ms, 60000, session.Sink());
   std::printf("program %s\n", o.argv[0].c_str());
@@ -237,10 +243,13 @@ void FirstScreen(const Options& o, Session& session, double start) {
 void Idle(const Options& o, Session& session) {
   session.output.clear();
   const double cpu0 = ProcessCpuMs(session.program);
+  const long sleeps0 = ProcessSleeps(session.program);
   ReadUntilQuiet(session.program, static_cast<int>(o.idle_s * 1000), static_cast<int>(o.idle_s * 1000), session.Sink());
   const double cpu1 = ProcessCpuMs(session.program);
+  const long sleeps1 = ProcessSleeps(session.program);
   Print("idle.seconds", o.idle_s);
   Print("idle.cpu_ms", cpu1 - cpu0);
+  Print("idle.wakeups", sleeps0 < 0 || sleeps1 < 0 ? -1 : static_cast<double>(sleeps1 - sleeps0));
   Print("idle.bytes", static_cast<double>(session.output.size()));
 }
 

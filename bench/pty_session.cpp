@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 namespace dbdel::bench {
 namespace {
@@ -157,6 +158,18 @@ double ProcessCpuMs(const PtyProgram& p) {
   struct timespec t {};
   if (::clock_gettime(clock, &t) != 0) return -1;
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+long ProcessSleeps(const PtyProgram& p) {
+  std::FILE* status = std::fopen(("/proc/" + std::to_string(p.pid) + "/status").c_str(), "r");
+  if (status == nullptr) return -1;
+  long count = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &count) == 1) break;
+  }
+  std::fclose(status);
+  return count;
 }
 
 double UsageCpuMs(const struct rusage& u) {

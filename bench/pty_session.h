@@ -49,6 +49,11 @@ void WaitForEnd(PtyProgram& program, int max_ms);
 // CPU time used so far by the running program, in milliseconds.
 double ProcessCpuMs(const PtyProgram& program);
 
+// How often the running program has gone to sleep so far (its voluntary
+// context switches, from /proc), each one a wake-up to come; -1 where that
+// cannot be read.
+long ProcessSleeps(const PtyProgram& program);
+
 // CPU time in the usage, in milliseconds.
 double UsageCpuMs(const struct rusage& usage);
 

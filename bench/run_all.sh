@@ -7,11 +7,14 @@
 #   ROUNDS=9 bench/run_all.sh   more rounds, steadier CPU figures
 #   BUILD=dir bench/run_all.sh  another build directory (default build-perf)
 #
-# What is measured, on an 80 x 25 pseudo-terminal with TERM=xterm-256color:
-# a menu of 20 names, keys Down x5, Up x2, Esc, each key's bytes counted
-# until the output settles and held against the fewest bytes that make the
-# same change on the screen; Esc's delay; CPU from start to exit (wait4);
-# CPU over 5 s of waiting at the first screen; the same CPU from start to
+# What is measured, on an 80 x 28 pseudo-terminal with TERM=xterm-256color
+# (the size at which both dialog and whiptail show all 20 names and their
+# titles; dbdel's page is 80 x 25): a menu of 20 names, keys Down x5, Up x2,
+# Esc, each key's bytes counted until the output settles and held against
+# the fewest bytes that make the same change on the screen; Esc's delay,
+# the peers' also with ESCDELAY=25; CPU from start to exit (wait4); CPU and
+# wake-ups (voluntary context switches) over 5 s of waiting at the first
+# screen; the same CPU from start to
 # exit of dbdel built against the shared C++ runtime (DBDEL_STATIC_RUNTIME
 # OFF, as distributions build it; in BUILD-shared); for DBLists of 10^3 to 10^7
 # records the load per record (Google Benchmark, against a sequential read
@@ -80,16 +83,18 @@ names="ALPHA BRAVO CHARLIE DELTA ECHO FOXTROT GOLF HOTEL INDIA JULIETT KILO LIMA
 items=()
 for n in $names; do items+=("$n" ""); done
 title="Delete Database Utility"
+# The peers' box fills the terminal: at 28 rows both show every name and the title.
+menu_rows=28
 
 # run_menu PROGRAM OUT [harness options]: one run of a program of the three.
 run_menu() {
   local program=$1 out=$2
   shift 2
   case $program in
-    dialog) "$harness" "$@" -- /usr/bin/dialog --menu "$title" 25 80 20 "${items[@]}" >"$out" 2>/dev/null ;;
-    whiptail) "$harness" "$@" -- /usr/bin/whiptail --menu "$title" 25 80 20 "${items[@]}" >"$out" 2>/dev/null ;;
-    dbdel) "$harness" --dir "$work/menu" "$@" -- "$build/dbdel" >"$out" 2>/dev/null ;;
-    dbdel-shared) "$harness" --dir "$work/menu" "$@" -- "$build-shared/dbdel" >"$out" 2>/dev/null ;;
+    dialog) "$harness" --rows "$menu_rows" "$@" -- /usr/bin/dialog --menu "$title" "$menu_rows" 80 20 "${items[@]}" >"$out" 2>/dev/null ;;
+    whiptail) "$harness" --rows "$menu_rows" "$@" -- /usr/bin/whiptail --menu "$title" "$menu_rows" 80 20 "${items[@]}" >"$out" 2>/dev/null ;;
+    dbdel) "$harness" --rows "$menu_rows" --dir "$work/menu" "$@" -- "$build/dbdel" >"$out" 2>/dev/null ;;
+    dbdel-shared) "$harness" --rows "$menu_rows" --dir "$work/menu" "$@" -- "$build-shared/dbdel" >"$out" 2>/dev/null ;;
   esac
 }
 
@@ -109,6 +114,8 @@ echo "menu runs: $rounds rounds" >&2
 programs="dialog whiptail dbdel"
 for r in $(seq "$rounds"); do
   for p in $programs dbdel-shared; do run_menu "$p" "$work/$p.$r.out"; done
+  # The peers' Esc with the delay dbdel takes by default.
+  for p in dialog whiptail; do run_menu "$p" "$work/$p.esc25.$r.out" --env ESCDELAY=25; done
 done
 run_menu dbdel "$work/dbdel.normal.out" --cursor-keys normal
 run_menu dbdel "$work/dbdel.application.out" --cursor-keys application
@@ -267,9 +274,13 @@ for p in $programs; do
   declare "esc_$p=$(median $(runs "$p") last_key.acted_ms)"
   declare "cpu_$p=$(median $(runs "$p") cpu_ms)"
   declare "idle_$p=$(figure "$work/$p.idle.out" idle.cpu_ms)"
+  declare "wakeups_$p=$(figure "$work/$p.idle.out" idle.wakeups)"
 done
+esc25_dialog=$(median $(for r in $(seq "$rounds"); do echo "$work/dialog.esc25.$r.out"; done) last_key.acted_ms)
+esc25_whiptail=$(median $(for r in $(seq "$rounds"); do echo "$work/whiptail.esc25.$r.out"; done) last_key.acted_ms)
 cpu_shared=$(median $(runs dbdel-shared) cpu_ms)
 idle_dbdel=$(median "$work/dbdel.idle.out" "$work/dbdel.idle2.out" "$work/dbdel.idle3.out" idle.cpu_ms)
+wakeups_dbdel=$(median "$work/dbdel.idle.out" "$work/dbdel.idle2.out" "$work/dbdel.idle3.out" idle.wakeups)
 
 # Both forms of the cursor keys must move the highlight the same way as the
 # form the program asked for.
@@ -303,6 +314,7 @@ line "  bytes / fewest, worst Up" "$(fmt "$upratio_dialog" 2)" "$(fmt "$upratio_
   "$(fmt "$upratio_dbdel" 2)" "<= 1.2" "$(le "$upratio_dbdel" 1.2)"
 line "Esc acted on after, ms" "$(fmt "$esc_dialog")" "$(fmt "$esc_whiptail")" "$(fmt "$esc_dbdel")" "<= 50" \
   "$(le "$esc_dbdel" 50)"
+line "  the peers with ESCDELAY=25, ms" "$(fmt "$esc25_dialog")" "$(fmt "$esc25_whiptail")" "" "(dbdel's default is 25)" ""
 line "  cursor keys ESC [ B and ESC O B" "" "" "$forms" "both recognised" "$forms"
 line "CPU start to exit, ms (median of $rounds)" "$(fmt "$cpu_dialog" 2)" "$(fmt "$cpu_whiptail" 2)" \
   "$(fmt "$cpu_dbdel" 2)" "<= whiptail's" "$(le "$cpu_dbdel" "$cpu_whiptail")"
@@ -312,6 +324,8 @@ line "  shared C++ runtime (OFF), ms" "" "" "$(fmt "$cpu_shared" 2)" "(for refer
 line "  shared / static (ON)" "" "" "$(ratio "$cpu_shared" "$cpu_dbdel")" "" ""
 line "idle CPU over ${idle_seconds} s, ms" "$(fmt "$idle_dialog" 2)" "$(fmt "$idle_whiptail" 2)" \
   "$(fmt "$idle_dbdel" 2)" "<= 10" "$(le "$idle_dbdel" 10)"
+line "idle wake-ups over ${idle_seconds} s" "$(fmt "$wakeups_dialog" 0)" "$(fmt "$wakeups_whiptail" 0)" \
+  "$(fmt "$wakeups_dbdel" 0)" "0" "$(le "$wakeups_dbdel" 0)"
 
 # The load: per record, LoadList against the bare loop.
 per_record() { awk -F, -v n="\"$1/$2_median\"" '$1 == n { printf "%.3f\n", $11 * 1e9 }' "$work/load.csv"; }

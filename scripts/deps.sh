@@ -16,7 +16,7 @@
 # What scripts/run needs (a user's build), what scripts/test needs besides,
 # and the optional tools of scripts/test's steps.
 dbdel_run_items="cxx20 cmake ninja"
-dbdel_test_items="$dbdel_run_items ncurses g++ clang++ clang-runtime sanitizers gtest tmux jq python3"
+dbdel_test_items="$dbdel_run_items ncurses ncurses-term g++ clang++ clang-runtime sanitizers gtest tmux jq python3"
 dbdel_optional_items="clang-format-14 clang-tidy-14 dpkg-buildpackage debhelper lintian groff mandoc zsh fish bash-completion"
 
 # The compiler CMake takes: $CXX, or the first of c++, g++ and clang++.
@@ -90,6 +90,16 @@ dbdel_has() {
       _dbdel_compiles "$(dbdel_cxx)" '#include <curses.h>\n#include <term.h>\nint main() { return setupterm(nullptr, 1, nullptr); }\n' \
         $(_dbdel_flags ncurses -lncurses)
       ;;
+    ncurses-term)
+      # Every terminal description Debian ships, so that the comparison with
+      # the terminfo library covers them all: found by two descriptions that
+      # only that set holds.
+      local d
+      for d in /etc/terminfo /lib/terminfo /usr/share/terminfo /usr/lib/terminfo; do
+        [ -e "$d/a/alacritty" ] && [ -e "$d/k/konsole" ] && return 0
+      done
+      return 1
+      ;;
     clang-runtime)
       # The fuzz build: libFuzzer and the sanitizers of clang.
       _dbdel_compiles clang++ '#include <cstddef>\n#include <cstdint>\nextern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n' \
@@ -122,6 +132,7 @@ dbdel_label() {
     cmake) echo "CMake 3.25 or newer" ;;
     ninja) echo "Ninja" ;;
     ncurses) echo "ncurses (its terminfo library and headers, for the tests)" ;;
+    ncurses-term) echo "the terminal descriptions of ncurses-term (for the tests)" ;;
     clang-runtime) echo "clang's sanitizer and libFuzzer runtime" ;;
     sanitizers) echo "AddressSanitizer and UndefinedBehaviorSanitizer for $(dbdel_cxx || echo 'the compiler')" ;;
     gtest) echo "GoogleTest (gtest and gmock)" ;;

@@ -100,10 +100,10 @@ void KeyboardInterrupt(Registers& r) {
     case 0x01: {
       // A check right after other work answers at once; a check repeated with
       // nothing done in between is an idle loop, so show the screen and let
-      // the host wait a little for input instead of spinning.
+      // the host wait for input instead of spinning.
       if (!m.pending_key) {
         const int wait_ms = m.activity ? 0 : detail::kIdleWaitMs;
-        if (wait_ms > 0) PresentScreen();
+        if (wait_ms != 0) PresentScreen();
         // The screen is shown before every key is taken, typed ahead or not.
         if (detail::SessionHost().KeyWaiting(wait_ms)) {
           PresentScreen();

@@ -12,6 +12,12 @@
 // current directory); descriptors are the system's small numbers. A call
 // interrupted by a signal before it did anything is made again, inside the
 // one call.
+//
+// Not covered: the terminal host's reading of the terminal's description
+// (hosts/terminal/terminfo.cpp). It is read before any session owns a seam,
+// from the terminfo folders rather than the data directory, with an open
+// that must not wait (a FIFO) and that no DOS call needs; no test fails or
+// cuts a call of it, as nothing is ever written there.
 #pragma once
 
 #include <cstddef>

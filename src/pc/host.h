@@ -43,12 +43,16 @@ struct LocalTime {
   int hundredths = 0;
 };
 
+// KeyWaiting's wait without a limit.
+inline constexpr int kWaitUntilKey = -1;
+
 class Host {
  public:
   virtual ~Host() = default;
   // Blocks until a key comes; returns the BIOS word: scan code << 8 | character code.
   virtual std::uint16_t WaitKey() = 0;
-  // True if a key is waiting, waiting at most wait_ms for one (0: answer at once).
+  // True if a key is waiting, waiting at most wait_ms for one (0: answer at
+  // once; kWaitUntilKey: until one comes).
   virtual bool KeyWaiting(int wait_ms) = 0;
   // Shows the page on show; called before every wait for a key, every delay, and at the end.
   virtual void Present(const DisplayedPage& page) = 0;

@@ -26,7 +26,10 @@ inline constexpr std::uint32_t kMemoryBytes = 1u << 20;
 inline constexpr std::uint16_t kConfigTableOffset = 0xE6F5;    // in the ROM segment
 inline constexpr std::uint16_t kDisplayParamsOffset = 0xF000;  // INT 10h 15h table
 inline constexpr std::uint16_t kDisplayConfigOffset = 0xF100;  // INT 10h 30h table
-inline constexpr int kIdleWaitMs = 100;  // how long an idle keystroke check lets the host wait (input ends it at once)
+// How long an idle keystroke check lets the host wait: until a key comes.
+// Nothing else can change what a check repeated with nothing done in
+// between would answer, and the host still acts on signals meanwhile.
+inline constexpr int kIdleWaitMs = kWaitUntilKey;
 
 // The PC's memory, kMemoryBytes, freed with std::free.
 struct FreeMemory {

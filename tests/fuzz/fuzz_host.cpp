@@ -51,7 +51,7 @@ std::uint16_t FuzzHost::WaitKey() {
 
 bool FuzzHost::KeyWaiting(int wait_ms) {
   // Waiting lets the keys after a pause arrive; an instant check does not.
-  if (wait_ms > 0) {
+  if (wait_ms != 0) {
     while (At(next_) == kPause) ++next_;
   }
   if (next_ >= max_total_) Fail("the program still polls for keys after the ending keys: it does not end");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/terminal/terminal_caps.h"
 #include "hosts/terminal/terminfo.h"
 
 namespace dbdel::terminfo {
@@ -36,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (data[0] % 2 == 0) {
     std::optional<Description> d = Description::Parse(std::vector<std::uint8_t>(data + 1, data + size));
     if (!d) return 0;
-    for (const NamedCap& named : kCaps) {
-      d->Flag(named.cap);
-      Check(d->Number(named.cap) >= -1);
-      const std::optional<std::string_view> s = d->String(named.cap);
+    for (const dbdel::CapRow& row : dbdel::kCapRows) {
+      d->Flag(row.cap);
+      Check(d->Number(row.cap) >= -1);
+      const std::optional<std::string_view> s = d->String(row.cap);
       if (!s) continue;
       Check(s->size() < size && s->find('\0') == std::string_view::npos);
       const int params[] = {static_cast<int>(s->size()), 7};

@@ -35,11 +35,11 @@ std::uint16_t ScriptedHost::WaitKey() {
 }
 
 bool ScriptedHost::KeyWaiting(int wait_ms) {
-  if (wait_ms > 0) {
+  if (wait_ms != 0) {
     while (next_ < script_.size() && script_[next_] == keys::kPause) ++next_;
   }
   if (next_ < script_.size()) return script_[next_] != keys::kPause;
-  if (wait_ms > 0) {
+  if (wait_ms != 0) {
     ADD_FAILURE() << "the program waits for a key after the script's " << script_.size() << " keys, on:\n"
                   << (screens_.empty() ? std::string("(nothing presented)") : ScreenDump(screens_.back()));
     throw ScriptExhausted("the program waits for a key that the script does not have");

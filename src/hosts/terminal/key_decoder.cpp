@@ -5,6 +5,7 @@
 
 #include "pc/bios_keys.h"
 #include "text/cp437_glyphs.h"
+#include "text/json_text.h"
 
 namespace dbdel {
 
@@ -140,7 +141,10 @@ void AddFixedForms(KeyTable& table) {
   }
 }
 
-int Utf8Length(std::uint8_t lead) {
+// How many bytes the lead byte of a UTF-8 character says are to come; 0 for
+// a byte that leads none. Only the wait for the rest goes by this: whether
+// they make a character is the strict decoder's answer.
+std::size_t Utf8LengthToCome(std::uint8_t lead) {
   if (lead >= 0xC2 && lead <= 0xDF) return 2;
   if (lead >= 0xE0 && lead <= 0xEF) return 3;
   if (lead >= 0xF0 && lead <= 0xF4) return 4;
@@ -148,21 +152,19 @@ int Utf8Length(std::uint8_t lead) {
 }
 
 DecodedKey DecodeUtf8(const GlyphTable& glyphs, std::string_view bytes, bool timed_out) {
-  const auto lead = static_cast<std::uint8_t>(bytes[0]);
-  const int length = Utf8Length(lead);
+  const std::size_t length = Utf8LengthToCome(static_cast<std::uint8_t>(bytes[0]));
   if (length == 0) return {DecodedKey::Kind::kDropped, 1, 0};
-  char32_t ch = lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    if (static_cast<std::size_t>(i) >= bytes.size()) {
-      return timed_out ? DecodedKey{DecodedKey::Kind::kDropped, bytes.size(), 0} : DecodedKey{};
-    }
-    const auto next = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
-    if ((next & 0xC0) != 0x80) return {DecodedKey::Kind::kDropped, static_cast<std::size_t>(i), 0};
-    ch = (ch << 6) | (next & 0x3F);
+  // A byte that cannot go on the character ends it: what came before it is dropped.
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size()) return timed_out ? DecodedKey{DecodedKey::Kind::kDropped, bytes.size(), 0} : DecodedKey{};
+    if ((static_cast<std::uint8_t>(bytes[i]) & 0xC0) != 0x80) return {DecodedKey::Kind::kDropped, i, 0};
   }
-  const std::optional<std::uint8_t> code = glyphs.FromUnicode(ch);
-  if (!code || *code < 0x80) return {DecodedKey::Kind::kDropped, static_cast<std::size_t>(length), 0};
-  return {DecodedKey::Kind::kKey, static_cast<std::size_t>(length), *code};
+  // An overlong form, a surrogate or a value past Unicode's is no key.
+  const std::size_t well_formed = Utf8CharLength(bytes, 0);
+  const std::optional<std::uint8_t> code =
+      well_formed == 0 ? std::nullopt : glyphs.FromUnicode(Utf8CharAt(bytes, 0, well_formed));
+  if (!code || *code < 0x80) return {DecodedKey::Kind::kDropped, length, 0};
+  return {DecodedKey::Kind::kKey, length, *code};
 }
 
 }  // namespace

@@ -41,15 +41,22 @@ bool SameLook(const TerminalCaps& caps, std::uint8_t ch1, std::uint8_t attr1, st
 struct MovePart {
   enum class Kind { kRepeat, kParam, kRewrite, kExpanded };
   Kind kind = Kind::kRepeat;
-  const std::string* cap = nullptr;
-  int a = 0;  // the repeat count, the parameters, the row and the cells
-  int b = 0;  // b..c-1 rewritten, or the index of the expanded bytes
-  int c = 0;
-  std::size_t size = 0;  // 0: the part is not available (or moves nowhere)
+  const std::string* cap = nullptr;  // kRepeat, kParam: the string
+  int repeat = 0;                    // kRepeat: how many times
+  int param1 = 0;                    // kParam: the parameters
+  int param2 = 0;
+  int row = 0;  // kRewrite: the cells of row from from_col to to_col - 1
+  int from_col = 0;
+  int to_col = 0;
+  std::size_t expanded = 0;  // kExpanded: the bytes' place in the painter's list
+  std::size_t size = 0;      // 0: the part is not available (or moves nowhere)
 };
 
 MovePart Repeated(const std::string& s, int n) {
-  return {MovePart::Kind::kRepeat, &s, n, 0, 0, s.size() * static_cast<std::size_t>(n)};
+  MovePart part{MovePart::Kind::kRepeat, &s};
+  part.repeat = n;
+  part.size = s.size() * static_cast<std::size_t>(n);
+  return part;
 }
 
 void KeepShorter(std::optional<MovePart>& best, const MovePart& candidate) {
@@ -145,7 +152,10 @@ class Painter {
   // Rewriting cells (row, from..to-1) as they are, when the pen and the
   // character set in effect show them unchanged; size 0 when they do not.
   MovePart Rewrite(int row, int from, int to) const {
-    MovePart part{MovePart::Kind::kRewrite, nullptr, row, from, to, 0};
+    MovePart part{MovePart::Kind::kRewrite};
+    part.row = row;
+    part.from_col = from;
+    part.to_col = to;
     if (to - from > kMaxRewrite || !s_.pen_known || row >= s_.rows || to > s_.cols) return part;
     std::size_t size = 0;
     for (int col = from; col < to; ++col) {
@@ -171,24 +181,31 @@ class Painter {
   // Measured without expanding where the string's form allows; else
   // expanded once, here, and kept for the move that is chosen.
   MovePart Parameterised(const std::string& cap, const PlainForm& form, int a, int b = 0) {
+    MovePart part{MovePart::Kind::kParam, &cap};
     if (const std::optional<std::size_t> size = form.Length(a, b)) {
-      return {MovePart::Kind::kParam, &cap, a, b, 0, *size};
+      part.param1 = a;
+      part.param2 = b;
+      part.size = *size;
+      return part;
     }
     expanded_.push_back(Param(cap, a, b));
-    return {MovePart::Kind::kExpanded, nullptr, static_cast<int>(expanded_.size() - 1), 0, 0, expanded_.back().size()};
+    part.kind = MovePart::Kind::kExpanded;
+    part.expanded = expanded_.size() - 1;
+    part.size = expanded_.back().size();
+    return part;
   }
 
   void Append(const MovePart& part) {
     switch (part.kind) {
       case MovePart::Kind::kRepeat:
-        for (int i = 0; i < part.a; ++i) out_ += *part.cap;
+        for (int i = 0; i < part.repeat; ++i) out_ += *part.cap;
         break;
-      case MovePart::Kind::kParam: out_ += Param(*part.cap, part.a, part.b); break;
-      case MovePart::Kind::kExpanded: out_ += expanded_[static_cast<std::size_t>(part.a)]; break;
+      case MovePart::Kind::kParam: out_ += Param(*part.cap, part.param1, part.param2); break;
+      case MovePart::Kind::kExpanded: out_ += expanded_[part.expanded]; break;
       case MovePart::Kind::kRewrite:
-        for (int col = part.b; col < part.c; ++col) {
+        for (int col = part.from_col; col < part.to_col; ++col) {
           bool line_drawing = false;
-          out_ += CellGlyph(caps_, s_.cells[Index(part.a, col) * 2], line_drawing);
+          out_ += CellGlyph(caps_, s_.cells[Index(part.row, col) * 2], line_drawing);
         }
         break;
     }

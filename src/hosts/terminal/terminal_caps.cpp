@@ -33,41 +33,10 @@ std::string WithoutPadding(std::string_view s) {
   return out;
 }
 
-using terminfo::Named;
-
 std::string Str(const terminfo::Description& description, terminfo::Cap cap) {
   const std::optional<std::string_view> s = description.String(cap);
   return s ? WithoutPadding(*s) : std::string{};
 }
-
-// Key strings of the description, by capability.
-struct DescribedKey {
-  terminfo::Cap cap;
-  std::uint16_t word;
-};
-constexpr DescribedKey kDescribedKeys[] = {
-    {Named("kcuu1"), keys::kUp},
-    {Named("kcud1"), keys::kDown},
-    {Named("kcub1"), keys::kLeft},
-    {Named("kcuf1"), keys::kRight},
-    {Named("khome"), keys::kHome},
-    {Named("kend"), keys::kEnd},
-    {Named("kpp"), keys::kPgUp},
-    {Named("knp"), keys::kPgDn},
-    {Named("kich1"), keys::kIns},
-    {Named("kdch1"), keys::kDel},
-    {Named("kf1"), keys::FunctionKeyWords(1).plain},
-    {Named("kf2"), keys::FunctionKeyWords(2).plain},
-    {Named("kf3"), keys::FunctionKeyWords(3).plain},
-    {Named("kf4"), keys::FunctionKeyWords(4).plain},
-    {Named("kf5"), keys::FunctionKeyWords(5).plain},
-    {Named("kf6"), keys::FunctionKeyWords(6).plain},
-    {Named("kf7"), keys::FunctionKeyWords(7).plain},
-    {Named("kf8"), keys::FunctionKeyWords(8).plain},
-    {Named("kf9"), keys::FunctionKeyWords(9).plain},
-    {Named("kf10"), keys::FunctionKeyWords(10).plain},
-    {Named("kcbt"), keys::kBackTabWords.plain},
-};
 
 }  // namespace
 
@@ -154,163 +123,32 @@ std::optional<std::size_t> PlainForm::Length(int a, int b) const {
          static_cast<std::size_t>(prints_b_) * DecimalLength(b + increment_);
 }
 
-namespace {
-
-// The description, read into caps; false when it cannot address the cursor.
-bool ReadDescription(const terminfo::Description& description, TerminalCaps& caps);
-
-// The positive number in an environment variable (decimal, 0x hexadecimal or
-// 0 octal); 0 when it is not set or not such a number.
-int PositiveEnv(const char* variable) {
-  const char* text = std::getenv(variable);
-  if (text == nullptr) return 0;
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 0);
-  return end != text && *end == '\0' && value > 0 && value <= INT_MAX ? static_cast<int>(value) : 0;
-}
-
-}  // namespace
-
-std::optional<TerminalCaps> LoadTerminalCaps(const char* term, bool utf8, std::string& error) {
-  if (term == nullptr || *term == '\0') {
-    error = "TERM is not set";
-    return std::nullopt;
-  }
-  const std::optional<terminfo::Description> description = terminfo::FindDescription(term);
-  // A generic type (a modem line, a network) names no terminal, and a
-  // hard-copy one has no screen.
-  if (!description || description->Flag(Named("gn")) || description->Flag(Named("hc"))) {
-    error = std::string("unknown terminal type '") + term + "'";
-    return std::nullopt;
-  }
+TerminalCaps ReadCaps(const terminfo::Description& description, std::string_view name, bool utf8) {
   TerminalCaps caps;
-  caps.name = term;
+  caps.name = name;
   caps.utf8 = utf8;
-  if (!ReadDescription(*description, caps)) {
-    error = std::string("terminal type '") + term + "' cannot address the cursor";
-    return std::nullopt;
-  }
-  return caps;
-}
-
-namespace {
-
-bool ReadDescription(const terminfo::Description& description, TerminalCaps& caps) {
-  const auto str = [&description](terminfo::Cap cap) { return Str(description, cap); };
-  const std::string_view term = caps.name;
-  caps.cup = str(Named("cup"));
-  if (caps.cup.empty()) return false;
-  caps.colours = std::max(description.Number(Named("colors")), 0);
-  // The size for when the terminal cannot tell its own: $LINES and $COLUMNS
-  // where they are set, else the description's.
-  const int rows = PositiveEnv("LINES") > 0 ? PositiveEnv("LINES") : description.Number(Named("lines"));
-  const int cols = PositiveEnv("COLUMNS") > 0 ? PositiveEnv("COLUMNS") : description.Number(Named("cols"));
-  if (rows > 0) caps.rows = rows;
-  if (cols > 0) caps.cols = cols;
-  caps.setaf = str(Named("setaf"));
-  caps.setab = str(Named("setab"));
-  if (caps.setaf.empty() || caps.setab.empty()) caps.colours = 0;
-  // tmux erases in the current background colour and erases characters
-  // (ech), though its descriptions say neither.
-  const bool tmux = term.starts_with("tmux");
-  caps.back_colour_erase = description.Flag(Named("bce")) || tmux;
-  caps.auto_margins = description.Flag(Named("am"));
-  caps.eat_newline = description.Flag(Named("xenl"));
-  caps.cr = str(Named("cr"));
-  caps.home = str(Named("home"));
-  caps.clear = str(Named("clear"));
-  caps.el = str(Named("el"));
-  caps.sgr0 = str(Named("sgr0"));
-  caps.bold = str(Named("bold"));
-  caps.blink = str(Named("blink"));
-  caps.reverse = str(Named("rev"));
-  caps.civis = str(Named("civis"));
-  caps.cnorm = str(Named("cnorm"));
-  caps.cuu1 = str(Named("cuu1"));
-  caps.cud1 = str(Named("cud1"));
-  caps.cuf1 = str(Named("cuf1"));
-  caps.cub1 = str(Named("cub1"));
-  caps.smacs = str(Named("smacs"));
-  caps.rmacs = str(Named("rmacs"));
-  caps.enacs = str(Named("enacs"));
-  caps.smam = str(Named("smam"));
-  caps.rmam = str(Named("rmam"));
-  caps.bel = str(Named("bel"));
-  caps.smcup = str(Named("smcup"));
-  caps.rmcup = str(Named("rmcup"));
-  caps.cuu = str(Named("cuu"));
-  caps.cud = str(Named("cud"));
-  caps.cuf = str(Named("cuf"));
-  caps.cub = str(Named("cub"));
-  caps.hpa = str(Named("hpa"));
-  caps.vpa = str(Named("vpa"));
-  caps.ech = str(Named("ech"));
-  if (caps.ech.empty() && tmux) caps.ech = "\x1b[%p1%dX";
-  const std::string acsc = str(Named("acsc"));
-  if (!caps.smacs.empty() && !caps.rmacs.empty()) {
-    for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) {
-      const auto letter = static_cast<unsigned char>(acsc[i]);
-      if (letter < 128) caps.line_drawing[letter] = acsc[i + 1];
+  for (const CapRow& row : kCapRows) {
+    if (row.flag != nullptr) caps.*row.flag = description.Flag(row.cap);
+    if (row.number != nullptr) caps.*row.number = description.Number(row.cap);
+    if (row.text != nullptr) caps.*row.text = Str(description, row.cap);
+    if (row.key != 0) {
+      std::string bytes = Str(description, row.cap);
+      if (!bytes.empty()) caps.keys.push_back({std::move(bytes), row.key});
     }
   }
-  for (const DescribedKey& key : kDescribedKeys) {
-    std::string bytes = str(key.cap);
-    if (!bytes.empty()) caps.keys.push_back({std::move(bytes), key.word});
-  }
-  return true;
-}
-
-}  // namespace
-
-TerminalCaps AnsiCaps(int colours, bool back_colour_erase, bool utf8) {
-  TerminalCaps caps;
-  caps.name = "ansi-test";
-  caps.utf8 = utf8;
-  caps.colours = colours;
-  caps.back_colour_erase = back_colour_erase;
-  caps.auto_margins = true;
-  caps.eat_newline = true;
-  // The sequences of an ANSI terminal, set from a table: one assignment each
-  // from a literal, inlined at -O3, draws a false overlap report from g++ 12.
-  static constexpr std::pair<std::string TerminalCaps::*, std::string_view> kAnsiStrings[] = {
-      {&TerminalCaps::cr, "\r"},
-      {&TerminalCaps::home, "\x1b[H"},
-      {&TerminalCaps::clear, "\x1b[H\x1b[J"},
-      {&TerminalCaps::el, "\x1b[K"},
-      {&TerminalCaps::sgr0, "\x1b[m"},
-      {&TerminalCaps::bold, "\x1b[1m"},
-      {&TerminalCaps::blink, "\x1b[5m"},
-      {&TerminalCaps::reverse, "\x1b[7m"},
-      {&TerminalCaps::civis, "\x1b[?25l"},
-      {&TerminalCaps::cnorm, "\x1b[?25h"},
-      {&TerminalCaps::cuu1, "\x1b[A"},
-      {&TerminalCaps::cud1, "\n"},
-      {&TerminalCaps::cuf1, "\x1b[C"},
-      {&TerminalCaps::cub1, "\b"},
-      {&TerminalCaps::smacs, "\x1b(0"},
-      {&TerminalCaps::rmacs, "\x1b(B"},
-      {&TerminalCaps::bel, "\a"},
-      {&TerminalCaps::smcup, "\x1b[?1049h"},
-      {&TerminalCaps::rmcup, "\x1b[?1049l"},
-      {&TerminalCaps::cup, "\x1b[%i%p1%d;%p2%dH"},
-      {&TerminalCaps::cuu, "\x1b[%p1%dA"},
-      {&TerminalCaps::cud, "\x1b[%p1%dB"},
-      {&TerminalCaps::cuf, "\x1b[%p1%dC"},
-      {&TerminalCaps::cub, "\x1b[%p1%dD"},
-      {&TerminalCaps::hpa, "\x1b[%i%p1%dG"},
-      {&TerminalCaps::vpa, "\x1b[%i%p1%dd"},
-      {&TerminalCaps::ech, "\x1b[%p1%dX"},
-  };
-  for (const auto& [member, text] : kAnsiStrings) caps.*member = std::string(text);
-  if (colours >= 16) {
-    caps.setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
-    caps.setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
-  } else if (colours >= 8) {
-    caps.setaf = "\x1b[3%p1%dm";
-    caps.setab = "\x1b[4%p1%dm";
-  }
-  for (const char* pair = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~00"; *pair != '\0'; pair += 2) {
-    caps.line_drawing[static_cast<unsigned char>(pair[0])] = pair[1];
+  if (caps.rows <= 0) caps.rows = 24;
+  if (caps.cols <= 0) caps.cols = 80;
+  if (caps.colours < 0 || caps.setaf.empty() || caps.setab.empty()) caps.colours = 0;
+  // tmux erases in the current background colour and erases characters
+  // (ech), though its descriptions say neither.
+  const bool tmux = name.starts_with("tmux");
+  caps.back_colour_erase = caps.back_colour_erase || tmux;
+  if (caps.ech.empty() && tmux) caps.ech = "\x1b[%p1%dX";
+  if (!caps.smacs.empty() && !caps.rmacs.empty()) {
+    for (std::size_t i = 0; i + 1 < caps.acsc.size(); i += 2) {
+      const auto letter = static_cast<unsigned char>(caps.acsc[i]);
+      if (letter < 128) caps.line_drawing[letter] = caps.acsc[i + 1];
+    }
   }
   return caps;
 }

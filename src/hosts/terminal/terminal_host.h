@@ -26,6 +26,7 @@
 #include "hosts/terminal/key_decoder.h"
 #include "hosts/terminal/screen_output.h"
 #include "hosts/terminal/terminal_caps.h"
+#include "hosts/terminal/terminal_type.h"
 #include "pc/host.h"
 #include "text/cp437_glyphs.h"
 

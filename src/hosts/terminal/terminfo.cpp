@@ -23,9 +23,6 @@ namespace dbdel::terminfo {
 
 namespace {
 
-constexpr std::uint16_t kLegacyMagic = 0432;  // 16-bit numbers
-constexpr std::uint16_t kWideMagic = 01036;   // 32-bit numbers
-constexpr std::size_t kHeaderSize = 12;
 // Descriptions are at most 32 KiB; a file is read up to this, the rest ignored.
 constexpr std::size_t kMaxFileSize = 32768 + 4096;
 // What an empty entry of TERMINFO_DIRS stands for.
@@ -100,15 +97,21 @@ std::string_view BuiltInFolders() { return DBDEL_TERMINFO_DIRS; }
 
 namespace {
 
-// The file's bytes, up to kMaxFileSize; nullopt when it cannot be read.
+// The file's bytes, up to kMaxFileSize; nullopt when it cannot be read or
+// is not a regular file. The open does not wait (a FIFO would wait for a
+// writer) and never takes a terminal as the controlling one; a FIFO, a
+// directory or a device is then left unread, so the search goes on.
 std::optional<std::vector<std::uint8_t>> ReadFile(const char* path) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return std::nullopt;
+  }
   // Room for the file as it stands (a description is a few KiB), so that
   // no more memory is made than it needs.
-  struct stat st {};
-  const std::size_t room =
-      fstat(fd, &st) == 0 && st.st_size > 0 ? std::min(static_cast<std::size_t>(st.st_size), kMaxFileSize) : 0;
+  const std::size_t room = st.st_size > 0 ? std::min(static_cast<std::size_t>(st.st_size), kMaxFileSize) : 0;
   std::vector<std::uint8_t> bytes(room);
   const ssize_t got = room == 0 ? 0 : read(fd, bytes.data(), bytes.size());
   close(fd);

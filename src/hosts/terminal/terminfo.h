@@ -22,6 +22,10 @@
 
 namespace dbdel::terminfo {
 
+inline constexpr std::uint16_t kLegacyMagic = 0432;  // 16-bit numbers
+inline constexpr std::uint16_t kWideMagic = 01036;   // 32-bit numbers
+inline constexpr std::size_t kHeaderSize = 12;
+
 enum class Kind : std::uint8_t { kFlag, kNumber, kString };
 
 // A capability: its kind and its place in the standard order of its kind.
@@ -29,44 +33,6 @@ struct Cap {
   Kind kind;
   std::uint16_t index;
 };
-
-struct NamedCap {
-  std::string_view name;
-  Cap cap;
-};
-
-// The standard capabilities the program reads, with their places.
-inline constexpr NamedCap kCaps[] = {
-    {"am", {Kind::kFlag, 1}},        {"xenl", {Kind::kFlag, 4}},      {"gn", {Kind::kFlag, 6}},
-    {"hc", {Kind::kFlag, 7}},        {"bce", {Kind::kFlag, 28}},      {"cols", {Kind::kNumber, 0}},
-    {"lines", {Kind::kNumber, 2}},   {"colors", {Kind::kNumber, 13}}, {"bel", {Kind::kString, 1}},
-    {"cr", {Kind::kString, 2}},      {"clear", {Kind::kString, 5}},   {"el", {Kind::kString, 6}},
-    {"hpa", {Kind::kString, 8}},     {"cup", {Kind::kString, 10}},    {"cud1", {Kind::kString, 11}},
-    {"home", {Kind::kString, 12}},   {"civis", {Kind::kString, 13}},  {"cub1", {Kind::kString, 14}},
-    {"cnorm", {Kind::kString, 16}},  {"cuf1", {Kind::kString, 17}},   {"cuu1", {Kind::kString, 19}},
-    {"smacs", {Kind::kString, 25}},  {"blink", {Kind::kString, 26}},  {"bold", {Kind::kString, 27}},
-    {"smcup", {Kind::kString, 28}},  {"rev", {Kind::kString, 34}},    {"ech", {Kind::kString, 37}},
-    {"rmacs", {Kind::kString, 38}},  {"sgr0", {Kind::kString, 39}},   {"rmcup", {Kind::kString, 40}},
-    {"kdch1", {Kind::kString, 59}},  {"kcud1", {Kind::kString, 61}},  {"kf1", {Kind::kString, 66}},
-    {"kf10", {Kind::kString, 67}},   {"kf2", {Kind::kString, 68}},    {"kf3", {Kind::kString, 69}},
-    {"kf4", {Kind::kString, 70}},    {"kf5", {Kind::kString, 71}},    {"kf6", {Kind::kString, 72}},
-    {"kf7", {Kind::kString, 73}},    {"kf8", {Kind::kString, 74}},    {"kf9", {Kind::kString, 75}},
-    {"khome", {Kind::kString, 76}},  {"kich1", {Kind::kString, 77}},  {"kcub1", {Kind::kString, 79}},
-    {"knp", {Kind::kString, 81}},    {"kpp", {Kind::kString, 82}},    {"kcuf1", {Kind::kString, 83}},
-    {"kcuu1", {Kind::kString, 87}},  {"cud", {Kind::kString, 107}},   {"cub", {Kind::kString, 111}},
-    {"cuf", {Kind::kString, 112}},   {"cuu", {Kind::kString, 114}},   {"vpa", {Kind::kString, 127}},
-    {"acsc", {Kind::kString, 146}},  {"kcbt", {Kind::kString, 148}},  {"smam", {Kind::kString, 151}},
-    {"rmam", {Kind::kString, 152}},  {"enacs", {Kind::kString, 155}}, {"kend", {Kind::kString, 164}},
-    {"setaf", {Kind::kString, 359}}, {"setab", {Kind::kString, 360}},
-};
-
-// The capability of that name; a name outside kCaps does not compile.
-consteval Cap Named(std::string_view name) {
-  for (const NamedCap& named : kCaps) {
-    if (named.name == name) return named.cap;
-  }
-  throw "not a capability the program reads";
-}
 
 // One terminal's description, as read from its file.
 class Description {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "hosts/terminal/ansi_caps.h"
 #include "hosts/terminal/key_decoder.h"
 #include "hosts/terminal/screen_output.h"
 #include "hosts/terminal/terminal_caps.h"
@@ -39,7 +40,7 @@ TEST(CodePageGlyphs, CellsShowThePagesGlyphs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.glyphs->code_page) + (c.utf8 ? " UTF-8 " : " ASCII ") + std::to_string(c.ch));
-    TerminalCaps caps = AnsiCaps(16, true, c.utf8);
+    TerminalCaps caps = testing::AnsiCaps(16, true, c.utf8);
     caps.line_drawing['q'] = 'q';
     caps.line_drawing['x'] = 'x';
     caps.glyphs = c.glyphs;

@@ -71,7 +71,13 @@ TEST(KeyDecoder, SequencesAndBytesToBiosWords) {
       {"\x01", {0x1E01}},    // Ctrl+A
       {"\xc3\xa9", {130}},   // é
       {"\xe2\x82\xac", {}},  // € is not in the code page: dropped
-      {"\x1b[200~", {}},     // unknown sequence: dropped whole
+      {"\xc3\x87", {128}},   // Ç
+      {"\xe0\x83\x87", {}},  // Ç's overlong form: dropped
+      {"\xed\xa0\x80", {}},  // a surrogate: dropped
+      {"\xc3"
+       "a",
+       {0x1E61}},         // cut short by a byte that starts anew
+      {"\x1b[200~", {}},  // unknown sequence: dropped whole
       {"\x1b[A\x1b[B\r", {0x4800, 0x5000, 0x1C0D}},
       // ESC and a printable byte, CR or DEL together: an Alt key, never Esc.
       {"\x1bx", {0x2D00}},

@@ -5,12 +5,14 @@
 #include <random>
 #include <string>
 
+#include "hosts/terminal/ansi_caps.h"
 #include "hosts/terminal/virtual_terminal.h"
 #include "text/cp437_glyphs.h"
 
 namespace dbdel {
 namespace {
 
+using testing::AnsiCaps;
 using testing::VirtualTerminal;
 
 DisplayedPage BlankPage(std::uint8_t attr, int rows = 25, int cols = 80) {

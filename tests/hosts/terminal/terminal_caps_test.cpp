@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/terminal/terminal_type.h"
+
 namespace dbdel {
 namespace {
 

@@ -1,6 +1,7 @@
 #include "hosts/terminal/terminfo.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,13 +11,16 @@
 #include <vector>
 
 #include "hosts/terminal/expand_cases.h"
+#include "hosts/terminal/terminal_caps.h"
 #include "support/files.h"
+#include "support/scoped_env.h"
 
 namespace dbdel::terminfo {
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using testing::ScopedEnv;
 
 TEST(Terminfo, ExpandsTheTableOfCases) {
   for (const testing::ExpandCase& c : testing::kExpandCases) {
@@ -67,13 +71,13 @@ Bytes Build(const std::vector<std::int8_t>& flags, const std::vector<int>& numbe
   return bytes;
 }
 
-constexpr Cap kAm = Named("am");
-constexpr Cap kXenl = Named("xenl");
-constexpr Cap kCols = Named("cols");
-constexpr Cap kLines = Named("lines");
-constexpr Cap kBel = Named("bel");
-constexpr Cap kCr = Named("cr");
-constexpr Cap kClear = Named("clear");
+constexpr Cap kAm = CapOf("am");
+constexpr Cap kXenl = CapOf("xenl");
+constexpr Cap kCols = CapOf("cols");
+constexpr Cap kLines = CapOf("lines");
+constexpr Cap kBel = CapOf("bel");
+constexpr Cap kCr = CapOf("cr");
+constexpr Cap kClear = CapOf("clear");
 
 TEST(Terminfo, ReadsBothForms) {
   for (bool wide : {false, true}) {
@@ -82,10 +86,10 @@ TEST(Terminfo, ReadsBothForms) {
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->Flag(kAm));
     EXPECT_FALSE(d->Flag(kXenl));         // cancelled
-    EXPECT_FALSE(d->Flag(Named("bce")));  // past the flags
+    EXPECT_FALSE(d->Flag(CapOf("bce")));  // past the flags
     EXPECT_EQ(d->Number(kCols), 80);
     EXPECT_EQ(d->Number(kLines), -1);           // cancelled
-    EXPECT_EQ(d->Number(Named("colors")), -1);  // past the numbers
+    EXPECT_EQ(d->Number(CapOf("colors")), -1);  // past the numbers
     EXPECT_EQ(d->String(kBel), "\a");
     EXPECT_EQ(d->String(kCr), "\r");
     EXPECT_FALSE(d->String(kClear));  // past the strings
@@ -128,22 +132,6 @@ TEST(Terminfo, MalformedDescriptionsAreRefusedOrTheirBadPartsAbsent) {
   EXPECT_FALSE(n->String(kCr));
   EXPECT_EQ(n->Number(kLines), 24);
 }
-
-// Sets an environment variable for the test's length.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // The bytes of an installed description, found through the built-in folders.
 std::optional<Bytes> Installed(const std::string& name) {
@@ -213,11 +201,51 @@ TEST(Terminfo, SearchTakesTheFirstFolderThatHoldsADescription) {
     const std::optional<Description> d = FindDescription(c.name);
     ASSERT_EQ(d.has_value(), c.found) << c.name << " " << (c.terminfo ? c.terminfo : "-");
     if (d) {
-      EXPECT_EQ(d->Number(Named("colors")), c.colours) << c.name;
+      EXPECT_EQ(d->Number(CapOf("colors")), c.colours) << c.name;
     }
   }
   // Without the refusal, "../t/tname" from a/t would have found a/t/tname.
   ASSERT_TRUE(fs::exists(a / "t" / "." / ".." / "t" / "tname"));
+}
+
+// What is not a regular file in the search is passed over, at once, and the
+// search goes on to the description in the next place: a FIFO (whose open
+// would wait for a writer), a directory, a link to a character device and a
+// link loop, in each place the search looks (TERMINFO, HOME's .terminfo, an
+// entry of TERMINFO_DIRS; the letter's folder and the hexadecimal one).
+TEST(Terminfo, SearchPassesOverWhatIsNotARegularFile) {
+  const std::optional<Bytes> colour = Installed("xterm-256color");
+  if (!colour) GTEST_SKIP() << "xterm-256color is not installed";
+  testing::TempDir dir;
+  const fs::path good = dir.path() / "good";
+  Put(good / "t" / "tname", *colour);
+  using Make = void (*)(const fs::path&);
+  const std::pair<const char*, Make> kinds[] = {
+      {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+      {"a directory", [](const fs::path& at) { fs::create_directory(at); }},
+      {"a link to a character device", [](const fs::path& at) { fs::create_symlink("/dev/null", at); }},
+      {"a link loop", [](const fs::path& at) { fs::create_symlink(at.filename(), at); }},
+  };
+  enum class Place { kTerminfo, kHome, kDirs };
+  for (const auto& [what, make] : kinds) {
+    for (const Place place : {Place::kTerminfo, Place::kHome, Place::kDirs}) {
+      for (const char* sub : {"t", "74"}) {
+        const fs::path root = dir.path() / "bad";
+        fs::remove_all(root);
+        const fs::path folder = place == Place::kHome ? root / ".terminfo" : root;
+        fs::create_directories(folder / sub);
+        make(folder / sub / "tname");
+        const std::string root_text = root.string();
+        const std::string dirs = (place == Place::kDirs ? root_text + ":" : std::string()) + good.string();
+        ScopedEnv terminfo("TERMINFO", place == Place::kTerminfo ? root_text.c_str() : nullptr);
+        ScopedEnv home("HOME", place == Place::kHome ? root_text.c_str() : nullptr);
+        ScopedEnv dirs_env("TERMINFO_DIRS", dirs.c_str());
+        const std::optional<Description> d = FindDescription("tname");
+        ASSERT_TRUE(d) << what << " at " << static_cast<int>(place) << "/" << sub;
+        EXPECT_EQ(d->Number(CapOf("colors")), 256) << what;
+      }
+    }
+  }
 }
 
 }  // namespace
