@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "pc/file_helpers.h"
 #include "pc/file_system.h"
 #include "pc/machine.h"
 #include "pc/machine_state.h"
@@ -265,19 +266,11 @@ int DosReadBlock(std::uint16_t handle, std::span<std::uint8_t> buffer, std::size
   transferred = 0;
   OpenHandle* h = Find(handle);
   if (!h) return kDosInvalidHandle;
-  const std::size_t count = buffer.size();
   if (h->position > kMaxPosition) return kDosOk;
-  // A read may give less than asked before the end (a network file, a
-  // signal after some bytes came): the rest is asked for again.
-  while (transferred < count) {
-    std::size_t n = 0;
-    const int error = Noted(Disk().ReadAt(h->fd, buffer.subspan(transferred, count - transferred), h->position, n));
-    if (error != 0) return DosCodeFromErrno(error);
-    if (n == 0) break;
-    transferred += n;
-    h->position += n;
-  }
-  return kDosOk;
+  // The bytes read before a failure still move the position.
+  const int error = Noted(ReadWhole(Disk(), h->fd, buffer, h->position, transferred));
+  h->position += transferred;
+  return DosCodeFromErrno(error);
 }
 
 int DosLockFile(std::uint16_t handle) {

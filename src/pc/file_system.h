@@ -1,11 +1,20 @@
-// The file seam: every call the program makes on the file system, behind one
-// interface, as the Host is the seam for keys, the screen and time.
+// The file seam: the program's calls on the files it reads and writes, behind
+// one interface, as the Host is the seam for keys, the screen and time.
 //
 // Why: so that every file call of a run can be seen, failed and cut short
 // in a test. The program's implementation makes each call as one system call
 // where the system has one (hosts/posix_files/); the tests' double runs the
 // same calls on a scratch directory, logs them, fails any one on request and
-// tells what a power cut after any one could leave on the disk.
+// tells what a power cut after any one could leave on the disk. The loops
+// that carry a short transfer on, and the create with an exact mode, are
+// built once on these calls (file_helpers.h).
+//
+// Not through it, and why: the change into DIR (`chdir` in dbdel.cpp), made
+// once before any file is opened, which no test needs to fail or log
+// between file calls (the tests run in their own scratch folders); the
+// terminal host's read of its terminfo description, which belongs to the
+// terminal seam, not to the data files whose calls the tests watch; and the
+// script mode's own output on its standard descriptors.
 //
 // Every function returns 0 on success or the errno value of the failure.
 // Paths are the system's, as given (the DOS layer hands out names in the
@@ -97,6 +106,8 @@ class FileSystem {
   virtual int ReadDirectory(const std::string& path, const std::function<bool(std::string_view)>& visit) = 0;
   // Deletes the name.
   virtual int Delete(const std::string& path) = 0;
+  // Sets the open file's permission bits to exactly the given ones (0 to 07777).
+  virtual int SetPermissions(int fd, std::uint32_t permissions) = 0;
   // Makes a directory with the given permission bits (less the umask).
   virtual int MakeDirectory(const std::string& path, std::uint32_t permissions) = 0;
   // Gives the file `existing` names a second name, new_path: EEXIST when

@@ -3,7 +3,10 @@
 // The PC calls the host for keys, for showing its screen, for sound, for
 // sleeping and for the time. The real program's host is a terminal; the
 // tests' host is a script. A host may end the program from any of these calls
-// by throwing ProgramEnd (for example on a signal); nothing else is thrown.
+// by throwing ProgramEnd (for example on a signal). The one other exception
+// is a fault of the program itself: a host that cannot serve a call at all
+// throws std::logic_error (the script mode's host has no keys, so a wait for
+// one is a fault), which the entry function reports as an internal failure.
 #pragma once
 
 #include <cstdint>

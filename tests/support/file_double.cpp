@@ -229,6 +229,7 @@ const char* OpName(FileOp op) {
     case FileOp::Link: return "link";
     case FileOp::RealPath: return "real-path";
     case FileOp::Truncate: return "truncate";
+    case FileOp::SetPermissions: return "set-permissions";
   }
   return "?";
 }
@@ -507,6 +508,12 @@ int FileDouble::Delete(const std::string& path) {
     if (const auto place = model_->Place(path)) model_->dirs[place->first].pending.push_back({false, place->second, 0});
   }
   return End(result);
+}
+
+int FileDouble::SetPermissions(int fd, std::uint32_t permissions) {
+  // The bits are not part of what a power cut can leave: the model keeps bytes and names.
+  if (const int fault = Begin({FileOp::SetPermissions, PathOf(fd)}); fault > 0) return End(fault);
+  return End(real_.SetPermissions(fd, permissions));
 }
 
 int FileDouble::MakeDirectory(const std::string& path, std::uint32_t permissions) {

@@ -61,6 +61,7 @@ enum class FileOp {
   Link,  // its path: the new name
   RealPath,
   Truncate,  // its position: the size cut down to
+  SetPermissions,
 };
 
 // The name of an operation as the logs write it ("read", "lstat", ...).
@@ -137,6 +138,7 @@ class FileDouble final : public FileSystem {
   int LockWaiting(int fd) override;
   int ReadDirectory(const std::string& path, const std::function<bool(std::string_view)>& visit) override;
   int Delete(const std::string& path) override;
+  int SetPermissions(int fd, std::uint32_t permissions) override;
   int MakeDirectory(const std::string& path, std::uint32_t permissions) override;
   int Link(const std::string& existing, const std::string& new_path) override;
   int RealPath(const std::string& path, std::string& resolved) override;

@@ -165,6 +165,10 @@ int PosixFileSystem::ReadDirectory(const std::string& path, const std::function<
 
 int PosixFileSystem::Delete(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
+int PosixFileSystem::SetPermissions(int fd, std::uint32_t permissions) {
+  return RetryOnSignal([&] { return ::fchmod(fd, static_cast<mode_t>(permissions)); }) == 0 ? 0 : errno;
+}
+
 int PosixFileSystem::MakeDirectory(const std::string& path, std::uint32_t permissions) {
   return ::mkdir(path.c_str(), static_cast<mode_t>(permissions)) == 0 ? 0 : errno;
 }

@@ -22,6 +22,7 @@ class PosixFileSystem final : public FileSystem {
   int LockWaiting(int fd) override;
   int ReadDirectory(const std::string& path, const std::function<bool(std::string_view)>& visit) override;
   int Delete(const std::string& path) override;
+  int SetPermissions(int fd, std::uint32_t permissions) override;
   int MakeDirectory(const std::string& path, std::uint32_t permissions) override;
   int Link(const std::string& existing, const std::string& new_path) override;
   int RealPath(const std::string& path, std::string& resolved) override;
