@@ -6,7 +6,7 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "pc/local_clock.h"
+#include "hosts/system_clock/system_clock.h"
 
 namespace dbdel {
 
@@ -36,10 +36,6 @@ int ScriptHost::EndSignal() const {
   return 0;
 }
 
-long ScriptHost::MonotonicMs() const {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
+long ScriptHost::MonotonicMs() const { return MonotonicMilliseconds(); }
 
 }  // namespace dbdel

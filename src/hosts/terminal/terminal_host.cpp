@@ -15,9 +15,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "hosts/system_clock/system_clock.h"
 #include "hosts/terminal/page_fit.h"
 #include "hosts/terminal/signals.h"
-#include "pc/local_clock.h"
 #include "pc/program_end.h"
 
 namespace dbdel {

@@ -1,5 +1,5 @@
-// The system clock in local time; see local_clock.h.
-#include "pc/local_clock.h"
+// The system's clocks; see system_clock.h.
+#include "hosts/system_clock/system_clock.h"
 
 #include <ctime>
 
@@ -20,6 +20,12 @@ LocalTime SystemLocalTime() {
   time.second = local.tm_sec;
   time.hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
   return time;
+}
+
+long MonotonicMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
 }  // namespace dbdel
