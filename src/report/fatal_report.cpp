@@ -14,7 +14,7 @@
 #include "pc/program_end.h"
 #include "records/record_file.h"
 #include "text/frame_sets.h"
-#include "text/text_helpers.h"
+#include "text/hex_text.h"
 
 namespace dbdel {
 namespace {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "text/cp437_glyphs.h"
+#include "text/hex_text.h"
 #include "text/json_text.h"
 
 namespace dbdel {
@@ -177,17 +178,10 @@ bool JsonObjectReader::Hex4(std::uint32_t& code) {
   for (int i = 0; i < 4; ++i) {
     if (End()) return false;
     const char c = line_[at_++];
-    std::uint32_t digit = 0;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<std::uint32_t>(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-      digit = static_cast<std::uint32_t>(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-      digit = static_cast<std::uint32_t>(c - 'A' + 10);
-    } else {
-      return false;
-    }
-    code = code << 4 | digit;
+    int digit = HexDigitValue(c, HexCase::Lower);
+    if (digit < 0) digit = HexDigitValue(c, HexCase::Upper);  // either case, as JSON allows
+    if (digit < 0) return false;
+    code = code << 4 | static_cast<std::uint32_t>(digit);
   }
   return true;
 }

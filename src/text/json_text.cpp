@@ -1,4 +1,4 @@
-// JSON, hex and base64 text; see json_text.h.
+// JSON and base64 text; see json_text.h.
 #include "text/json_text.h"
 
 #include <array>
@@ -10,7 +10,6 @@ namespace dbdel {
 
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // Each character's base64 value, or -1 outside the alphabet.
@@ -21,17 +20,9 @@ constexpr std::array<std::int8_t, 256> kBase64Values = [] {
   return values;
 }();
 
-// Each hex digit's value, or -1 for anything but 0-9 and a-f.
-constexpr std::array<std::int8_t, 256> kHexValues = [] {
-  std::array<std::int8_t, 256> values{};
-  values.fill(-1);
-  for (std::int8_t i = 0; i < 16; ++i) values[static_cast<std::uint8_t>(kHex[i])] = i;
-  return values;
-}();
-
 void AppendEscape(std::string& out, std::uint32_t code) {
   out += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(code >> shift) & 0xF]);
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(HexDigit(code >> shift, HexCase::Lower));
 }
 
 }  // namespace
@@ -100,34 +91,6 @@ std::string JsonString(std::string_view bytes) {
   std::string out;
   AppendJsonString(out, bytes);
   return out;
-}
-
-std::string HexBytes(std::string_view bytes) {
-  std::string out(bytes.size() * 2, '\0');
-  WriteHex(out.data(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-  return out;
-}
-
-char* WriteHex(char* at, const std::uint8_t* bytes, std::size_t count) {
-  // Both digits of a byte at once: listings write millions.
-  static constexpr std::array<std::array<char, 2>, 256> kPairs = [] {
-    std::array<std::array<char, 2>, 256> pairs{};
-    for (std::size_t b = 0; b < 256; ++b) pairs[b] = {kHex[b >> 4], kHex[b & 0xF]};
-    return pairs;
-  }();
-  for (std::size_t i = 0; i < count; ++i, at += 2) std::memcpy(at, kPairs[bytes[i]].data(), 2);
-  return at;
-}
-
-bool ReadHex(std::string_view hex, std::span<std::uint8_t> out) {
-  if (hex.size() != out.size() * 2) return false;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const std::int8_t high = kHexValues[static_cast<std::uint8_t>(hex[2 * i])];
-    const std::int8_t low = kHexValues[static_cast<std::uint8_t>(hex[2 * i + 1])];
-    if (high < 0 || low < 0) return false;
-    out[i] = static_cast<std::uint8_t>(high << 4 | low);
-  }
-  return true;
 }
 
 void AppendBase64(std::string& out, std::string_view bytes) {

@@ -18,6 +18,10 @@
 #include <string>
 #include <string_view>
 
+// A JSON member holds bytes as lower-case hex or base64: the hex writers
+// and reader come with this header.
+#include "text/hex_text.h"
+
 namespace dbdel {
 
 // The first code of the byte escapes: byte b is written as kByteEscapeBase + b.
@@ -34,15 +38,6 @@ char32_t Utf8CharAt(std::string_view text, std::size_t at, std::size_t length);
 void AppendJsonString(std::string& out, std::string_view bytes);
 // The bytes as a JSON string, quotes included.
 std::string JsonString(std::string_view bytes);
-
-// The bytes as lower-case hexadecimal, two digits each.
-std::string HexBytes(std::string_view bytes);
-// Writes each of count bytes as two lower-case hex digits at `at` and
-// returns where they end.
-char* WriteHex(char* at, const std::uint8_t* bytes, std::size_t count);
-// Reads exactly out.size() bytes from lower-case hex digits; false when hex
-// is not exactly two such digits a byte (out is then unspecified).
-bool ReadHex(std::string_view hex, std::span<std::uint8_t> out);
 
 // Appends the bytes in base64, padded with '=' to a multiple of four.
 void AppendBase64(std::string& out, std::string_view bytes);

@@ -6,16 +6,6 @@
 
 namespace dbdel {
 
-std::string HexWord(std::uint16_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out(4, '0');
-  for (int i = 3; i >= 0; --i) {
-    out[static_cast<std::size_t>(i)] = kDigits[value & 0x0F];
-    value = static_cast<std::uint16_t>(value >> 4);
-  }
-  return out;
-}
-
 std::string PadWith(std::string_view text, char fill, int width) {
   std::string out(text);
   if (width > 0 && out.size() < static_cast<std::size_t>(width)) out.resize(static_cast<std::size_t>(width), fill);

@@ -1,6 +1,5 @@
-// The shared text helpers: a word in hexadecimal, and padding or centring a
-// text to a width. Texts are code page 437 bytes; widths count characters
-// (bytes). None of the helpers ever shortens its input.
+// The shared text helpers: padding or centring a text to a width. Texts are code page 437 bytes; widths count
+// characters (bytes). None of the helpers ever shortens its input.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +7,6 @@
 #include <string_view>
 
 namespace dbdel {
-
-// Returns value as exactly four upper-case hexadecimal digits, most significant first.
-std::string HexWord(std::uint16_t value);
 
 // Returns text left-justified in width characters, fill on the right; a text of
 // width characters or more comes back unchanged.

@@ -1,4 +1,4 @@
-// JSON strings of any bytes, hex and base64: what is written, and that the
+// JSON strings of any bytes and base64: what is written, and that the
 // reader gives back exactly the bytes written.
 #include "text/json_text.h"
 
@@ -70,16 +70,6 @@ TEST(JsonStringTest, AnyBytesComeBack) {
       bytes.push_back(static_cast<char>(seed >> 24));
     }
     ASSERT_EQ(ReadBack(JsonString(bytes)), bytes) << HexBytes(bytes);
-  }
-}
-
-TEST(HexTest, ReadsExactlyTwoLowerCaseDigitsAByte) {
-  std::array<std::uint8_t, 3> bytes{};
-  EXPECT_TRUE(ReadHex("00a9ff", bytes));
-  EXPECT_EQ(bytes, (std::array<std::uint8_t, 3>{0x00, 0xA9, 0xFF}));
-  EXPECT_EQ(HexBytes("\x00\xa9\xff"s), "00a9ff");
-  for (const char* bad : {"00A9FF", "00a9f", "00a9fff", "00a9fg", "", "0 a9ff", "-0a9ff"}) {
-    EXPECT_FALSE(ReadHex(bad, bytes)) << bad;
   }
 }
 

@@ -1,5 +1,4 @@
-// The text helpers: hexadecimal words, padding and centring, checked against
-// tables of cases.
+// The text helpers: padding and centring, checked against tables of cases.
 #include "text/text_helpers.h"
 
 #include <gtest/gtest.h>
@@ -8,15 +7,6 @@
 
 namespace dbdel {
 namespace {
-
-TEST(HexWordTest, GivesFourUpperCaseDigits) {
-  struct Case {
-    std::uint16_t value;
-    const char* expected;
-  };
-  const Case cases[] = {{0x0000, "0000"}, {0x000F, "000F"}, {0x0A1B, "0A1B"}, {0xBEEF, "BEEF"}, {0xFFFF, "FFFF"}};
-  for (const Case& c : cases) EXPECT_EQ(HexWord(c.value), c.expected) << c.value;
-}
 
 struct PadCase {
   const char* text;
