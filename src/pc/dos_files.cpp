@@ -115,13 +115,13 @@ int DosCodeFromErrno(int error) {
     case ETXTBSY:
     case EEXIST: return kDosAccessDenied;
     case EBADF: return kDosInvalidHandle;
-    case ENOMEM: return 8;  // insufficient memory
+    case ENOMEM: return kDosNotEnoughMemory;
     case EINVAL: return kDosInvalidAccess;
     case EBUSY:
-    case EAGAIN: return 32;  // sharing violation
+    case EAGAIN: return kDosSharingViolation;
     case ENOSPC:
     case EDQUOT: return kDosDiskFull;
-    default: return 31;  // general failure (EIO and the rest)
+    default: return kDosGeneralFailure;
   }
 }
 

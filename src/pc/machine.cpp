@@ -189,7 +189,7 @@ PageInMemory PageOnShow() {
   const std::uint16_t pos = PeekWord(kBiosDataSegment, kBdaCursorPos);
   page.cursor_row = pos >> 8;
   page.cursor_col = pos & 0xFF;
-  page.cursor_visible = (PeekWord(kBiosDataSegment, kBdaCursorShape) & 0x2000) == 0;
+  page.cursor_visible = (PeekWord(kBiosDataSegment, kBdaCursorShape) & kCursorHiddenBit) == 0;
   return page;
 }
 

@@ -25,7 +25,13 @@ inline constexpr std::uint16_t kBdaActivePage = 0x62;    // byte
 inline constexpr std::uint16_t kBdaCrtcPort = 0x63;      // word
 inline constexpr std::uint16_t kBdaRowsMinusOne = 0x84;  // byte
 inline constexpr std::uint16_t kBdaEgaInfo = 0x87;       // byte
-inline constexpr std::uint16_t kRomModelByte = 0xFFFE;   // in kRomSegment
+
+// The cursor shape's two mode bits (bits 5 and 6 of its start line): the
+// cursor is hidden while the lower is set and the upper clear.
+inline constexpr std::uint16_t kCursorHiddenBit = 0x2000;
+inline constexpr std::uint16_t kCursorModeHighBit = 0x4000;
+
+inline constexpr std::uint16_t kRomModelByte = 0xFFFE;  // in kRomSegment
 
 std::uint8_t PeekByte(std::uint16_t segment, std::uint16_t offset);
 void PokeByte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);

@@ -208,12 +208,12 @@ void SetCursorPos(std::uint8_t row, std::uint8_t col) {
 
 void HideCursor() {
   const std::uint16_t shape = PeekWord(kBiosDataSegment, kBdaCursorShape);
-  BiosSetCursorShape(static_cast<std::uint16_t>((shape | 0x2000) & ~0x4000));
+  BiosSetCursorShape(static_cast<std::uint16_t>((shape | kCursorHiddenBit) & ~kCursorModeHighBit));
 }
 
 void ShowCursor() {
   const std::uint16_t shape = PeekWord(kBiosDataSegment, kBdaCursorShape);
-  BiosSetCursorShape(static_cast<std::uint16_t>(shape & ~0x2000));
+  BiosSetCursorShape(static_cast<std::uint16_t>(shape & ~kCursorHiddenBit));
 }
 
 std::uint8_t CursorRow() {

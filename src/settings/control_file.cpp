@@ -12,6 +12,7 @@
 #include "pc/console.h"
 #include "pc/dos_files.h"
 #include "pc/file_exists.h"
+#include "pc/little_endian.h"
 #include "pc/memory.h"
 #include "screen/message_window.h"
 
@@ -29,17 +30,16 @@ constexpr std::string_view kMissingMessage =
 
 using ControlBytes = std::array<std::uint8_t, kControlRecordSize>;
 
-std::int16_t Le16(const ControlBytes& bytes, std::size_t at) {
-  return static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
+// A signed 16-bit attribute word of the record.
+std::int16_t AttrWord(const ControlBytes& bytes, std::size_t at) { return static_cast<std::int16_t>(Le16(bytes, at)); }
 
 ControlRecord DecodeControlRecord(const ControlBytes& bytes) {
   ControlRecord record;
   record.Foreground = bytes[0];
   record.Background = bytes[1];
-  record.NormalAttr = Le16(bytes, 2);
-  record.EntryAttr = Le16(bytes, 4);
-  record.AltAttr = Le16(bytes, 6);
+  record.NormalAttr = AttrWord(bytes, 2);
+  record.EntryAttr = AttrWord(bytes, 4);
+  record.AltAttr = AttrWord(bytes, 6);
   record.Unused = bytes[8];
   record.DriveLetter = bytes[9];
   return record;

@@ -35,8 +35,8 @@ TEST(DosCodes, ErrnoMapsToDosCodes) {
   const struct {
     int error;
     int code;
-  } cases[] = {{0, 0},     {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4},  {EACCES, 5},
-               {EROFS, 5}, {ELOOP, 5},  {EBADF, 6},   {ENOSPC, 39}, {EIO, 31}};
+  } cases[] = {{0, 0},     {ENOENT, 2},  {ENOTDIR, 3}, {EMFILE, 4}, {EACCES, 5}, {EROFS, 5},  {ELOOP, 5},
+               {EBADF, 6}, {ENOSPC, 39}, {EIO, 31},    {ENOMEM, 8}, {EBUSY, 32}, {EAGAIN, 32}};
   for (const auto& c : cases) EXPECT_EQ(DosCodeFromErrno(c.error), c.code) << "errno " << c.error;
 }
 
