@@ -20,6 +20,7 @@
 
 #include "cli/command_line.h"
 #include "dbdel_version.h"
+#include "exit_status.h"
 #include "hosts/posix_files/posix_file_system.h"
 #include "hosts/posix_files/standard_descriptors.h"
 #include "hosts/terminal/terminal_host.h"
@@ -256,10 +257,10 @@ int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, const dbdel::GlyphT
       if (host.EndSignal() != 0) status = dbdel::SignalExitStatus(host.EndSignal());
     } catch (const std::exception& e) {
       failure = e.what();
-      status = 70;
+      status = dbdel::kExitInternalFailure;
     } catch (...) {
       failure = "unexpected failure";
-      status = 70;
+      status = dbdel::kExitInternalFailure;
     }
   }  // the terminal is given back here, before anything more is printed
   if (removed) {
@@ -284,7 +285,7 @@ int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, const dbdel::GlyphT
 int main(int argc, char** argv) {
   // First of all: no file of the program's may be opened on 0, 1 or 2.
   dbdel::PosixFileSystem files;
-  if (dbdel::OpenClosedStandardDescriptors(files) != 0) return 70;
+  if (dbdel::OpenClosedStandardDescriptors(files) != 0) return dbdel::kExitInternalFailure;
 
   dbdel::CommandLine line = dbdel::ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   dbdel::ChooseCodePage(line, std::getenv("DBDEL_CODEPAGE"));
@@ -336,7 +337,7 @@ int main(int argc, char** argv) {
       return dbdel::RunScriptMode(line, charset, files, journal);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "dbdel: %s\n", e.what());
-      return 70;
+      return dbdel::kExitInternalFailure;
     }
   }
 

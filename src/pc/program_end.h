@@ -1,7 +1,10 @@
 // Ending the program: EndProgram throws ProgramEnd, which the entry function
-// catches and turns into its exit status. It is the only exception that
-// crosses module boundaries.
+// catches and turns into its exit status. It is the only exception meant to
+// cross module boundaries: anything else that reaches the entry function is
+// a fault (host.h), ended with kExitInternalFailure.
 #pragma once
+
+#include "exit_status.h"  // the status of a run a signal ended, which ProgramEnd carries
 
 namespace dbdel {
 
@@ -11,9 +14,5 @@ struct ProgramEnd {
 
 // Ends the program with the given exit status.
 [[noreturn]] void EndProgram(int status);
-
-// The exit status of a run that signal number `signal` ended: 128 + the
-// number, as a shell reports a process that the signal killed.
-constexpr int SignalExitStatus(int signal) { return 128 + signal; }
 
 }  // namespace dbdel
