@@ -242,7 +242,7 @@ ListResult OpenDbList(DbList& list, std::string_view name, DbListAccess access) 
   const OpenRecordFileResult open =
       OpenRecordFile(list.Records, name, kEntrySize, writing ? kDosReadWrite : kDosReadOnly,
                      writing ? RecordFileLock::WholeFile : RecordFileLock::None);
-  if (!open.RecordFileOK) {
+  if (!open.opened) {
     const RecordFileFailure& failure = *open.failure;
     if (failure.code == kDosReadFault) return {ListOutcome::Failed, ListNameNotRead(failure.system_error, name)};
     const bool locked = failure.code == kDosLockViolation;

@@ -1,6 +1,6 @@
 // The list core: DBList's entries in use and the removal of one, as values in
-// and out, for every caller that lists or removes (the selection screen
-// today). It knows nothing of screens, keys or the fatal report: a failure
+// and out, for every caller that lists or removes (the selection screen,
+// and the script mode's --list and --remove). It knows nothing of screens, keys or the fatal report: a failure
 // comes back as a RecordFileFailure (the record-file code, the record number,
 // the file name) for the caller to report in its own way.
 //

@@ -22,7 +22,7 @@ std::optional<HeapBlock> HeapBlock::Allocate(std::uint32_t size) {
   return block;
 }
 
-std::uint8_t* HeapBlock::Made() const {
+std::uint8_t* HeapBlock::BytesMadeOnFirstUse() const {
   if (!bytes_ && size_ != 0) {
     bytes_.reset(static_cast<std::uint8_t*>(std::calloc(size_, 1)));
     if (!bytes_) throw std::bad_alloc();
@@ -30,8 +30,8 @@ std::uint8_t* HeapBlock::Made() const {
   return bytes_.get();
 }
 
-std::span<std::uint8_t> HeapBlock::bytes() { return {Made(), size_}; }
-std::span<const std::uint8_t> HeapBlock::bytes() const { return {Made(), size_}; }
+std::span<std::uint8_t> HeapBlock::bytes() { return {BytesMadeOnFirstUse(), size_}; }
+std::span<const std::uint8_t> HeapBlock::bytes() const { return {BytesMadeOnFirstUse(), size_}; }
 
 HeapBlock::HeapBlock(HeapBlock&& other) noexcept
     : bytes_(std::move(other.bytes_)), size_(other.size_), session_(other.session_) {

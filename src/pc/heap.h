@@ -38,7 +38,7 @@ class HeapBlock {
 
  private:
   // The bytes, made (zeroed) on the first call.
-  std::uint8_t* Made() const;
+  std::uint8_t* BytesMadeOnFirstUse() const;
   struct Free {
     void operator()(std::uint8_t* bytes) const { std::free(bytes); }
   };

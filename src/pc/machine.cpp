@@ -193,7 +193,7 @@ PageInMemory PageOnShow() {
   return page;
 }
 
-bool Shows(const DisplayedPage& shown, const PageInMemory& page) {
+bool PageAlreadyShown(const DisplayedPage& shown, const PageInMemory& page) {
   if (shown.rows != page.rows || shown.cols != page.cols || shown.cursor_row != page.cursor_row ||
       shown.cursor_col != page.cursor_col || shown.cursor_visible != page.cursor_visible ||
       shown.cells.size() != page.bytes)
@@ -228,7 +228,7 @@ DisplayedPage CurrentDisplayedPage() {
 void PresentScreen() {
   detail::MachineState& m = Machine();
   const PageInMemory page = PageOnShow();
-  if (m.last_presented && Shows(*m.last_presented, page)) return;
+  if (m.last_presented && PageAlreadyShown(*m.last_presented, page)) return;
   CopyPage(page, m.presenting);
   detail::SessionHost().Present(m.presenting);
   if (!m.last_presented) m.last_presented.emplace();

@@ -96,14 +96,14 @@ struct RecordFile {
   std::array<std::uint8_t, kMaxRecordSize> HeaderRecord{};
 };
 
-// OpenRecordFile's outcome. RecordFileOK false: the file could not be opened
+// OpenRecordFile's outcome. Not opened: the file could not be opened
 // (failure holds the DOS code, kDosLockViolation when another process holds
 // the lock asked for; the handle is cleared but for its name, and no
-// descriptor is left open), and the caller decides what to do. RecordFileOK
-// with a failure: the file opened but its record size or header is wrong or
+// descriptor is left open), and the caller decides what to do. Opened with
+// a failure: the file opened but its record size or header is wrong or
 // could not be read (it stays open).
 struct OpenRecordFileResult {
-  bool RecordFileOK = false;
+  bool opened = false;  // whether the file could be opened
   RecordFileResult failure;
 };
 

@@ -53,7 +53,7 @@ void PutAt(int col, int row, std::string_view text) {
 }
 
 // One character of the frame, as text.
-std::string Piece(const FrameSet& frame, FramePart part) { return std::string(1, FrameChar(frame, part)); }
+std::string FrameCharText(const FrameSet& frame, FramePart part) { return std::string(1, FrameChar(frame, part)); }
 
 // A corner and the edge after it, `length` characters long. Appended, not
 // joined with +, which draws a false overlap report from g++ 12 at -O3.
@@ -193,11 +193,11 @@ void DrawReportBox(const ReportBox& box) {
     const FrameSet& frame = kFrameSets[kDoubleFrameStyle - 1];
     const std::size_t rule = r.Right > r.Left + 1 ? r.Right - r.Left - 1u : 0u;
     PutAt(r.Left, r.Top, CornerAndRule(frame, FramePart::kTopLeft, rule, FramePart::kTop));
-    PutAt(r.Right, r.Top, Piece(frame, FramePart::kTopRight));
-    for (int row = r.Top + 1; row <= r.Bottom - 1; ++row) PutAt(r.Right, row, Piece(frame, FramePart::kRight));
+    PutAt(r.Right, r.Top, FrameCharText(frame, FramePart::kTopRight));
+    for (int row = r.Top + 1; row <= r.Bottom - 1; ++row) PutAt(r.Right, row, FrameCharText(frame, FramePart::kRight));
     PutAt(r.Left, r.Bottom, CornerAndRule(frame, FramePart::kBottomLeft, rule, FramePart::kBottom));
-    PutAt(r.Right, r.Bottom, Piece(frame, FramePart::kBottomRight));
-    for (int row = r.Bottom - 1; row >= r.Top + 1; --row) PutAt(r.Left, row, Piece(frame, FramePart::kLeft));
+    PutAt(r.Right, r.Bottom, FrameCharText(frame, FramePart::kBottomRight));
+    for (int row = r.Bottom - 1; row >= r.Top + 1; --row) PutAt(r.Left, row, FrameCharText(frame, FramePart::kLeft));
 
     ConsoleSetWindow(r.Left, r.Top, r.Right, r.Bottom);
     ConsoleGotoXY(CentreOffset(static_cast<std::int16_t>(box.Title.size() + 2), r.Left, r.Right), 1);

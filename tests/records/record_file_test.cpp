@@ -68,7 +68,7 @@ struct RecordPc : Pc {
 // Opens DBList with record size 15, expecting it to open.
 void OpenDbList(RecordFile& f) {
   const OpenRecordFileResult open = OpenRecordFile(f, "DBList", 15);
-  ASSERT_TRUE(open.RecordFileOK);
+  ASSERT_TRUE(open.opened);
   ASSERT_EQ(open.failure, std::nullopt);
 }
 
@@ -106,7 +106,7 @@ TEST(OpenRecordFileTest, ChecksRecordSizeAndHeader) {
     WriteFileBytes("DBList", c.file);
     RecordFile f;
     const OpenRecordFileResult open = OpenRecordFile(f, "DBList", c.asked);
-    EXPECT_TRUE(open.RecordFileOK);
+    EXPECT_TRUE(open.opened);
     if (c.error == 0) {
       EXPECT_EQ(open.failure, std::nullopt);
       EXPECT_EQ(f.RecordSize, c.asked);
@@ -172,7 +172,7 @@ TEST(OpenRecordFileTest, CountsRecordsPast4GiBOrFailsWithTheLength) {
     if (no_room) GTEST_SKIP() << "no sparse files of that size here";
     RecordFile f;
     const OpenRecordFileResult open = OpenRecordFile(f, "DBList", 15);
-    EXPECT_TRUE(open.RecordFileOK);
+    EXPECT_TRUE(open.opened);
     if (c.error == 0) {
       EXPECT_EQ(open.failure, std::nullopt);
       EXPECT_EQ(f.RecordCount, static_cast<std::int32_t>(c.size / 15));
@@ -208,7 +208,7 @@ TEST(OpenRecordFileTest, FailedOpenLeavesAClearedHandle) {
     f.FirstFree = f.FreeCount = f.RecordCount = 9;
     f.Reserved = f.RecordSize = 9;
     const OpenRecordFileResult open = OpenRecordFile(f, "DBList", 15);
-    EXPECT_FALSE(open.RecordFileOK);
+    EXPECT_FALSE(open.opened);
     EXPECT_EQ(open.failure, DbListFailure(c.error, 0, RecordStep::Open, c.system_error));
     EXPECT_EQ(f.FirstFree, 0);
     EXPECT_EQ(f.FreeCount, 0);
@@ -233,13 +233,13 @@ TEST(OpenRecordFileTest, CutsTheNameTo66Characters) {
   WriteFileBytes(name, FileOf(1));
   RecordFile f;
   const OpenRecordFileResult whole = OpenRecordFile(f, name, 15);
-  EXPECT_FALSE(whole.RecordFileOK) << "the file of the whole name is not the one opened";
+  EXPECT_FALSE(whole.opened) << "the file of the whole name is not the one opened";
   EXPECT_EQ(whole.failure, (RecordFileFailure{kDosFileNotFound, 0, name.substr(0, 66), RecordStep::Open, ENOENT}));
   EXPECT_EQ(f.File.name, name.substr(0, 66));
 
   WriteFileBytes(name.substr(0, 66), FileOf(1));
   const OpenRecordFileResult cut = OpenRecordFile(f, name, 15);
-  EXPECT_TRUE(cut.RecordFileOK);
+  EXPECT_TRUE(cut.opened);
   EXPECT_EQ(cut.failure, std::nullopt);
   EXPECT_EQ(f.RecordCount, 2);
 }
