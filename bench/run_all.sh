@@ -32,7 +32,8 @@
 # (strace) and its time beside one 15-byte write and one fdatasync of dd
 # (bench/removal_syncs.sh); the
 # journal's two lines for one removal in the process, with and without its
-# syncs (Google Benchmark, medians of five); --history of a journal of 10^5
+# syncs (Google Benchmark, medians of five); one --undo --yes of such a
+# removal, with its syncs and without (21 runs each, the medians); --history of a journal of 10^5
 # removals on the journal library, beside a read of the journal in 64 KiB
 # blocks (Google Benchmark, medians of five), and by the whole program
 # (--history, --json, --all, each the best of five) with its peak memory
@@ -215,7 +216,27 @@ for r in $(seq 21); do
   one_removal_ms -- --no-journal >>"$work/sync.with.nj"
   one_removal_ms "$no_sync" -- --no-journal >>"$work/sync.without.nj"
 done
+# one_undo_ms [ENV=VALUE...]: the wall time of one --undo --yes of a
+# --remove-record 2 --yes made just before it (in place), in ms.
+one_undo_ms() {
+  cp "$work/sync/.list" "$work/sync/DBList"
+  sync "$work/sync/DBList"
+  "$build/dbdel" --remove-record 2 --yes "$work/sync" >/dev/null 2>&1
+  local t0 t1
+  t0=$(date +%s%N)
+  env DBDEL_JOURNAL="$DBDEL_JOURNAL" "$@" "$build/dbdel" --undo --yes "$work/sync" >/dev/null 2>&1
+  t1=$(date +%s%N)
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", (b - a) / 1e6 }'
+}
+: >"$work/undo.with"
+: >"$work/undo.without"
+for r in $(seq 21); do
+  one_undo_ms >>"$work/undo.with"
+  one_undo_ms "$no_sync" >>"$work/undo.without"
+done
 median_of() { sort -g "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+undo_with=$(median_of "$work/undo.with")
+undo_without=$(median_of "$work/undo.without")
 sync_with=$(median_of "$work/sync.with")
 sync_without=$(median_of "$work/sync.without")
 sync_with_nj=$(median_of "$work/sync.with.nj")
@@ -416,6 +437,8 @@ line "  fdatasyncs of one removal inside a sector" "" "" "$(syncs_of syncs); $(s
   "2" "$(le "$(syncs_of syncs)" 2)"
 line "  one write + one fdatasync (dd), ms; removal" "" "" "$(syncs_of floor_ms); $(syncs_of removal_ms)" "(this disk)" ""
 line "  removal / that floor" "" "" "$(syncs_of ratio)" "<= 2.2" "$(le "$(syncs_of ratio)" 2.2)"
+line "--undo --yes of one removal, with syncs, ms" "" "" "$(fmt "$undo_with" 2)" "(this disk)" ""
+line "  the same, syncs made no-ops, ms" "" "" "$(fmt "$undo_without" 2)" "" ""
 # The journal's two lines for one removal, in the process (medians of five, in ms).
 record_ms() { awk -F, -v n="\"BM_RecordRemoval/$1_median\"" '$1 == n { printf "%.3f\n", $3 / 1000 }' "$2"; }
 record_plain=$(record_ms 0 "$work/record-nosync.csv")

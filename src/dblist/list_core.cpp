@@ -175,6 +175,8 @@ ListResult PlanRemoval(const DbList& list, const RecordFile& removal, const Entr
   if (FileObjectStatus(list.Records.File, status) != kDosOk) return FailedRead(list, 0, DosExtendedError());
   planned.identity = status.identity;
   planned.permissions = status.permissions;
+  planned.owner = status.owner;
+  planned.group = status.group;
   if (planned.only_entry && status.size <= recorder.KeptListLimit()) {
     std::string bytes;
     if (ListResult read = ReadWholeList(list, status.size, bytes); read.outcome != ListOutcome::Done) return read;

@@ -35,6 +35,8 @@ struct PlannedRemoval {
   bool only_entry = false;
   FileIdentity identity;          // DBList's device and inode
   std::uint32_t permissions = 0;  // DBList's permission bits
+  std::uint32_t owner = 0;        // DBList's owner and group, for an undo to give back
+  std::uint32_t group = 0;
   // only_entry: the whole file's bytes, when it is no larger than the
   // recorder's KeptListLimit; otherwise none.
   std::optional<std::string> list;

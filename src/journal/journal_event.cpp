@@ -20,6 +20,8 @@ constexpr std::string_view kRemoval = "removal";
 constexpr std::string_view kDone = "done";
 constexpr std::string_view kFailed = "failed";
 constexpr std::string_view kUndo = "undo";
+constexpr std::string_view kUndone = "undone";
+constexpr std::string_view kUndoFailed = "undo_failed";
 
 // Appends `, "key": ` (without the comma for the first member).
 void Key(std::string& out, std::string_view key) {
@@ -74,6 +76,8 @@ std::string Line(const RemovalEvent& e) {
   NumberMember(out, "dev", e.dev);
   NumberMember(out, "ino", e.ino);
   StringMember(out, "mode", ModeText(e.mode));
+  if (e.uid) NumberMember(out, "uid", *e.uid);
+  if (e.gid) NumberMember(out, "gid", *e.gid);
   NumberMember(out, "record", static_cast<std::uint64_t>(std::max<std::int32_t>(e.record, 0)));
   HexMember(out, "before", e.before);
   HexMember(out, "after", e.after);
@@ -109,6 +113,33 @@ std::string Line(const UndoEvent& e) {
   return out;
 }
 
+std::string Line(const UndoBegunEvent& e) {
+  std::string out = Start(kUndo, e.id);
+  StringMember(out, "time", UtcTimeText(e.time));
+  StringMember(out, "user", e.user);
+  Key(out, "temporary");
+  if (e.temporary.empty()) {
+    out += "null";
+  } else {
+    AppendJsonString(out, e.temporary);
+  }
+  return out;
+}
+
+std::string Line(const UndoneEvent& e) {
+  std::string out = Start(kUndone, e.id);
+  NumberMember(out, "dev", e.dev);
+  NumberMember(out, "ino", e.ino);
+  return out;
+}
+
+std::string Line(const UndoFailedEvent& e) {
+  std::string out = Start(kUndoFailed, e.id);
+  StringMember(out, "reason", e.reason);
+  StringMember(out, "outcome", e.outcome);
+  return out;
+}
+
 // The members of one line by name, each typed as the format wants it; any
 // field that is missing or not so turns the line damaged.
 class Fields {
@@ -125,6 +156,11 @@ class Fields {
     if (m == nullptr) return 0;
     if ((m->negative && m->magnitude != 0) || m->magnitude < least || m->magnitude > most) ok_ = false;
     return m->magnitude;
+  }
+  // A number that lines of older versions lack: none when it is missing.
+  std::optional<std::uint32_t> OptionalNumber(std::string_view key) {
+    if (Find(key) == nullptr) return std::nullopt;
+    return static_cast<std::uint32_t>(Number(key, 0, UINT32_MAX));
   }
   bool Bool(std::string_view key) {
     const JsonMember* m = Get(key, JsonKind::Boolean);
@@ -165,7 +201,6 @@ class Fields {
     return bytes;
   }
 
- private:
   // The fields are asked for in the order the writer writes them, so the
   // search starts after the member found last.
   const JsonMember* Find(std::string_view key) {
@@ -179,6 +214,8 @@ class Fields {
     }
     return nullptr;
   }
+
+ private:
   const JsonMember* Get(std::string_view key, JsonKind kind) {
     const JsonMember* m = Find(key);
     if (m == nullptr || m->kind != kind) {
@@ -206,6 +243,8 @@ std::optional<JournalEvent> Decode(const std::vector<JsonMember>& members) {
     e.dev = f.Number("dev", 0, UINT64_MAX);
     e.ino = f.Number("ino", 0, UINT64_MAX);
     e.mode = f.Mode("mode");
+    e.uid = f.OptionalNumber("uid");
+    e.gid = f.OptionalNumber("gid");
     e.record = static_cast<std::int32_t>(f.Number("record", 1, kMaxJournalRecord));
     f.Hex("before", e.before);
     f.Hex("after", e.after);
@@ -227,7 +266,25 @@ std::optional<JournalEvent> Decode(const std::vector<JsonMember>& members) {
   }
   if (event == kUndo) {
     UndoEvent e{std::string(f.Text("id")), f.Time("time"), std::string(f.Text("user"))};
+    const JsonMember* temporary = f.Find("temporary");
     if (!f.ok()) return std::nullopt;
+    if (temporary == nullptr) return e;
+    UndoBegunEvent begun{std::move(e.id), e.time, std::move(e.user), {}};
+    if (temporary->kind == JsonKind::String && !temporary->text.empty()) {
+      begun.temporary = temporary->text;
+    } else if (temporary->kind != JsonKind::Null) {
+      return std::nullopt;
+    }
+    return begun;
+  }
+  if (event == kUndone) {
+    UndoneEvent e{std::string(f.Text("id")), f.Number("dev", 0, UINT64_MAX), f.Number("ino", 0, UINT64_MAX)};
+    if (!f.ok()) return std::nullopt;
+    return e;
+  }
+  if (event == kUndoFailed) {
+    UndoFailedEvent e{std::string(f.Text("id")), std::string(f.Text("reason")), std::string(f.Text("outcome"))};
+    if (!f.ok() || (e.outcome != "done" && e.outcome != "erased" && e.outcome != "cut off")) return std::nullopt;
     return e;
   }
   return std::nullopt;

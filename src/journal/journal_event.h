@@ -6,12 +6,14 @@
 // exactly. The events, each a line of its own, in the order written:
 //
 //   {"event": "removal", "id": ID, "time": "2026-12-25T05:12:00Z", "user": USER,
-//    "dir": DIR, "dev": N, "ino": N, "mode": "0644", "record": N,
-//    "before": HEX30, "after": HEX30, "header": HEX30, "only_entry": BOOL,
-//    "list": BASE64 or null}
+//    "dir": DIR, "dev": N, "ino": N, "mode": "0644", "uid": N, "gid": N,
+//    "record": N, "before": HEX30, "after": HEX30, "header": HEX30,
+//    "only_entry": BOOL, "list": BASE64 or null}
 //   {"event": "done", "id": ID, "erased": BOOL}
 //   {"event": "failed", "id": ID, "reason": TEXT}
-//   {"event": "undo", "id": ID, "time": TIME, "user": USER}
+//   {"event": "undo", "id": ID, "time": TIME, "user": USER, "temporary": NAME or null}
+//   {"event": "undone", "id": ID, "dev": N, "ino": N}
+//   {"event": "undo_failed", "id": ID, "reason": TEXT, "outcome": OUTCOME}
 //
 // A removal is written before the first write to DBList: record is the
 // entry's record, before and after its 15 bytes (lower-case hex) as loaded
@@ -20,8 +22,17 @@
 // real path, time UTC. only_entry says the entry was the only one in use,
 // so that the erase may follow; list then holds the whole file before the
 // removal (base64) when it is at most kMaxKeptListBytes, and is null
-// otherwise. done and failed are its outcome; an undo names the removal it
-// took back by its id.
+// otherwise. uid and gid are DBList's owner and group (lines written
+// before they were recorded have neither). done and failed are its outcome.
+//
+// An undo names the removal it takes back by its id. Its undo line is
+// written before its first write to DBList, temporary the name of the file
+// it makes again (null when it writes in place); undone, after its writes,
+// gives DBList's device and inode then (the file made again has new ones),
+// and undo_failed tells an undo that stopped with DBList as the removal
+// left it, outcome the removal's outcome before it ("done", "erased" or
+// "cut off"). An undo line without temporary is one written after its
+// writes, as the undo did before it wrote a line first: the undo is done.
 //
 // A line is damaged when it is not such an object: not JSON of the reader's
 // form (text/json_reader.h), an unknown event, or a field missing, of the
@@ -61,7 +72,9 @@ struct RemovalEvent {
   std::string dir;
   std::uint64_t dev = 0;
   std::uint64_t ino = 0;
-  std::uint32_t mode = 0;  // the permission bits, 0 to 07777
+  std::uint32_t mode = 0;            // the permission bits, 0 to 07777
+  std::optional<std::uint32_t> uid;  // DBList's owner; none in older lines
+  std::optional<std::uint32_t> gid;  // DBList's group; none in older lines
   std::int32_t record = 0;
   RecordBytes before{};
   RecordBytes after{};
@@ -80,13 +93,35 @@ struct FailedEvent {
   std::string reason;
 };
 
+// An undo line without temporary: one written after the undo's writes.
 struct UndoEvent {
   std::string id;  // the removal's
   std::int64_t time = 0;
   std::string user;
 };
 
-using JournalEvent = std::variant<RemovalEvent, DoneEvent, FailedEvent, UndoEvent>;
+// An undo line with temporary: one written before the undo's writes.
+struct UndoBegunEvent {
+  std::string id;  // the removal's
+  std::int64_t time = 0;
+  std::string user;
+  std::string temporary;  // the name of the file it makes again; empty when it writes in place
+};
+
+struct UndoneEvent {
+  std::string id;  // the removal's
+  std::uint64_t dev = 0;
+  std::uint64_t ino = 0;
+};
+
+struct UndoFailedEvent {
+  std::string id;  // the removal's
+  std::string reason;
+  std::string outcome;  // the removal's before the undo: "done", "erased" or "cut off"
+};
+
+using JournalEvent =
+    std::variant<RemovalEvent, DoneEvent, FailedEvent, UndoEvent, UndoBegunEvent, UndoneEvent, UndoFailedEvent>;
 
 // The event's line, its line end included.
 std::string JournalLine(const JournalEvent& event);

@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "journal/journal_place.h"
+#include "journal/journal_trust.h"
 #include "text/printable_text.h"
 
 namespace dbdel {
@@ -44,6 +48,111 @@ class OpenJournal {
   int fd_;
 };
 
+// Appends all of data: a write cut short (a full disk, a signal) is carried
+// on from where it stopped, still under the lock, so the line stays whole
+// wherever the disk has room for it.
+int AppendAll(FileSystem& files, int fd, std::string_view data) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+  std::size_t written = 0;
+  while (written < data.size()) {
+    std::size_t done = 0;
+    if (const int error = files.Append(fd, std::span(bytes + written, data.size() - written), done); error != 0) {
+      return error;
+    }
+    if (done == 0) return EIO;  // a write that moves nothing would never end
+    written += done;
+  }
+  return 0;
+}
+
+// The failure of an open: a symbolic link (which the journal is never
+// opened through) told as such.
+std::string OpenFailure(const std::string& path, int error) {
+  if (error == ELOOP) return PrintableText(path) + " is a symbolic link";
+  return Failure("cannot open the journal", path, error);
+}
+
+// Whether an ending signal is held back and waiting.
+bool EndSignalPending() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  return sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1 ||
+         sigismember(&pending, SIGHUP) == 1;
+}
+
+// Takes the journal's lock as the wait says: EAGAIN when the deadline
+// passed with the lock another's, EINTR when an ending signal came.
+int LockJournal(FileSystem& files, int fd, const JournalWait& wait) {
+  for (;;) {
+    const int error = files.Lock(fd);
+    if (error != EAGAIN && error != EACCES) return error;
+    if (EndSignalPending()) return EINTR;
+    if (!wait.now_ms) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kJournalLockRetryMs));
+      continue;
+    }
+    if (wait.now_ms() >= wait.deadline_ms) return EAGAIN;
+    wait.sleep_ms(kJournalLockRetryMs);
+  }
+}
+
+// The failure of a lock's wait, in the words of the lock on DBList.
+std::string LockFailure(const std::string& path, int error) {
+  if (error == EAGAIN || error == EACCES) return std::string(kJournalInUse);
+  return Failure("cannot lock the journal", path, error);
+}
+
+// Appends line under the lock, the journal's size being `size`: the line
+// end a cut line lacks first, then the line in one write, then the sync.
+JournalAppend AppendLocked(FileSystem& files, int fd, const std::string& path, std::uint64_t size,
+                           std::string_view line, LineSync sync = LineSync::Durable) {
+  bool cut = false;  // the last line was cut short
+  if (size > 0) {
+    std::uint8_t last = 0;
+    std::size_t done = 0;
+    if (const int error = files.ReadAt(fd, std::span(&last, 1), size - 1, done); error != 0) {
+      return {Failure("cannot read the journal", path, error)};
+    }
+    cut = done == 1 && last != '\n';
+  }
+  int error = cut ? AppendAll(files, fd, "\n") : 0;
+  if (error == 0) error = AppendAll(files, fd, line);
+  if (error != 0) {
+    // What part of the line went in is taken out again, so that it never
+    // stands as a line cut short; where that fails too, the reader skips it.
+    files.Truncate(fd, size);
+    return {Failure("cannot write the journal", path, error)};
+  }
+  if (sync == LineSync::Later) return {"", true};
+  if (const int error = files.Sync(fd); error != 0) return {Failure("cannot sync the journal", path, error), true};
+  return {"", true};
+}
+
+// Reads the open journal from its end (size) back, feeding its blocks
+// until feed says it needs no more. Lines appended meanwhile are after the
+// end read from: they are newer than anything the reading is about.
+JournalReading ReadFromEnd(FileSystem& files, int fd, const std::string& path, std::uint64_t size,
+                           const std::function<bool(std::string_view)>& feed) {
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min<std::uint64_t>(size, kJournalBlockBytes)));
+  for (std::uint64_t end = size; end > 0;) {
+    const std::size_t now = static_cast<std::size_t>(std::min<std::uint64_t>(end, block.size()));
+    const std::uint64_t start = end - now;
+    for (std::size_t got = 0; got < now;) {
+      std::size_t done = 0;
+      if (const int error = files.ReadAt(fd, std::span(block.data() + got, now - got), start + got, done); error != 0) {
+        return {false, Failure("cannot read the journal", path, error)};
+      }
+      // Appends never shrink the journal: a file that ends sooner was cut
+      // by another program while read.
+      if (done == 0) return {false, PrintableText(path) + " was cut short while it was read"};
+      got += done;
+    }
+    if (!feed(std::string_view(reinterpret_cast<const char*>(block.data()), now))) return {};
+    end = start;
+  }
+  return {};
+}
+
 // Opens the journal for appending, making the directories on the way that
 // are missing; made gets those made, outermost first.
 std::string OpenForAppend(FileSystem& files, const std::string& path, std::vector<std::string>& made, int& fd) {
@@ -65,57 +174,31 @@ std::string OpenForAppend(FileSystem& files, const std::string& path, std::vecto
     }
     error = files.Open(path, OpenMode::Append, kJournalFileMode, fd);
   }
-  return error == 0 ? std::string() : Failure("cannot open the journal", path, error);
-}
-
-// Appends all of data: a write cut short (a full disk, a signal) is carried
-// on from where it stopped, still under the lock, so the line stays whole
-// wherever the disk has room for it.
-int AppendAll(FileSystem& files, int fd, std::string_view data) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
-  std::size_t written = 0;
-  while (written < data.size()) {
-    std::size_t done = 0;
-    if (const int error = files.Append(fd, std::span(bytes + written, data.size() - written), done); error != 0) {
-      return error;
-    }
-    if (done == 0) return EIO;  // a write that moves nothing would never end
-    written += done;
-  }
-  return 0;
+  return error == 0 ? std::string() : OpenFailure(path, error);
 }
 
 }  // namespace
 
-JournalAppend AppendJournalLine(FileSystem& files, const std::string& path, std::string_view line, LineSync sync) {
+JournalAppend AppendJournalLine(FileSystem& files, const std::string& path, std::string_view line, LineSync sync,
+                                const JournalWait& wait, const FileIdentity* list) {
   std::vector<std::string> made;
   int fd = -1;
   if (std::string failure = OpenForAppend(files, path, made, fd); !failure.empty()) return {failure, false};
   const OpenJournal journal(files, fd);
-  if (const int error = files.LockWaiting(fd); error != 0) return {Failure("cannot lock the journal", path, error)};
   FileStatus status;
-  if (const int error = files.Status(fd, status); error != 0) return {Failure("cannot read the journal", path, error)};
-  if (status.kind != FileKind::Regular) return {PrintableText(path) + " is not a regular file"};
-  bool cut = false;  // the last line was cut short
-  if (status.size > 0) {
-    std::uint8_t last = 0;
-    std::size_t done = 0;
-    if (const int error = files.ReadAt(fd, std::span(&last, 1), status.size - 1, done); error != 0) {
+  // Before the lock, which DBList's own would make wait for ever.
+  if (list != nullptr) {
+    if (const int error = files.Status(fd, status); error != 0) {
       return {Failure("cannot read the journal", path, error)};
     }
-    cut = done == 1 && last != '\n';
+    if (status.identity == *list) return {PrintableText(path) + " is DBList itself"};
   }
-  // The line end a cut line lacks, then the line in one write, both under the lock.
-  int error = cut ? AppendAll(files, fd, "\n") : 0;
-  if (error == 0) error = AppendAll(files, fd, line);
-  if (error != 0) {
-    // What part of the line went in is taken out again, so that it never
-    // stands as a line cut short; where that fails too, the reader skips it.
-    files.Truncate(fd, status.size);
-    return {Failure("cannot write the journal", path, error)};
-  }
-  if (sync == LineSync::Later) return {"", true};
-  if (const int error = files.Sync(fd); error != 0) return {Failure("cannot sync the journal", path, error), true};
+  if (const int error = LockJournal(files, fd, wait); error != 0) return {LockFailure(path, error)};
+  // The size under the lock: another program's line may have come meanwhile.
+  if (const int error = files.Status(fd, status); error != 0) return {Failure("cannot read the journal", path, error)};
+  if (std::string problem = JournalFileProblem(path, status, 0, false); !problem.empty()) return {problem};
+  JournalAppend append = AppendLocked(files, fd, path, status.size, line, sync);
+  if (!append.failure.empty() || sync == LineSync::Later) return append;
   // The names made: the file's (an empty file may be new), and each directory's.
   std::vector<std::string> directories;
   if (status.size == 0) directories.push_back(ParentOf(path));
@@ -131,37 +214,56 @@ JournalAppend AppendJournalLine(FileSystem& files, const std::string& path, std:
 JournalReading ReadJournalFromEnd(FileSystem& files, const std::string& path,
                                   const std::function<bool(std::string_view)>& feed) {
   int fd = -1;
-  if (const int error = files.Open(path, OpenMode::Read, 0, fd); error != 0) {
+  if (const int error = files.Open(path, OpenMode::ReadOwn, 0, fd); error != 0) {
     if (error == ENOENT) return {true, ""};
-    return {false, Failure("cannot open the journal", path, error)};
+    return {false, OpenFailure(path, error)};
   }
   const OpenJournal journal(files, fd);
   FileStatus status;
   if (const int error = files.Status(fd, status); error != 0) {
     return {false, Failure("cannot read the journal", path, error)};
   }
-  if (status.kind == FileKind::Directory) return {false, Failure("cannot read the journal", path, EISDIR)};
-  // Lines appended meanwhile are after the end read from: they are newer
-  // than anything the reading is about.
-  std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min<std::uint64_t>(status.size, kJournalBlockBytes)));
-  for (std::uint64_t end = status.size; end > 0;) {
-    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(end, block.size()));
-    const std::uint64_t start = end - size;
-    for (std::size_t got = 0; got < size;) {
-      std::size_t done = 0;
-      if (const int error = files.ReadAt(fd, std::span(block.data() + got, size - got), start + got, done);
-          error != 0) {
-        return {false, Failure("cannot read the journal", path, error)};
-      }
-      // Appends never shrink the journal: a file that ends sooner was cut
-      // by another program while read.
-      if (done == 0) return {false, PrintableText(path) + " was cut short while it was read"};
-      got += done;
-    }
-    if (!feed(std::string_view(reinterpret_cast<const char*>(block.data()), size))) return {};
-    end = start;
+  if (std::string problem = JournalFileProblem(path, status, 0, false); !problem.empty()) return {false, problem};
+  return ReadFromEnd(files, fd, path, status.size, feed);
+}
+
+HeldJournal::~HeldJournal() {
+  if (fd_ >= 0) files_.Close(fd_);
+}
+
+std::string HeldJournal::Open(const JournalWait& wait, const FileIdentity* list, bool& missing, bool& in_use) {
+  missing = false;
+  in_use = false;
+  if (const int error = files_.Open(path_, OpenMode::AppendExisting, 0, fd_); error != 0) {
+    fd_ = -1;
+    missing = error == ENOENT;
+    return missing ? std::string() : OpenFailure(path_, error);
+  }
+  if (const int error = files_.Status(fd_, status_); error != 0)
+    return Failure("cannot read the journal", path_, error);
+  if (std::string problem = JournalFileProblem(path_, status_, 0, false); !problem.empty()) return problem;
+  if (list != nullptr && status_.identity == *list) return PrintableText(path_) + " is DBList itself";
+  if (const int error = LockJournal(files_, fd_, wait); error != 0) {
+    in_use = error == EAGAIN || error == EACCES;
+    return LockFailure(path_, error);
   }
   return {};
+}
+
+JournalReading HeldJournal::ReadFromItsEnd(const std::function<bool(std::string_view)>& feed) {
+  FileStatus status;
+  if (const int error = files_.Status(fd_, status); error != 0) {
+    return {false, Failure("cannot read the journal", path_, error)};
+  }
+  return ReadFromEnd(files_, fd_, path_, status.size, feed);
+}
+
+JournalAppend HeldJournal::Append(std::string_view line) {
+  FileStatus status;
+  if (const int error = files_.Status(fd_, status); error != 0) {
+    return {Failure("cannot read the journal", path_, error)};
+  }
+  return AppendLocked(files_, fd_, path_, status.size, line);
 }
 
 }  // namespace dbdel

@@ -13,6 +13,17 @@
 // the journal's own when the file was new, and the parent of each directory
 // made. Only then is the line there for certain.
 //
+// A journal that is not a regular file (a symbolic link, a FIFO, a device)
+// is refused by every reading and writing, and opened without waiting for
+// a FIFO's other end; a journal that is the list itself (same device and
+// inode) is refused where the caller names the list.
+//
+// The lock is tried again every kJournalLockRetryMs while another program
+// holds it: until the deadline, where a JournalWait gives a clock, as
+// DBList's lock is; without one, as long as it takes. An ending signal
+// (SIGINT, SIGTERM, SIGHUP) that is held back and pending ends the wait at
+// once (EINTR), so that a run waiting with its signals held still ends.
+//
 // A failure is told in plain words, naming the step, the path (in its
 // printable form) and the system's reason: "cannot open the journal
 // /home/u/.local/state/dbdel/journal: Not a directory".
@@ -23,6 +34,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "pc/file_system.h"
 
@@ -33,6 +45,18 @@ inline constexpr std::uint32_t kJournalFileMode = 0600;
 inline constexpr std::uint32_t kJournalDirectoryMode = 0700;
 // The bytes a reading of the journal asks for at a time.
 inline constexpr std::size_t kJournalBlockBytes = std::size_t{64} * 1024;
+
+// The pause between two tries of a journal's lock held by another program.
+inline constexpr int kJournalLockRetryMs = 100;
+// The message of a lock not had by the deadline, after "dbdel: ".
+inline constexpr std::string_view kJournalInUse = "the journal is in use by another program";
+
+// How long a lock another program holds is waited for.
+struct JournalWait {
+  std::function<long()> now_ms;       // a monotonic clock; none: as long as it takes
+  std::function<void(int)> sleep_ms;  // waits that many milliseconds (with now_ms)
+  long deadline_ms = 0;               // on now_ms's clock: the last try
+};
 
 // How an append ended.
 struct JournalAppend {
@@ -47,9 +71,12 @@ struct JournalAppend {
 enum class LineSync { Durable, Later };
 
 // Appends line, one whole line with its line end, to the journal at path
-// (an absolute path) and, unless told Later, makes it durable.
+// (an absolute path) and, unless told Later, makes it durable. list:
+// DBList's identity, where the caller has it open (a journal that is that
+// file is refused).
 JournalAppend AppendJournalLine(FileSystem& files, const std::string& path, std::string_view line,
-                                LineSync sync = LineSync::Durable);
+                                LineSync sync = LineSync::Durable, const JournalWait& wait = {},
+                                const FileIdentity* list = nullptr);
 
 // How a reading of the journal ended.
 struct JournalReading {
@@ -64,5 +91,34 @@ struct JournalReading {
 // other failure is told.
 JournalReading ReadJournalFromEnd(FileSystem& files, const std::string& path,
                                   const std::function<bool(std::string_view)>& feed);
+
+// The journal held open and locked for a whole run (the undo's): read, then
+// appended to, with no other program's line in between.
+class HeldJournal {
+ public:
+  HeldJournal(FileSystem& files, std::string path) : files_(files), path_(std::move(path)) {}
+  ~HeldJournal();
+  HeldJournal(const HeldJournal&) = delete;
+  HeldJournal& operator=(const HeldJournal&) = delete;
+
+  // Opens the journal that is there for reading and appending, and takes
+  // its lock. Empty, or the failure; missing when there is no journal (then
+  // nothing is held). in_use: the wait ended with the lock another's.
+  // list: DBList's identity where the caller has it open (refused).
+  std::string Open(const JournalWait& wait, const FileIdentity* list, bool& missing, bool& in_use);
+  // The file's status as opened.
+  const FileStatus& status() const { return status_; }
+  // Hands the journal's bytes to feed from its end back, as
+  // ReadJournalFromEnd does.
+  JournalReading ReadFromItsEnd(const std::function<bool(std::string_view)>& feed);
+  // Appends one whole line and makes it durable.
+  JournalAppend Append(std::string_view line);
+
+ private:
+  FileSystem& files_;
+  std::string path_;
+  int fd_ = -1;
+  FileStatus status_;
+};
 
 }  // namespace dbdel

@@ -17,6 +17,7 @@ std::string_view OutcomeText(RemovalOutcome outcome) {
     case RemovalOutcome::Failed: return "failed";
     case RemovalOutcome::CutOff: return "cut off";
     case RemovalOutcome::Undone: return "undone";
+    case RemovalOutcome::UndoCutOff: return "undo cut off";
   }
   return "cut off";
 }
@@ -28,6 +29,13 @@ RemovalOutcome OutcomeAfter(RemovalOutcome outcome, const JournalEvent& later) {
   }
   if (std::holds_alternative<FailedEvent>(later)) return RemovalOutcome::Failed;
   if (std::holds_alternative<UndoEvent>(later)) return RemovalOutcome::Undone;
+  if (std::holds_alternative<UndoBegunEvent>(later)) return RemovalOutcome::UndoCutOff;
+  if (std::holds_alternative<UndoneEvent>(later)) return RemovalOutcome::Undone;
+  if (const auto* failed = std::get_if<UndoFailedEvent>(&later)) {
+    if (failed->outcome == "done") return RemovalOutcome::Done;
+    if (failed->outcome == "erased") return RemovalOutcome::Erased;
+    return RemovalOutcome::CutOff;
+  }
   return outcome;
 }
 

@@ -38,12 +38,13 @@
 
 namespace dbdel {
 
-enum class RemovalOutcome { Done, Erased, Failed, CutOff, Undone };
+enum class RemovalOutcome { Done, Erased, Failed, CutOff, Undone, UndoCutOff };
 
-// "done", "erased", "failed", "cut off" or "undone".
+// "done", "erased", "failed", "cut off", "undone" or "undo cut off".
 std::string_view OutcomeText(RemovalOutcome outcome);
-// A removal's outcome once a later line of its id (done, failed or undo)
-// is read; an undone removal stays undone.
+// A removal's outcome once a later line of its id (done, failed or one of
+// an undo's) is read: an undo begun and not ended is cut off, one that
+// failed leaves the outcome it names; an undone removal stays undone.
 RemovalOutcome OutcomeAfter(RemovalOutcome outcome, const JournalEvent& later);
 // The same read from the end: outcome is what the lines after this one
 // made it (CutOff for none), and earlier what this line says alone (Done,

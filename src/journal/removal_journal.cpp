@@ -72,13 +72,17 @@ bool RemovalJournal::Removing(const PlannedRemoval& removal) {
   event.dev = removal.identity.device;
   event.ino = removal.identity.inode;
   event.mode = removal.permissions & 07777;
+  event.uid = removal.owner;
+  event.gid = removal.group;
   event.record = removal.record;
   event.before = RecordBytesOf(removal.before);
   event.after = RecordBytesOf(removal.after);
   event.header = RecordBytesOf(removal.header);
   event.only_entry = removal.only_entry;
   event.list = removal.list;
-  const JournalAppend append = AppendJournalLine(files_, place_.path, JournalLine(event));
+  list_ = removal.identity;
+  const JournalAppend append =
+      AppendJournalLine(files_, place_.path, JournalLine(event), LineSync::Durable, wait_, &list_);
   failure_ = append.failure;
   if (append.appended) id_ = std::move(event.id);
   if (failure_.empty()) return true;
@@ -99,7 +103,7 @@ void RemovalJournal::Failed(std::string_view reason) {
 void RemovalJournal::Outcome(const std::string& line) {
   // Not synced: a lost outcome line reads as a removal cut off, which the
   // file itself then tells, so a sync would buy nothing but time.
-  outcome_failure_ = AppendJournalLine(files_, place_.path, line, LineSync::Later).failure;
+  outcome_failure_ = AppendJournalLine(files_, place_.path, line, LineSync::Later, wait_, &list_).failure;
   id_.clear();  // one outcome a removal
 }
 

@@ -23,8 +23,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dblist/removal_recorder.h"
+#include "journal/journal_file.h"
 #include "journal/journal_place.h"
 #include "pc/file_system.h"
 
@@ -51,6 +53,10 @@ class RemovalJournal final : public RemovalRecorder {
   // place: where the journal is, or why there is none.
   RemovalJournal(FileSystem& files, JournalPlace place, JournalNeed need, WallTime (*clock)() = SystemWallTime);
 
+  // How long the journal's lock is waited for while another program holds
+  // it (as long as it takes, unless set).
+  void SetLockWait(JournalWait wait) { wait_ = std::move(wait); }
+
   std::uint64_t KeptListLimit() const override;
   bool Removing(const PlannedRemoval& removal) override;
   void Done(bool erased) override;
@@ -69,7 +75,9 @@ class RemovalJournal final : public RemovalRecorder {
   JournalPlace place_;
   JournalNeed need_;
   WallTime (*clock_)();
-  std::string id_;  // of the removal recorded; empty while none is
+  JournalWait wait_;
+  FileIdentity list_;  // DBList's, which the journal must not be
+  std::string id_;     // of the removal recorded; empty while none is
   std::string failure_;
   std::string outcome_failure_;
 };

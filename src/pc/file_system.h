@@ -54,6 +54,8 @@ struct FileStatus {
   std::uint32_t permissions = 0;  // the permission bits, 0 to 07777
   std::uint64_t size = 0;         // in bytes
   FileIdentity identity;
+  std::uint32_t owner = 0;  // the owner's user id
+  std::uint32_t group = 0;  // the group's id
 };
 
 // How Open opens a file. Every open is closed on exec and never becomes the
@@ -66,6 +68,12 @@ enum class OpenMode {
               // never through a symbolic link
   Append,     // for reading, and for writing at the end only (Append); made with the given
               // permission bits (less the umask) when missing; never through a symbolic link
+  // The modes below never go through a symbolic link, and open a FIFO or a
+  // device at once rather than wait for its other end.
+  ReadOwn,         // an existing file, for reading
+  AppendExisting,  // an existing file, for reading, and for writing at the end only (Append)
+  CreateNew,       // for both, a file made by this call (EEXIST when the name is taken), with
+                   // the given permission bits less the umask (SetPermissions sets them exactly)
 };
 
 // Whether a status by name describes a symbolic link or what it leads to.
@@ -115,6 +123,12 @@ class FileSystem {
   virtual int Link(const std::string& existing, const std::string& new_path) = 0;
   // The directory's absolute path, with no symbolic link, "." or ".." in it.
   virtual int RealPath(const std::string& path, std::string& resolved) = 0;
+  // Gives the open file an owner and a group (EPERM where the process may not).
+  virtual int SetOwner(int fd, std::uint32_t owner, std::uint32_t group) = 0;
+  // Gives the file `existing` the name new_path in its place, for a file
+  // system without hard links: EEXIST when that name is taken (nothing is
+  // replaced); EINVAL or ENOSYS where the system cannot promise that.
+  virtual int RenameNoReplace(const std::string& existing, const std::string& new_path) = 0;
 };
 
 }  // namespace dbdel

@@ -9,6 +9,7 @@
 
 #include "journal/journal_file.h"
 #include "journal/journal_history.h"
+#include "journal/journal_trust.h"
 #include "script/script_mode.h"
 #include "script/script_output.h"
 #include "text/printable_text.h"
@@ -63,6 +64,10 @@ int RunHistory(const CommandLine& line, const NameCharset& charset, FileSystem& 
   text.End(shown);
   out.Append(shown);
   const bool flushed = out.Flush();
+  // Another user's lines are shown, but not as if they were surely the user's own.
+  if (const std::string problem = JournalTrustProblem(files, journal.path, ::geteuid()); !problem.empty()) {
+    ScriptMessage("the journal may hold lines of another user: " + problem);
+  }
   for (const std::string& warning : DamagedLineWarnings(damaged, false)) ScriptMessage(warning);
   return flushed ? kScriptDone : OutputFailed(out);
 }

@@ -9,7 +9,10 @@
 // is not there is an empty history; a damaged line is skipped, and once the
 // listing is written a warning on stderr names it by its number from the
 // start, at most 10 of them, then how many more. A journal that cannot be
-// read to its start leaves what was listed so far, and the message. Exit
+// read to its start leaves what was listed so far, and the message. A
+// journal another user could have written (journal/journal_trust.h) is
+// shown after one warning naming the path and why; one that is not a
+// regular file is refused (journal/journal_file.h). Exit
 // statuses: 0 listed; 3 the journal could not be read (or there is no place
 // for it, or DIR's real path cannot be learnt), or standard output failed.
 #pragma once

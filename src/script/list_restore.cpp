@@ -1,8 +1,7 @@
 // DBList's bytes for an undo; see list_restore.h.
 #include "script/list_restore.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/random.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,8 +12,9 @@
 namespace dbdel {
 namespace {
 
-// The most temporary names tried before the undo gives up.
-constexpr int kTemporaryNames = 100;
+// The random hex digits of a temporary name.
+constexpr std::size_t kRandomBytes = 8;
+constexpr std::string_view kTemporaryMark = ".undo-";
 
 // "WHAT NAME: REASON", the name in its printable form.
 std::string Failure(std::string_view what, const std::string& name, int error) {
@@ -63,45 +63,51 @@ int ReadRecord(FileSystem& files, int fd, std::int64_t record, std::optional<Rec
   return 0;
 }
 
-// A name in the current directory that nothing has: DBList.undo-PID, or
-// with a counter after it.
-int FreeTemporaryName(FileSystem& files, const std::string& name, std::string& temporary) {
-  const std::string base = name + ".undo-" + std::to_string(::getpid());
-  for (int n = 1; n <= kTemporaryNames; ++n) {
-    temporary = n == 1 ? base : base + "-" + std::to_string(n);
-    FileStatus status;
-    const int error = files.StatusByName(temporary, LinkRule::Describe, status);
-    if (error == ENOENT) return 0;
-    if (error != 0) return error;
-  }
-  return EEXIST;
-}
-
-// The temporary file, made with exactly `mode` (the umask set aside for
-// the one call) and its bytes made durable.
-int WriteTemporary(FileSystem& files, const std::string& temporary, std::string_view bytes, std::uint32_t mode,
-                   std::string& failure) {
+// The temporary file made with the list's bytes, its owner and its exact
+// mode, and made durable; identity gets its device and inode.
+int WriteTemporary(FileSystem& files, const ListToMake& list, FileIdentity& identity, std::string& failure) {
   int fd = -1;
-  const mode_t umask_before = ::umask(0);
-  const int open_error = files.Open(temporary, OpenMode::Create, mode, fd);
-  ::umask(umask_before);
-  if (open_error != 0) {
-    failure = Failure("cannot create", temporary, open_error);
-    return open_error;
+  if (const int error = files.Open(list.temporary, OpenMode::CreateNew, 0600, fd); error != 0) {
+    failure = Failure("cannot create", list.temporary, error);
+    return error;
   }
-  int error = WriteFull(files, fd, bytes, 0);
-  if (error != 0) {
-    failure = Failure("cannot write", temporary, error);
-  } else if ((error = files.Sync(fd)) != 0) {
-    failure = Failure("cannot sync", temporary, error);
+  int error = 0;
+  // The removed list's owner and group where the process may give them
+  // (root may; a user only its own groups; an id the user namespace does
+  // not map, EINVAL, no one); before the mode, which a change of owner may
+  // clear bits of.
+  if (list.owner && list.group) {
+    if (const int owner_error = files.SetOwner(fd, *list.owner, *list.group);
+        owner_error == EPERM || owner_error == EINVAL) {
+      files.SetOwner(fd, static_cast<std::uint32_t>(-1), *list.group);
+    } else if (owner_error != 0) {
+      failure = Failure("cannot set the owner of", list.temporary, owner_error);
+      error = owner_error;
+    }
   }
+  if (error == 0 && (error = files.SetPermissions(fd, list.mode)) != 0) {
+    failure = Failure("cannot set the mode of", list.temporary, error);
+  }
+  FileStatus status;
+  if (error == 0 && (error = WriteFull(files, fd, list.bytes, 0)) != 0) {
+    failure = Failure("cannot write", list.temporary, error);
+  } else if (error == 0 && (error = files.Sync(fd)) != 0) {
+    failure = Failure("cannot sync", list.temporary, error);
+  } else if (error == 0 && (error = files.Status(fd, status)) != 0) {
+    failure = Failure("cannot read", list.temporary, error);
+  }
+  identity = status.identity;
   const int close_error = files.Close(fd);
   if (error == 0 && close_error != 0) {
-    failure = Failure("cannot close", temporary, close_error);
+    failure = Failure("cannot close", list.temporary, close_error);
     error = close_error;
   }
   return error;
 }
+
+// Whether the error of a link says the file system has no hard links
+// (ENOTSUP is EOPNOTSUPP on Linux).
+bool NoHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP; }
 
 }  // namespace
 
@@ -143,27 +149,66 @@ std::string WriteInPlace(FileSystem& files, int fd, const std::vector<ListWrite>
   return {};
 }
 
-MakeAgainResult MakeListAgain(FileSystem& files, std::string_view bytes, std::uint32_t mode, const std::string& name) {
-  std::string temporary;
-  if (const int error = FreeTemporaryName(files, name, temporary); error != 0) {
-    return {MadeAgain::Failed, Failure("cannot find a temporary name for", name, error)};
+std::string TemporaryListName(const std::string& name) {
+  std::uint8_t random[kRandomBytes];
+  for (std::size_t got = 0; got < sizeof random;) {
+    const ssize_t n = ::getrandom(random + got, sizeof random - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return {};
+    got += static_cast<std::size_t>(n);
   }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text = name + std::string(kTemporaryMark);
+  for (const std::uint8_t byte : random) {
+    text.push_back(kHex[byte >> 4]);
+    text.push_back(kHex[byte & 15]);
+  }
+  return text;
+}
+
+bool IsTemporaryListName(std::string_view text, const std::string& name) {
+  const std::string start = name + std::string(kTemporaryMark);
+  if (text.size() != start.size() + 2 * kRandomBytes || text.substr(0, start.size()) != start) return false;
+  return text.substr(start.size()).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+MakeAgainResult MakeListAgain(FileSystem& files, const ListToMake& list) {
+  if (list.temporary.empty()) return {MadeAgain::Failed, "cannot find a temporary name: no random bytes", {}};
   std::string failure;
-  if (WriteTemporary(files, temporary, bytes, mode, failure) != 0) {
-    files.Delete(temporary);
-    return {MadeAgain::Failed, failure};
+  FileIdentity made;
+  if (WriteTemporary(files, list, made, failure) != 0) {
+    files.Delete(list.temporary);
+    return {MadeAgain::Failed, failure, {}};
   }
-  if (const int error = files.Link(temporary, name); error != 0) {
-    files.Delete(temporary);
-    if (error == EEXIST) return {MadeAgain::NameTaken, ""};
-    return {MadeAgain::Failed, Failure("cannot link " + PrintableText(temporary) + " to", name, error)};
+  bool linked = true;
+  int error = files.Link(list.temporary, list.name);
+  if (NoHardLinks(error)) {
+    linked = false;
+    error = files.RenameNoReplace(list.temporary, list.name);
+  }
+  if (error != 0) {
+    files.Delete(list.temporary);
+    if (error == EEXIST) return {MadeAgain::NameTaken, "", {}};
+    const std::string how = linked ? "cannot link " : "cannot rename ";
+    return {MadeAgain::Failed, Failure(how + PrintableText(list.temporary) + " to", list.name, error), {}};
   }
   std::string left_behind;
-  if (const int error = files.Delete(temporary); error != 0) left_behind = Failure("cannot delete", temporary, error);
-  if (const int error = files.SyncDirectory("."); error != 0) {
-    return {MadeAgain::Failed, Failure("cannot sync the directory of", name, error)};
+  if (linked) {
+    if (const int delete_error = files.Delete(list.temporary); delete_error != 0) {
+      left_behind = Failure("cannot delete", list.temporary, delete_error);
+    }
   }
-  return {MadeAgain::Made, left_behind};
+  if (const int sync_error = files.SyncDirectory("."); sync_error != 0) {
+    return {MadeAgain::Failed, Failure("cannot sync the directory of", list.name, sync_error), {}};
+  }
+  // The name must still stand for the file made.
+  FileStatus status;
+  if (const int status_error = files.StatusByName(list.name, LinkRule::Describe, status); status_error != 0) {
+    if (status_error != ENOENT) return {MadeAgain::Failed, Failure("cannot read", list.name, status_error), {}};
+    return {MadeAgain::Replaced, "", {}};
+  }
+  if (status.identity != made) return {MadeAgain::Replaced, "", {}};
+  return {MadeAgain::Made, left_behind, made};
 }
 
 }  // namespace dbdel

@@ -8,14 +8,20 @@
 // removal left it, half restored (its status still not 0) or restored.
 //
 // Made again: the list's bytes under a temporary name in the current
-// directory (DBList.undo-PID, or with a counter where that is taken),
-// created with exactly the plan's permission bits and synced; then linked
-// to the list's name, which never replaces a file of that name; then the
-// temporary name deleted and the directory synced. A power cut therefore
-// leaves no DBList or a whole one, never a part, and never one in the
-// place of another; at worst the temporary name stays behind. A temporary
-// name that cannot be deleted is only a second name of the file made: it is
-// told, and the file counts as made.
+// directory (DBList.undo- and 16 random hex digits, which no other user can
+// guess and so take first), made by the open itself (never an existing
+// file, never through a symbolic link), given the removed list's owner and
+// group where the process may set them, then exactly the plan's permission
+// bits (whatever the umask), and synced; then linked to the list's name,
+// which never replaces a file of that name (where the file system has no
+// hard links, renamed to it by a rename that never replaces either); then
+// the temporary name deleted and the directory synced. A power cut
+// therefore leaves no DBList or a whole one, never a part, and never one in
+// the place of another; at worst the temporary name stays behind (the undo
+// records it, for the next to remove). A temporary name that cannot be
+// deleted is only a second name of the file made: it is told, and the file
+// counts as made. Once named, DBList must still be the file made; if
+// another program put another file there, that is told.
 //
 // Failures come back in plain words ("cannot write DBList: No space left
 // on device"), for the caller to say after "dbdel: ".
@@ -23,6 +29,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +54,7 @@ std::string WriteInPlace(FileSystem& files, int fd, const std::vector<ListWrite>
 enum class MadeAgain {
   Made,       // the file is back under name, durably
   NameTaken,  // a file has the name by now: nothing was replaced, the temporary file is gone
+  Replaced,   // the name was given, and another program put another file there at once
   Failed,     // see the failure; where the link was made the file is there under name
 };
 
@@ -55,10 +63,27 @@ struct MakeAgainResult {
   // Failed: why. Made: what went wrong that does not undo it (the
   // temporary name that could not be deleted); empty when nothing did.
   std::string failure;
+  FileIdentity identity;  // Made: the file's
 };
 
-// Makes the file `name` in the current directory again from bytes, with
-// exactly the permission bits `mode`.
-MakeAgainResult MakeListAgain(FileSystem& files, std::string_view bytes, std::uint32_t mode, const std::string& name);
+// What to make again, and where.
+struct ListToMake {
+  std::string_view bytes;
+  std::uint32_t mode = 0;              // exactly these permission bits
+  std::optional<std::uint32_t> owner;  // given where the process may
+  std::optional<std::uint32_t> group;
+  std::string name;       // in the current directory
+  std::string temporary;  // TemporaryListName's
+};
+
+// A temporary name for making `name` again: name, ".undo-", 16 random hex
+// digits. Empty when the system gives no random bytes.
+std::string TemporaryListName(const std::string& name);
+// Whether text is a name TemporaryListName(name) can give (for removing
+// one a killed undo left, named by the journal).
+bool IsTemporaryListName(std::string_view text, const std::string& name);
+
+// Makes the file again in the current directory.
+MakeAgainResult MakeListAgain(FileSystem& files, const ListToMake& list);
 
 }  // namespace dbdel

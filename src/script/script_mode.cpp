@@ -280,8 +280,14 @@ std::optional<int> Confirm(const CommandLine& line, const NameCharset& charset, 
 // before the next step and before the run says it is done. Without the
 // journal's line nothing is removed (unless --no-journal asks for none).
 int WriteRemoval(const CommandLine& line, const NameCharset& charset, const JournalPlace& journal, DbList& list,
-                 const EntryInUse& chosen) {
+                 const EntryInUse& chosen, ScriptHost& host) {
   RemovalJournal recorder(CurrentFileSystem(), journal, JournalNeed::Required);
+  // The journal's lock is waited for as DBList's is.
+  JournalWait wait;
+  wait.now_ms = [&host] { return host.MonotonicMs(); };
+  wait.sleep_ms = [&host](int ms) { host.Sleep(ms); };
+  wait.deadline_ms = host.MonotonicMs() + static_cast<long>(line.wait_seconds) * 1000;
+  recorder.SetLockWait(std::move(wait));
   RemovalRecorder* const record = line.no_journal ? nullptr : &recorder;
   ListResult result;
   {
@@ -295,7 +301,7 @@ int WriteRemoval(const CommandLine& line, const NameCharset& charset, const Jour
   }
   if (result.outcome == ListOutcome::NotRecorded) {
     ScriptMessage("cannot record the removal for --undo: " + recorder.failure() + "; nothing was removed");
-    return kScriptFileFailure;
+    return recorder.failure() == kJournalInUse ? kScriptBusy : kScriptFileFailure;
   }
   if (result.outcome == ListOutcome::Done) result = CloseDbList(list, true, record);
   if (!recorder.outcome_failure().empty()) {
@@ -337,7 +343,7 @@ int Remove(const CommandLine& line, const NameCharset& charset, RunWrites writes
   EntryInUse chosen;
   if (const std::optional<int> status = FindEntry(line, charset, writes, list, chosen)) return *status;
   if (const std::optional<int> status = Confirm(line, charset, list, chosen)) return *status;
-  return WriteRemoval(line, charset, journal, list, chosen);
+  return WriteRemoval(line, charset, journal, list, chosen, host);
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "dblist/list_core.h"
 #include "journal/journal_event.h"
 #include "journal/journal_file.h"
+#include "journal/journal_trust.h"
 #include "journal/removal_journal.h"
 #include "journal/undo_choice.h"
 #include "journal/undo_plan.h"
@@ -104,17 +106,55 @@ std::optional<int> FindList(const CommandLine& line, ScriptHost& host, FileSyste
   }
 }
 
-// The removal to take back, from the journal read from its end.
-std::optional<int> Choose(const CommandLine& line, FileSystem& files, const JournalPlace& journal, UndoChoice& choice) {
+// Whether a name of DBList's is in the current directory.
+bool ListThere(FileSystem& files) {
+  FileStatus status;
+  std::string path;
+  return ResolveDosName(kListFileName, path) == 0 && files.StatusByName(path, LinkRule::Describe, status) == 0;
+}
+
+// The most times the locks are taken again for a list made meanwhile.
+constexpr int kMostLockTries = 3;
+
+// The journal, held open and locked for the whole undo: so that the choice
+// and the writes of two undos of one directory never interleave, even
+// where an erased list leaves no DBList to lock. It must be one only its
+// user controls, and not DBList itself.
+std::optional<int> HoldJournal(const CommandLine& line, ScriptHost& host, FileSystem& files,
+                               const JournalPlace& journal, const FoundList& list, HeldJournal& held, bool& missing) {
   if (journal.path.empty()) return Say("cannot read the journal: " + journal.reason, kUndoFileFailure);
+  JournalWait wait;
+  wait.now_ms = [&host] { return host.MonotonicMs(); };
+  wait.sleep_ms = [&host](int ms) { host.Sleep(ms); };
+  wait.deadline_ms = host.MonotonicMs() + static_cast<long>(line.wait_seconds) * 1000;
+  bool in_use = false;
+  // The list's identity, for a journal that is the list (whose lock this
+  // run holds already) to be refused before its lock is waited for.
+  FileStatus status;
+  const bool known = list.fd >= 0 && files.Status(list.fd, status) == 0;
+  if (std::string failure = held.Open(wait, known ? &status.identity : nullptr, missing, in_use); !failure.empty()) {
+    return Say(failure, in_use ? kUndoChanged : kUndoFileFailure);
+  }
+  if (missing) return std::nullopt;
+  if (std::string problem = JournalTrustProblem(files, journal.path, ::geteuid(), &held.status()); !problem.empty()) {
+    return Say("cannot trust the journal: " + problem, kUndoFileFailure);
+  }
+  return std::nullopt;
+}
+
+// The removal to take back, from the journal read to its end.
+std::optional<int> Choose(const CommandLine& line, FileSystem& files, HeldJournal& held, bool missing,
+                          UndoChoice& choice) {
   std::string dir;
   if (const int error = files.RealPath(".", dir); error != 0) {
     return Say("cannot learn the real path of " + Where(line) + ": " + std::strerror(error), kUndoFileFailure);
   }
   UndoChooser chooser(dir, line.undo_record);
-  const JournalReading reading =
-      ReadJournalFromEnd(files, journal.path, [&chooser](std::string_view block) { return chooser.Feed(block); });
-  if (!reading.failure.empty()) return Say(reading.failure, kUndoFileFailure);
+  if (!missing) {
+    const JournalReading reading =
+        held.ReadFromItsEnd([&chooser](std::string_view block) { return chooser.Feed(block); });
+    if (!reading.failure.empty()) return Say(reading.failure, kUndoFileFailure);
+  }
   choice = chooser.Finish();
   for (const std::string& warning : DamagedLineWarnings(choice.skipped, true)) ScriptMessage(warning);
   if (choice.kind != UndoChoiceKind::Chosen) {
@@ -140,31 +180,95 @@ std::optional<int> Plan(FileSystem& files, const FoundList& list, const UndoChoi
   return std::nullopt;
 }
 
-// The plan's writes, the ending signals held back while they are made;
-// left_behind gets what went wrong that does not undo them.
-std::optional<int> Restore(FileSystem& files, const FoundList& list, const UndoPlan& plan, std::string& left_behind) {
-  const EndSignalsHeld held;
+// Whether the name DBList still stands for the open file (through a
+// symbolic link, where DBList is one): another program may have put
+// another file in its place since it was opened. 0 when it does,
+// kReplaced when it does not, or the errno of a look that failed.
+// identity, where given, gets the open file's.
+constexpr int kReplaced = -1;
+int StillTheList(FileSystem& files, int fd, FileIdentity* identity = nullptr) {
+  FileStatus open;
+  FileStatus named;
+  if (const int error = files.Status(fd, open); error != 0) return error;
+  if (identity != nullptr) *identity = open.identity;
+  std::string path;
+  if (const int error = ResolveDosName(kListFileName, path); error != 0) return error;
+  const int error = files.StatusByName(path, LinkRule::Follow, named);
+  if (error == ENOENT) return kReplaced;
+  if (error != 0) return error;
+  return open.identity == named.identity ? 0 : kReplaced;
+}
+
+// Removes the temporary name an undo cut short recorded, where it is one
+// the undo makes and a file: the file it held is made again or there.
+void RemoveLeftTemporary(FileSystem& files, const std::string& temporary) {
+  FileStatus status;
+  if (!IsTemporaryListName(temporary, std::string(kListFileName))) return;
+  if (files.StatusByName(temporary, LinkRule::Describe, status) != 0 || status.kind != FileKind::Regular) return;
+  files.Delete(temporary);
+}
+
+// How the plan's writes ended.
+struct Restored {
+  std::optional<int> status;  // the exit status when the undo ends without saying done
+  bool untouched = false;     // ended with DBList as the removal left it
+  std::string reason;         // then why, for the journal
+  FileIdentity identity;      // DBList's after the writes
+  std::string left_behind;    // what went wrong that does not undo them
+};
+
+constexpr std::string_view kReplacedDuringUndo = "DBList was replaced by another program during the undo";
+
+Restored Untouched(std::string_view message, int status) {
+  return {Say(std::string(message), status), true, std::string(message), {}, {}};
+}
+
+// The plan's writes, DBList's name checked before the first and after the last.
+Restored Restore(FileSystem& files, const FoundList& list, const UndoPlan& plan, const UndoChoice& choice,
+                 const std::string& temporary) {
+  Restored restored;
   if (plan.make_again) {
-    MakeAgainResult made = MakeListAgain(files, plan.list, plan.mode, std::string(kListFileName));
+    const ListToMake make{plan.list, plan.mode, choice.removal.uid, choice.removal.gid, std::string(kListFileName),
+                          temporary};
+    MakeAgainResult made = MakeListAgain(files, make);
     if (made.outcome == MadeAgain::NameTaken) {
-      return Say("cannot undo: a new DBList is there since the removal", kUndoChanged);
+      return Untouched("cannot undo: a new DBList is there since the removal", kUndoChanged);
     }
-    if (made.outcome == MadeAgain::Failed) return Say(made.failure, kUndoFileFailure);
-    left_behind = std::move(made.failure);
-    return std::nullopt;
+    if (made.outcome == MadeAgain::Replaced) return Untouched(kReplacedDuringUndo, kUndoChanged);
+    if (made.outcome == MadeAgain::Failed) return {Say(made.failure, kUndoFileFailure), false, {}, {}, {}};
+    restored.identity = made.identity;
+    restored.left_behind = std::move(made.failure);
+    return restored;
+  }
+  if (const int still = StillTheList(files, list.fd, &restored.identity); still != 0) {
+    if (still == kReplaced) return Untouched(kReplacedDuringUndo, kUndoChanged);
+    return Untouched(std::string("cannot read DBList: ") + std::strerror(still), kUndoFileFailure);
   }
   if (plan.made_already) {
     if (const int error = files.SyncDirectory("."); error != 0) {
-      return Say(std::string("cannot sync the directory of DBList: ") + std::strerror(error), kUndoFileFailure);
+      restored.status =
+          Say(std::string("cannot sync the directory of DBList: ") + std::strerror(error), kUndoFileFailure);
     }
-    return std::nullopt;
+    return restored;
   }
   std::size_t written = 0;
   if (std::string failure = WriteInPlace(files, list.fd, plan.writes, written, StopBetweenWritesForTest);
       !failure.empty()) {
-    return Say(failure, kUndoFileFailure);
+    restored.status = Say(failure, kUndoFileFailure);
+    return restored;
   }
-  return std::nullopt;
+  // Written: a look that fails now leaves the undo to finish, as a failed write does.
+  if (const int still = StillTheList(files, list.fd); still == kReplaced) {
+    return Untouched(kReplacedDuringUndo, kUndoChanged);
+  } else if (still != 0) {
+    restored.status = Say(std::string("cannot read DBList: ") + std::strerror(still), kUndoFileFailure);
+  }
+  return restored;
+}
+
+// The removal's outcome before the undo, as undo_failed names it.
+std::string OutcomeBefore(RemovalOutcome outcome) {
+  return outcome == RemovalOutcome::Erased ? "erased" : outcome == RemovalOutcome::Done ? "done" : "cut off";
 }
 
 }  // namespace
@@ -174,30 +278,66 @@ int RunUndo(const CommandLine& line, const NameCharset& charset, ScriptHost& hos
     return Say("not undoing without --yes when standard input is not a terminal", kScriptUsage);
   }
   FileSystem& files = CurrentFileSystem();
-  FoundList list(files);
-  if (const std::optional<int> status = FindList(line, host, files, list)) return *status;
+  std::unique_ptr<FoundList> list;
+  std::unique_ptr<HeldJournal> journal_held;
+  bool missing = false;
+  for (int tries = 1;; ++tries) {
+    list = std::make_unique<FoundList>(files);
+    if (const std::optional<int> status = FindList(line, host, files, *list)) return *status;
+    journal_held = std::make_unique<HeldJournal>(files, journal.path);
+    if (const std::optional<int> status = HoldJournal(line, host, files, journal, *list, *journal_held, missing)) {
+      return *status;
+    }
+    // An erased list has no DBList to lock: the journal's lock stands for
+    // it. Where an undo that held it made the list again meanwhile, both
+    // locks are taken again in their order, DBList's first, as a removal
+    // takes them (the other order would let two runs wait for each other).
+    if (list->exists || tries == kMostLockTries || !ListThere(files)) break;
+    journal_held.reset();
+  }
+  HeldJournal& held = *journal_held;
   UndoChoice choice;
-  if (const std::optional<int> status = Choose(line, files, journal, choice)) return *status;
+  if (const std::optional<int> status = Choose(line, files, held, missing, choice)) return *status;
   UndoPlan plan;
-  if (const std::optional<int> status = Plan(files, list, choice, plan)) return *status;
+  if (const std::optional<int> status = Plan(files, *list, choice, plan)) return *status;
 
   const std::string named = NameText(plan.name, charset) + " (record " + std::to_string(plan.record) + ")";
   if (line.dry_run) {
+    if (list->fd >= 0 && StillTheList(files, list->fd) == kReplaced) {
+      return Say("DBList was replaced by another program meanwhile", kUndoChanged);
+    }
     return WriteOut("would restore " + named + "\n" + (plan.make_again ? "would create DBList\n" : ""));
   }
   if (!line.yes && !AnsweredYes("Restore " + named + " to " + ListFileText(line.directory) + "? [y/N] ")) {
     return kUndoNothing;
   }
-  std::string left_behind;
-  if (const std::optional<int> status = Restore(files, list, plan, left_behind)) return *status;
+  // From the undo's line to its outcome, no ending signal comes between.
+  const EndSignalsHeld signals_held;
+  if (choice.undo_cut_off && !choice.temporary.empty()) RemoveLeftTemporary(files, choice.temporary);
+  const std::string temporary = plan.make_again ? TemporaryListName(std::string(kListFileName)) : std::string();
+  const UndoBegunEvent begun{choice.removal.id, SystemWallTime().seconds, RealUserName(), temporary};
+  if (const JournalAppend recorded = held.Append(JournalLine(begun)); !recorded.failure.empty()) {
+    if (recorded.appended) {
+      held.Append(JournalLine(UndoFailedEvent{choice.removal.id, recorded.failure, OutcomeBefore(choice.outcome)}));
+    }
+    return Say("cannot undo: the journal could not record the undo: " + recorded.failure, kUndoFileFailure);
+  }
+  const Restored restored = Restore(files, *list, plan, choice, temporary);
+  if (restored.untouched) {
+    held.Append(JournalLine(UndoFailedEvent{choice.removal.id, restored.reason, OutcomeBefore(choice.outcome)}));
+  }
+  if (restored.status) return *restored.status;
 
-  const UndoEvent undo{choice.removal.id, SystemWallTime().seconds, RealUserName()};
-  if (const JournalAppend recorded = AppendJournalLine(files, journal.path, JournalLine(undo));
-      !recorded.failure.empty()) {
+  const UndoneEvent undone{choice.removal.id, restored.identity.device, restored.identity.inode};
+  if (const JournalAppend recorded = held.Append(JournalLine(undone)); !recorded.failure.empty()) {
     return Say("restored " + named + ", but the journal could not record it: " + recorded.failure, kUndoFileFailure);
   }
-  if (!left_behind.empty()) return Say("restored " + named + ", but " + left_behind, kUndoFileFailure);
+  if (!restored.left_behind.empty())
+    return Say("restored " + named + ", but " + restored.left_behind, kUndoFileFailure);
   if (!line.verbose) return kScriptDone;
+  if (!plan.make_again && (plan.made_already || plan.writes.empty())) {
+    return WriteDone(named + " was restored already\n", named + " was restored already");
+  }
   return WriteDone("restored " + named + "\n" + (plan.make_again ? "created DBList\n" : ""), "restored " + named);
 }
 

@@ -77,7 +77,7 @@ cmp -s "$journal" .journal-before || fail "--history changed the journal"
 expect 3 "" "dbdel: cannot open the journal $work/file/journal: Not a directory" \
   env DBDEL_JOURNAL="$work/file/journal" "$DBDEL" --history --all
 mkdir dir
-expect 3 "" "dbdel: cannot read the journal $work/dir: Is a directory" \
+expect 3 "" "dbdel: $work/dir is not a regular file" \
   env DBDEL_JOURNAL="$work/dir" "$DBDEL" --history one
 expect 3 "" "dbdel: cannot read the journal: HOME is not set" \
   env -u DBDEL_JOURNAL -u XDG_STATE_HOME -u HOME "$DBDEL" --history one

@@ -163,3 +163,14 @@ expect_terminal_back() {
   grep -qw -- -icanon "$work/.stty" && fail "icanon still off"
   return 0
 }
+
+# wait_stopped PID WHAT: waits up to 5 s for the process to stop itself
+# (SIGSTOP, as the test build's hooks do), failing with WHAT otherwise.
+wait_stopped() {
+  local i
+  for i in $(seq 50); do
+    [ "$(ps -o stat= -p "$1" | cut -c1)" = T ] && return 0
+    sleep 0.1
+  done
+  fail "$2"
+}

@@ -23,6 +23,6 @@ same_file data/DBList .before "the list made again"
 [ "$(stat -c %a data/DBList)" = 604 ] || fail "mode $(stat -c %a data/DBList)"
 [ "$(ls -A data)" = DBList ] || fail "left in the directory: $(ls -A data)"
 [ "$(stat -c %s "$DBDEL_JOURNAL")" -gt "$journal_size" ] || fail "no undo line"
-[ "$(tail -n 1 "$DBDEL_JOURNAL" | jq -r .event)" = undo ] || fail "the last line: $(tail -n 1 "$DBDEL_JOURNAL")"
+[ "$(tail -n 1 "$DBDEL_JOURNAL" | jq -r .event)" = undone ] || fail "the last line: $(tail -n 1 "$DBDEL_JOURNAL")"
 expect 1 "" "dbdel: nothing to undo in data" "$DBDEL" --undo --yes data
 pass

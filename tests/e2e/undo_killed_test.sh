@@ -1,7 +1,8 @@
 # An undo killed between its two writes of the record (the test build stops
 # itself there; the test kills it) leaves the record half restored, never in
-# use: its status still the removal's, its other bytes back. The journal
-# does not say undone, and a second --undo finishes it byte for byte.
+# use: its status still the removal's, its other bytes back. The journal's
+# undo line, written before the first write, makes the history say the undo
+# was cut off, and a second --undo finishes it byte for byte.
 . "$(dirname "$0")/lib.sh"
 cd "$work" || fail "no directory"
 
@@ -18,11 +19,7 @@ cp DBList .removed
 
 DBDEL_TEST_STOP_BETWEEN_UNDO_WRITES=1 "$DBDEL" --undo --yes </dev/null >.out 2>.err &
 pid=$!
-for i in $(seq 50); do
-  [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] && break
-  sleep 0.1
-done
-[ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] || fail "the undo did not stop between its writes"
+wait_stopped "$pid" "the undo did not stop between its writes"
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null
 
@@ -30,7 +27,7 @@ record() { tail -c +$((2 * 15 + 1 + $2)) "$1" | head -c "$3" | od -An -tx1 | tr 
 [ "$(record DBList 0 4)" = "$(record .removed 0 4)" ] || fail "the status is not the removal's: $(record DBList 0 4)"
 [ "$(record DBList 4 11)" = "$(record .before 4 11)" ] || fail "bytes 4-14 not back: $(record DBList 4 11)"
 "$DBDEL" --history >.history || fail "--history"
-[ "$(cut -f 3- .history)" = "2	BRAVO	done" ] || fail "--history after the kill: $(cat .history)"
+[ "$(cut -f 3- .history)" = "2	BRAVO	undo cut off" ] || fail "--history after the kill: $(cat .history)"
 
 expect 0 "restored BRAVO (record 2)" "" "$DBDEL" --undo --yes --verbose
 same_file DBList .before "the second undo"

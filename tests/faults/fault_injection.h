@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -63,9 +64,27 @@ inline JournalPlace TestJournal() { return {std::string(kJournal), ""}; }
 // scratch directory's path: its calls are told apart by their order alone.
 inline bool Positioned(std::string_view file) { return file != kJournal; }
 
+// A call's file as the tables name it, the same in every run: the scratch
+// directory's absolute path as "SCRATCH", and the random part of an undo's
+// temporary name as "RANDOM".
+inline std::string CallFile(const std::string& path) {
+  std::string file = path;
+  if (file.starts_with('/')) {
+    const std::string scratch = std::filesystem::current_path().string();
+    if (file == scratch || file.starts_with(scratch + "/")) file.replace(0, scratch.size(), "SCRATCH");
+  }
+  constexpr std::string_view kMark = ".undo-";
+  constexpr std::size_t kRandomDigits = 16;
+  if (const std::size_t at = file.find(kMark);
+      at != std::string::npos && file.size() == at + kMark.size() + kRandomDigits) {
+    file.replace(at + kMark.size(), kRandomDigits, "RANDOM");
+  }
+  return file;
+}
+
 // Whether a call is one of the calls alike that an operation names.
 inline bool Alike(const FileCallRecord& call, const Operation& op) {
-  return call.op == op.op && call.path == op.file && (!Positioned(op.file) || call.position == op.position);
+  return call.op == op.op && CallFile(call.path) == op.file && (!Positioned(op.file) || call.position == op.position);
 }
 
 // A call as the tables write it: "read DBList @15".
@@ -82,10 +101,12 @@ inline std::string Describe(const FileCallRecord& call) {
 
 // Fails the operation's call with the fault (or makes the fault's change
 // just before it); `fired` tells afterwards whether the run made that call.
-inline void FailOperation(testing::FileDouble& files, const Operation& op, Fault fault, bool& fired) {
+// Every other call is put to `others`, where given.
+inline void FailOperation(testing::FileDouble& files, const Operation& op, Fault fault, bool& fired,
+                          testing::FaultRule others = {}) {
   fired = false;
-  files.FailWhen([op, fault, &fired, seen = 0](const FileCallRecord& call) mutable {
-    if (!Alike(call, op) || seen++ != op.nth) return 0;
+  files.FailWhen([op, fault, &fired, others, seen = 0](const FileCallRecord& call) mutable {
+    if (!Alike(call, op) || seen++ != op.nth) return others ? others(call) : 0;
     fired = true;
     if (fault.change) fault.change(call);
     return fault.value;

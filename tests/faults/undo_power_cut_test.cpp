@@ -1,19 +1,19 @@
 // A power cut at every moment of `--undo --yes`: in place, for records whose
 // bytes lie in one sector and across sector boundaries, and with the erased
-// list made again. The file double enumerates every disk a cut right after
-// each file call could leave (the removal before it counting as durable),
-// and the tables list, stretch by stretch of the undo, what those images
-// hold.
+// list made again, linked or (without hard links) renamed to its name. The file double enumerates every disk a cut
+// right after each file call could leave (the removal before it counting as durable), and the tables list, stretch by
+// stretch of the undo, what those images hold.
 //
 // In place, the record's bytes 4-14 are written and synced, then its
 // status, then the header: at every cut the record is as the removal left
 // it, half restored (its status not 0) or restored, never in use under
 // other bytes. Made again, the list is written and synced under a
 // temporary name before it is linked to DBList: at every cut there is no
-// DBList, or a whole one. The journal's undo line comes last, so a cut that
-// kept it kept the whole undo. And every image a cut can leave, put back on
-// disk, is finished by a second `--undo --yes`: the list as it was before
-// the removal, byte for byte. Where the cut tore the undo's own line so
+// DBList, or a whole one. The undo's line is durable before the first write
+// (so a cut after it shows "undo begun"), and its undone line comes last,
+// so a cut that kept that kept the whole undo. And every image a cut can
+// leave, put back on disk, is finished by a second `--undo --yes`: the list
+// as it was before the removal, byte for byte, and no temporary name left. Where the cut tore the undo's own line so
 // that its start is lost, that second undo refuses (the line may have been
 // a removal's) and writes nothing, until the damaged line is deleted.
 #include <gtest/gtest.h>
@@ -45,18 +45,22 @@ Bytes ListOf(int records) {
   return bytes;
 }
 
-bool Undone(const testing::DiskImage& image) {
+// Whether the image's journal holds the line of the event.
+template <typename Event>
+bool Holds(const testing::DiskImage& image) {
   const auto journal = image.files.find(std::string(kJournal));
   if (journal == image.files.end()) return false;
   for (const std::optional<JournalEvent>& event : JournalEventsOf(journal->second)) {
-    if (event && std::holds_alternative<UndoEvent>(*event)) return true;
+    if (event && std::holds_alternative<Event>(*event)) return true;
   }
   return false;
 }
+bool Undone(const testing::DiskImage& image) { return Holds<UndoneEvent>(image); }
 
-// What an image holds: the list's state, and whether the journal says undone.
+// What an image holds: the list's state, and whether the journal says the
+// undo began or is done.
 std::string Kind(const testing::DiskImage& image, const Bytes& before, const Bytes& removed, std::size_t chosen) {
-  const std::string undone = Undone(image) ? ", undone" : "";
+  const std::string undone = Undone(image) ? ", undone" : Holds<UndoBegunEvent>(image) ? ", undo begun" : "";
   const auto it = image.files.find("DBList");
   std::size_t other_names = 0;
   for (const auto& [path, bytes] : image.files) other_names += path != "DBList" && path != kJournal;
@@ -105,7 +109,13 @@ struct Scenario {
   int chosen;
   int records;  // 1: the erase of the only entry, and the list made again
   std::vector<Stretch> expected;
+  bool no_links = false;  // a file system without hard links: every link fails with EPERM
 };
+
+// Fails every link where the scenario's file system has no hard links.
+void WithoutLinks(testing::FileDouble& files, const Scenario& s) {
+  if (s.no_links) files.FailEvery(FileOp::Link, EPERM);
+}
 
 // The undo's cuts, as stretches; and every image finished by a second undo.
 std::vector<Stretch> CutsOf(const Scenario& s) {
@@ -116,6 +126,7 @@ std::vector<Stretch> CutsOf(const Scenario& s) {
   EXPECT_EQ(Script({"--remove-record", std::to_string(s.chosen), "--yes"}, posix), 0);
   const Bytes removed = s.records == 1 ? Bytes{} : testing::ReadFileBytes("DBList");
   testing::FileDouble files;
+  WithoutLinks(files, s);
   files.MarkDurable();
   EXPECT_EQ(Script({"--undo", "--yes"}, files), 0);
 
@@ -128,14 +139,18 @@ std::vector<Stretch> CutsOf(const Scenario& s) {
       all.insert(image);
     }
     if (stretches.empty() || stretches.back().kinds != kinds) {
-      stretches.push_back({k == 0 ? "" : faults::Describe(files.log()[k - 1]), kinds});
+      const FileCallRecord* call = k == 0 ? nullptr : &files.log()[k - 1];
+      stretches.push_back(
+          {call == nullptr ? "" : faults::Describe(Operation{call->op, CallFile(call->path), call->position}), kinds});
     }
   }
   for (const testing::DiskImage& image : all) {
     PutBack(image);
     const std::string kind = Kind(image, before, removed, static_cast<std::size_t>(s.chosen));
     std::string message;
-    int status = Script({"--undo", "--yes"}, posix, &message);
+    testing::FileDouble second;
+    WithoutLinks(second, s);
+    int status = Script({"--undo", "--yes"}, second, &message);
     if (status == 3 && DeleteDamagedLines()) {
       // The undo's line torn so that its start is lost: it may have been a
       // removal, so the undo refuses, writing nothing, until the line is
@@ -146,10 +161,13 @@ std::vector<Stretch> CutsOf(const Scenario& s) {
       if (left != image.files.end()) {
         EXPECT_EQ(testing::ReadFileBytes("DBList"), left->second) << kind;
       }
-      status = Script({"--undo", "--yes"}, posix, &message);
+      status = Script({"--undo", "--yes"}, second, &message);
     }
     EXPECT_EQ(status, Undone(image) ? 1 : 0) << kind << ": " << message;
     EXPECT_EQ(testing::ReadFileBytes("DBList"), before) << "a second undo did not finish: " << kind;
+    std::size_t names = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names += entry.path().filename() != "state";
+    EXPECT_EQ(names, 1u) << "a temporary name left after a second undo: " << kind;
   }
   return stretches;
 }
@@ -164,15 +182,18 @@ constexpr const char* kAllBack = "record restored, header restored";
 // boundary leaves a record not in use whose every byte is the old one or
 // the removal's: half restored too.
 std::vector<Stretch> InPlace(std::uint64_t at) {
+  const auto begun = [](const char* state) { return std::string(state) + ", undo begun"; };
   const std::string undone = std::string(kAllBack) + ", undone";
   return {{"", {kRemovedLeft}},
-          {"write DBList @" + std::to_string(at + 4), {kRemovedLeft, kHalf}},
-          {"sync DBList", {kHalf}},
-          {"write DBList @" + std::to_string(at), {kHalf, kRecordBack}},
-          {"sync DBList", {kRecordBack}},
-          {"write DBList @0", {kRecordBack, kAllBack}},
-          {"sync DBList", {kAllBack}},
-          {"append state/journal", {kAllBack, undone}},
+          {"append state/journal", {kRemovedLeft, begun(kRemovedLeft)}},
+          {"sync state/journal", {begun(kRemovedLeft)}},
+          {"write DBList @" + std::to_string(at + 4), {begun(kRemovedLeft), begun(kHalf)}},
+          {"sync DBList", {begun(kHalf)}},
+          {"write DBList @" + std::to_string(at), {begun(kHalf), begun(kRecordBack)}},
+          {"sync DBList", {begun(kRecordBack)}},
+          {"write DBList @0", {begun(kRecordBack), begun(kAllBack)}},
+          {"sync DBList", {begun(kAllBack)}},
+          {"append state/journal", {begun(kAllBack), undone}},
           {"sync state/journal", {undone}}};
 }
 
@@ -187,13 +208,34 @@ TEST(UndoPowerCut, WhatEachCutOfAnUndoLeaves) {
        1,
        1,
        {{"", {"no DBList"}},
-        {"open DBList.undo-" + std::to_string(::getpid()), {"no DBList", "no DBList, a temporary name"}},
-        {"link DBList", {"no DBList", "no DBList, a temporary name", "DBList whole, a temporary name"}},
-        {"delete DBList.undo-" + std::to_string(::getpid()),
-         {"no DBList", "no DBList, a temporary name", "DBList whole", "DBList whole, a temporary name"}},
-        {"sync-directory .", {"DBList whole"}},
-        {"append state/journal", {"DBList whole", undone_whole}},
+        {"append state/journal", {"no DBList", "no DBList, undo begun"}},
+        {"sync state/journal", {"no DBList, undo begun"}},
+        {"open DBList.undo-RANDOM", {"no DBList, undo begun", "no DBList, a temporary name, undo begun"}},
+        {"link DBList",
+         {"no DBList, undo begun", "no DBList, a temporary name, undo begun",
+          "DBList whole, a temporary name, undo begun"}},
+        {"delete DBList.undo-RANDOM",
+         {"no DBList, undo begun", "no DBList, a temporary name, undo begun", "DBList whole, undo begun",
+          "DBList whole, a temporary name, undo begun"}},
+        {"sync-directory .", {"DBList whole, undo begun"}},
+        {"append state/journal", {"DBList whole, undo begun", undone_whole}},
         {"sync state/journal", {undone_whole}}}},
+      // Renamed, the file is under one name or the other, or, as a cut may
+      // keep part of the rename, both, which the next undo finishes.
+      {"the list made again without hard links",
+       1,
+       1,
+       {{"", {"no DBList"}},
+        {"append state/journal", {"no DBList", "no DBList, undo begun"}},
+        {"sync state/journal", {"no DBList, undo begun"}},
+        {"open DBList.undo-RANDOM", {"no DBList, undo begun", "no DBList, a temporary name, undo begun"}},
+        {"rename DBList",
+         {"no DBList, undo begun", "no DBList, a temporary name, undo begun", "DBList whole, undo begun",
+          "DBList whole, a temporary name, undo begun"}},
+        {"sync-directory .", {"DBList whole, undo begun"}},
+        {"append state/journal", {"DBList whole, undo begun", undone_whole}},
+        {"sync state/journal", {undone_whole}}},
+       true},
   };
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.what);

@@ -14,7 +14,8 @@
 //   chosen removal and the input's last byte): it writes nothing, neither to
 //   the directory nor to the journal, unless the chosen line is whole and
 //   the file matches it; and where it writes, DBList ends exactly as the
-//   plan says and the journal gains one undo line.
+//   plan says and the journal gains the undo's lines, its undone line
+//   among them.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -180,7 +181,11 @@ void CheckUndo(std::string_view journal, const LineByLine& seen, std::size_t blo
       Fail("chose a line that is not a whole removal", journal);
     const RemovalEvent& removal = std::get<RemovalEvent>(*event);
     if (removal.dir != kDir || (record && removal.record != *record)) Fail("chose another directory's", journal);
-    if (JournalLine(removal) != JournalLine(choice.removal)) Fail("chose other bytes than its line's", journal);
+    // Its device and inode may be those an undo of an erase gave the list.
+    RemovalEvent as_chosen = removal;
+    as_chosen.dev = choice.removal.dev;
+    as_chosen.ino = choice.removal.ino;
+    if (JournalLine(as_chosen) != JournalLine(choice.removal)) Fail("chose other bytes than its line's", journal);
     if (choice.outcome == RemovalOutcome::Failed || choice.outcome == RemovalOutcome::Undone) {
       Fail("chose a removal that failed or was undone", journal);
     }
@@ -223,10 +228,12 @@ std::string Replaced(std::string text, std::string_view from, const std::string&
 std::string FirstWrite(const testing::FileDouble& files) {
   for (const testing::FileCallRecord& call : files.log()) {
     const bool opens_to_make =
-        call.op == testing::FileOp::Open && (call.mode == OpenMode::Create || call.mode == OpenMode::Append);
+        call.op == testing::FileOp::Open &&
+        (call.mode == OpenMode::Create || call.mode == OpenMode::Append || call.mode == OpenMode::CreateNew);
     if (opens_to_make || call.op == testing::FileOp::Write || call.op == testing::FileOp::Append ||
-        call.op == testing::FileOp::Link || call.op == testing::FileOp::Delete ||
-        call.op == testing::FileOp::MakeDirectory) {
+        call.op == testing::FileOp::Link || call.op == testing::FileOp::Rename || call.op == testing::FileOp::Delete ||
+        call.op == testing::FileOp::MakeDirectory || call.op == testing::FileOp::SetOwner ||
+        call.op == testing::FileOp::SetPermissions) {
       return testing::Describe(call);
     }
   }
@@ -328,12 +335,12 @@ void CheckUndoRun(std::string_view input, std::uint8_t salt) {
     std::copy(write.bytes.begin(), write.bytes.end(), expected.begin() + write.offset);
   }
   if (!after || *after != expected) Fail("DBList is not what the plan says", journal);
-  const std::string undo = JournalLine(UndoEvent{choice.removal.id, 0, ""});
-  const std::string undo_start = undo.substr(0, undo.find("\"time\""));
+  const std::string undone = JournalLine(UndoneEvent{choice.removal.id, 0, 0});
+  const std::string undo_start = undone.substr(0, undone.find("\"dev\""));
   if (!journal_after || journal_after->size() <= journal.size() ||
       std::string(journal_after->begin() + static_cast<std::ptrdiff_t>(journal.size()), journal_after->end())
               .find(undo_start) == std::string::npos) {
-    Fail("no undo line naming the removal", journal);
+    Fail("no undone line naming the removal", journal);
   }
 }
 

@@ -34,6 +34,23 @@ TEST(JournalEventTest, WritesEachEventAsOneLine) {
             "{\"event\": \"failed\", \"id\": \"r1\", \"reason\": \"No space left on device\"}\n");
   EXPECT_EQ(JournalLine(UndoEvent{"r1", 1798175521, "bob"}),
             "{\"event\": \"undo\", \"id\": \"r1\", \"time\": \"2026-12-25T05:12:01Z\", \"user\": \"bob\"}\n");
+  EXPECT_EQ(JournalLine(UndoBegunEvent{"r1", 1798175521, "bob", ""}),
+            "{\"event\": \"undo\", \"id\": \"r1\", \"time\": \"2026-12-25T05:12:01Z\", \"user\": \"bob\", "
+            "\"temporary\": null}\n");
+  EXPECT_EQ(JournalLine(UndoneEvent{"r1", 2049, 7}),
+            "{\"event\": \"undone\", \"id\": \"r1\", \"dev\": 2049, \"ino\": 7}\n");
+  EXPECT_EQ(JournalLine(UndoFailedEvent{"r1", "why", "done"}),
+            "{\"event\": \"undo_failed\", \"id\": \"r1\", \"reason\": \"why\", \"outcome\": \"done\"}\n");
+  RemovalEvent owned = SampleRemoval("r1", "/srv/app", 3);
+  owned.uid = 1000;
+  owned.gid = 100;
+  EXPECT_NE(JournalLine(owned).find("\"mode\": \"0644\", \"uid\": 1000, \"gid\": 100, \"record\": 3"),
+            std::string::npos);
+  // A removal line without them, as written before they were recorded, reads as before.
+  const std::optional<JournalEvent> older = Read(kRemovalLine);
+  ASSERT_TRUE(older && std::holds_alternative<RemovalEvent>(*older));
+  EXPECT_FALSE(std::get<RemovalEvent>(*older).uid);
+  EXPECT_FALSE(std::get<RemovalEvent>(*older).gid);
 }
 
 TEST(JournalEventTest, EveryEventReadsBack) {
@@ -47,8 +64,19 @@ TEST(JournalEventTest, EveryEventReadsBack) {
   RemovalEvent plain = SampleRemoval("r", "/", 1);
   plain.time = 0;
   plain.only_entry = true;  // a list over 1 MiB is not kept
-  const std::vector<JournalEvent> events = {odd, plain, DoneEvent{"r", false}, FailedEvent{"", "\t"},
-                                            UndoEvent{"r\xff", 253402300799, ""}};
+  RemovalEvent owned = SampleRemoval("r", "/", 1);
+  owned.uid = 0;
+  owned.gid = UINT32_MAX;
+  const std::vector<JournalEvent> events = {odd,
+                                            plain,
+                                            owned,
+                                            DoneEvent{"r", false},
+                                            FailedEvent{"", "\t"},
+                                            UndoEvent{"r\xff", 253402300799, ""},
+                                            UndoBegunEvent{"r", 0, "u", "DBList.undo-0123456789abcdef"},
+                                            UndoBegunEvent{"r", 0, "u", ""},
+                                            UndoneEvent{"r", UINT64_MAX, 0},
+                                            UndoFailedEvent{"r", "why", "cut off"}};
   for (const JournalEvent& event : events) {
     std::string line = JournalLine(event);
     ASSERT_EQ(line.back(), '\n');
@@ -62,7 +90,21 @@ TEST(JournalEventTest, EveryEventReadsBack) {
       EXPECT_EQ(r->dir, given.dir);
       EXPECT_EQ(r->user, given.user);
       EXPECT_EQ(r->list, given.list);
+      EXPECT_EQ(r->uid, given.uid);
+      EXPECT_EQ(r->gid, given.gid);
     }
+  }
+}
+
+TEST(JournalEventTest, TheUndosLinesAndTheOwnerBreakingARuleAreDamaged) {
+  const std::string removal = kRemovalLine.substr(0, kRemovalLine.size() - 1);
+  for (const std::string& line :
+       {removal + ", \"uid\": -1}", removal + ", \"uid\": \"0\"}", removal + ", \"gid\": 4294967296}",
+        "{\"event\": \"undo\", \"id\": \"r\", \"time\": \"2026-12-25T05:12:01Z\", "
+        "\"user\": \"u\", \"temporary\": 5}"s,
+        "{\"event\": \"undone\", \"id\": \"r\", \"dev\": 1}"s,
+        "{\"event\": \"undo_failed\", \"id\": \"r\", \"reason\": \"x\", \"outcome\": \"undone\"}"s}) {
+    EXPECT_FALSE(Read(line)) << line;
   }
 }
 

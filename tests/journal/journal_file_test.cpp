@@ -47,7 +47,7 @@ TEST(AppendJournalLine, MakesWhatIsMissingWithItsModesAndSyncsEachNewName) {
                                       "make-directory state",
                                       "make-directory state/dbdel",
                                       "open state/dbdel/journal",
-                                      "lock-waiting state/dbdel/journal",
+                                      "lock state/dbdel/journal",
                                       "status state/dbdel/journal",
                                       "append state/dbdel/journal @0+9",
                                       "sync state/dbdel/journal",
@@ -63,7 +63,7 @@ TEST(AppendJournalLine, MakesWhatIsMissingWithItsModesAndSyncsEachNewName) {
   EXPECT_EQ(Text("state/dbdel/journal"), "{\"a\": 1}\n{\"b\": 2}\n");
   EXPECT_EQ(files.DescribedLog(), (std::vector<std::string>{
                                       "open state/dbdel/journal",
-                                      "lock-waiting state/dbdel/journal",
+                                      "lock state/dbdel/journal",
                                       "status state/dbdel/journal",
                                       "read state/dbdel/journal @8+1",
                                       "append state/dbdel/journal @9+9",
@@ -90,8 +90,7 @@ TEST(AppendJournalLine, TellsWhyInPlainWords) {
   EXPECT_EQ(AppendJournalLine(files, "file/journal", "{}\n").failure,
             "cannot open the journal file/journal: Not a directory");
   EXPECT_EQ(AppendJournalLine(files, "dir", "{}\n").failure, "cannot open the journal dir: Is a directory");
-  EXPECT_EQ(AppendJournalLine(files, "link", "{}\n").failure,
-            "cannot open the journal link: Too many levels of symbolic links");
+  EXPECT_EQ(AppendJournalLine(files, "link", "{}\n").failure, "link is a symbolic link");
   EXPECT_EQ(AppendJournalLine(files, "dir/\x1b[2J", "{}\n").failure, "");  // a name of any bytes is kept
   testing::FileDouble failing;
   failing.FailEvery(FileOp::Sync, EIO);
@@ -101,7 +100,7 @@ TEST(AppendJournalLine, TellsWhyInPlainWords) {
   failing.FailEvery(FileOp::MakeDirectory, EACCES);
   EXPECT_EQ(AppendJournalLine(failing, "new/journal", "{}\n").failure,
             "cannot make the directory new: Permission denied");
-  failing.FailEvery(FileOp::LockWaiting, ENOLCK);
+  failing.FailEvery(FileOp::Lock, ENOLCK);
   EXPECT_EQ(AppendJournalLine(failing, "dir/\x1b", "{}\n").failure,
             "cannot lock the journal dir/?: No locks available");
   EXPECT_FALSE(AppendJournalLine(failing, "dir/\x1b", "{}\n").appended);
@@ -215,7 +214,7 @@ TEST(ReadJournalFromEnd, HandsOverTheBytesInBlocksFromTheEndUntilToldToStop) {
   EXPECT_EQ(ReadJournalFromEnd(files, "empty", none).failure, "");
   ASSERT_EQ(::mkdir("dir", 0700), 0);
   EXPECT_EQ(ReadJournalFromEnd(files, "journal/x", none).failure, "cannot open the journal journal/x: Not a directory");
-  EXPECT_EQ(ReadJournalFromEnd(files, "dir", none).failure, "cannot read the journal dir: Is a directory");
+  EXPECT_EQ(ReadJournalFromEnd(files, "dir", none).failure, "dir is not a regular file");
   files.FailNth(FileOp::Read, "journal", 1, EIO);
   read.clear();
   EXPECT_EQ(ReadJournalFromEnd(files, "journal", collect).failure,
@@ -226,6 +225,95 @@ TEST(ReadJournalFromEnd, HandsOverTheBytesInBlocksFromTheEndUntilToldToStop) {
       [](const testing::FileCallRecord& call) { return call.op == FileOp::Read ? testing::kShortTransfer : 0; });
   read.clear();
   EXPECT_EQ(ReadJournalFromEnd(files, "journal", collect).failure, "journal was cut short while it was read");
+}
+
+// A journal that is no regular file is refused by the reading, the
+// appending and the undo's hold alike, at once: a FIFO with no writer
+// never makes one wait, and a symbolic link is never gone through.
+TEST(JournalFile, AJournalThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  testing::TempDir dir;
+  testing::WriteFileBytes("file", Bytes{'x', '\n'});
+  ASSERT_EQ(::symlink("file", "link"), 0);
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  PosixFileSystem files;
+  const auto none = [](std::string_view) {
+    ADD_FAILURE() << "fed";
+    return false;
+  };
+  for (const auto& [path, why] : {std::pair{"link", "is a symbolic link"}, {"fifo", "is not a regular file"}}) {
+    SCOPED_TRACE(path);
+    const std::string failure = std::string(path) + " " + why;
+    EXPECT_EQ(ReadJournalFromEnd(files, path, none).failure, failure);
+    EXPECT_EQ(AppendJournalLine(files, path, "{}\n").failure, failure);
+    HeldJournal held(files, path);
+    bool missing = true;
+    bool in_use = true;
+    EXPECT_EQ(held.Open({}, nullptr, missing, in_use), failure);
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(in_use);
+  }
+  EXPECT_EQ(Text("file"), "x\n");
+}
+
+// The undo's hold: read, then lines appended under one lock, which another
+// program's wait is ended by the deadline, and never by a line in between.
+TEST(HeldJournal, ReadsAndAppendsUnderOneLockThatOthersWaitForUntilTheirDeadline) {
+  testing::TempDir dir;
+  testing::WriteFileBytes("journal", Bytes{'a', '\n', 'b'});  // a cut line at the end
+  PosixFileSystem files;
+  HeldJournal held(files, "journal");
+  bool missing = false;
+  bool in_use = false;
+  ASSERT_EQ(held.Open({}, nullptr, missing, in_use), "");
+  std::string read;
+  EXPECT_EQ(held.ReadFromItsEnd([&](std::string_view block) {
+                  read.insert(0, block);
+                  return true;
+                })
+                .failure,
+            "");
+  EXPECT_EQ(read, "a\nb");
+  EXPECT_EQ(held.Append("c\n").failure, "");
+  EXPECT_EQ(held.Append("d\n").failure, "");
+  EXPECT_EQ(Text("journal"), "a\nb\nc\nd\n");
+
+  long now = 0;
+  std::vector<int> sleeps;
+  JournalWait wait;
+  wait.now_ms = [&now] { return now; };
+  wait.sleep_ms = [&](int ms) {
+    sleeps.push_back(ms);
+    now += ms;
+  };
+  wait.deadline_ms = 250;
+  EXPECT_EQ(AppendJournalLine(files, "journal", "e\n", LineSync::Durable, wait).failure, kJournalInUse);
+  EXPECT_EQ(sleeps, (std::vector<int>{kJournalLockRetryMs, kJournalLockRetryMs, kJournalLockRetryMs}));
+  HeldJournal second(files, "journal");
+  EXPECT_EQ(second.Open(wait, nullptr, missing, in_use), kJournalInUse);
+  EXPECT_TRUE(in_use);
+  EXPECT_EQ(Text("journal"), "a\nb\nc\nd\n");
+
+  HeldJournal gone(files, "none");
+  EXPECT_EQ(gone.Open({}, nullptr, missing, in_use), "");
+  EXPECT_TRUE(missing);
+  EXPECT_FALSE(testing::FileThere("none")) << "the undo's hold never makes a journal";
+}
+
+// A journal that is DBList itself, whose lock the caller holds, is refused
+// before its lock is waited for.
+TEST(AppendJournalLine, RefusesTheListItself) {
+  testing::TempDir dir;
+  testing::WriteFileBytes("DBList", Bytes(15, 0));
+  PosixFileSystem files;
+  int fd = -1;
+  ASSERT_EQ(files.Open("DBList", OpenMode::ReadWrite, 0, fd), 0);
+  ASSERT_EQ(files.Lock(fd), 0);
+  FileStatus status;
+  ASSERT_EQ(files.Status(fd, status), 0);
+  EXPECT_EQ(AppendJournalLine(files, "DBList", "{}\n", LineSync::Durable, {}, &status.identity).failure,
+            "DBList is DBList itself");
+  files.Close(fd);
+  EXPECT_EQ(testing::ReadFileBytes("DBList"), Bytes(15, 0));
 }
 
 }  // namespace

@@ -153,5 +153,60 @@ TEST(UndoChoiceTest, TheChosenRemovalKeepsItsList) {
   EXPECT_EQ(JournalLine(choice.removal), JournalLine(r1));
 }
 
+// An undo's own lines: begun and not ended leaves the removal to take back
+// (with its temporary name, for the next undo to remove); undone or an
+// older version's undo line ends it; undo_failed leaves it as it was.
+TEST(UndoChoiceTest, AnUndoBegunAndNotEndedIsFinishedByTheNext) {
+  const RemovalEvent r1 = SampleRemoval("r1", "/a", 2);
+  const std::string done = Line(r1) + Line(DoneEvent{"r1", true});
+  const std::string begun = Line(UndoBegunEvent{"r1", 1, "u", "DBList.undo-0123456789abcdef"});
+  struct Case {
+    std::string journal;
+    std::string choice;
+    std::string temporary;  // where the choice is an undo cut off
+  };
+  const Case cases[] = {
+      {done + begun, "chosen r1 erased 3", "DBList.undo-0123456789abcdef"},  // lines from the end
+      {done + Line(UndoBegunEvent{"r1", 1, "u", ""}), "chosen r1 erased 3", ""},
+      {done + begun + Line(UndoneEvent{"r1", 1, 2}), "nothing", ""},
+      {done + begun + Line(UndoFailedEvent{"r1", "DBList was replaced", "erased"}), "chosen r1 erased 4", ""},
+      {done + Line(UndoEvent{"r1", 1, "u"}), "nothing", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.journal);
+    EXPECT_EQ(Choose(c.journal), c.choice);
+    UndoChooser chooser("/a", std::nullopt);
+    chooser.Feed(c.journal);
+    const UndoChoice choice = chooser.Finish();
+    EXPECT_EQ(choice.undo_cut_off, c.journal.find("undo_failed") == std::string::npos && c.choice != "nothing" &&
+                                       c.journal.find("\"undo\"") != std::string::npos);
+    EXPECT_EQ(choice.temporary, c.temporary);
+  }
+}
+
+// An undo that made an erased list again gave it a new device and inode:
+// the older removals of that list are matched through them, and those of
+// other lists keep theirs.
+TEST(UndoChoiceTest, AnUndoOfAnEraseContinuesTheChain) {
+  RemovalEvent first = SampleRemoval("r1", "/a", 2);
+  RemovalEvent erase = SampleRemoval("r2", "/a", 3);
+  RemovalEvent other = SampleRemoval("r0", "/a", 4);  // of an older list, long gone
+  other.ino = 99;
+  UndoChooser chooser("/a", std::nullopt);
+  chooser.Feed(Line(other) + Line(first) + Line(DoneEvent{"r1", false}) + Line(erase) + Line(DoneEvent{"r2", true}) +
+               Line(UndoBegunEvent{"r2", 1, "u", "DBList.undo-0123456789abcdef"}) + Line(UndoneEvent{"r2", 2049, 500}));
+  UndoChoice choice = chooser.Finish();
+  ASSERT_EQ(choice.kind, UndoChoiceKind::Chosen);
+  EXPECT_EQ(choice.removal.id, "r1");
+  EXPECT_EQ(choice.removal.dev, 2049u);
+  EXPECT_EQ(choice.removal.ino, 500u) << "the file the undo made, not the erased one's number";
+
+  UndoChooser older("/a", 4);
+  older.Feed(Line(other) + Line(erase) + Line(DoneEvent{"r2", true}) + Line(UndoneEvent{"r2", 2049, 500}));
+  choice = older.Finish();
+  ASSERT_EQ(choice.kind, UndoChoiceKind::Chosen);
+  EXPECT_EQ(choice.removal.ino, 99u);
+}
+
 }  // namespace
 }  // namespace dbdel

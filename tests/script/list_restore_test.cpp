@@ -33,9 +33,11 @@ class Umask {
   mode_t before_;
 };
 
-std::string Temporary(int n = 1) {
-  const std::string base = "DBList.undo-" + std::to_string(::getpid());
-  return n == 1 ? base : base + "-" + std::to_string(n);
+// The temporary name these tests give.
+const std::string kTemporary = "DBList.undo-0123456789abcdef";
+
+ListToMake ListOf(std::string_view bytes, std::uint32_t mode) {
+  return {bytes, mode, std::nullopt, std::nullopt, "DBList", kTemporary};
 }
 
 TEST(ListRestore, ReadsWhatIsOnDisk) {
@@ -94,42 +96,105 @@ TEST(ListRestore, MadeAgainWithItsModeWhateverTheUmask) {
   const Umask umask(077);
   FileDouble files;
   const std::string list = "the whole list's bytes";
-  const MakeAgainResult made = MakeListAgain(files, list, 0664, "DBList");
+  const MakeAgainResult made = MakeListAgain(files, ListOf(list, 0664));
   EXPECT_EQ(made.outcome, MadeAgain::Made) << made.failure;
   const Bytes bytes = testing::ReadFileBytes("DBList");
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), list);
   EXPECT_EQ(testing::ModeOf("DBList"), 0664u);
-  EXPECT_FALSE(testing::FileThere(Temporary()));
-  const std::string t = Temporary();
+  EXPECT_FALSE(testing::FileThere(kTemporary));
+  struct stat st {};
+  ASSERT_EQ(::stat("DBList", &st), 0);
+  EXPECT_EQ(made.identity, (FileIdentity{st.st_dev, st.st_ino}));
+  const std::string t = kTemporary;
   EXPECT_EQ(files.DescribedLog(),
-            (std::vector<std::string>{"lstat " + t, "open " + t, "write " + t + " @0+22", "sync " + t, "close " + t,
-                                      "link DBList", "delete " + t, "sync-directory ."}));
+            (std::vector<std::string>{"open " + t, "set-permissions " + t, "write " + t + " @0+22", "sync " + t,
+                                      "status " + t, "close " + t, "link DBList", "delete " + t, "sync-directory .",
+                                      "lstat DBList"}));
 }
 
-TEST(ListRestore, MadeAgainNeverReplacesAFile) {
+TEST(ListRestore, MadeAgainNeverReplacesAFileNorUsesOneThatIsThere) {
+  {
+    testing::TempDir dir;
+    testing::WriteFileBytes("DBList", Bytes{1, 2, 3});
+    FileDouble files;
+    EXPECT_EQ(MakeListAgain(files, ListOf("new bytes", 0644)).outcome, MadeAgain::NameTaken);
+    EXPECT_EQ(testing::ReadFileBytes("DBList"), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(testing::FileThere(kTemporary));
+  }
+  // A temporary name another program made first, as a file or as a
+  // symbolic link to one, is never opened: its file stays as it was.
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a symbolic link" : "a file");
+    testing::TempDir dir;
+    testing::WriteFileBytes("planted", Bytes{7});
+    if (link) {
+      ASSERT_EQ(::symlink("planted", kTemporary.c_str()), 0);
+    } else {
+      testing::WriteFileBytes(kTemporary, Bytes{7});
+    }
+    FileDouble files;
+    const MakeAgainResult made = MakeListAgain(files, ListOf("new bytes", 0644));
+    EXPECT_EQ(made.outcome, MadeAgain::Failed);
+    EXPECT_EQ(made.failure, "cannot create " + kTemporary + ": File exists");
+    EXPECT_EQ(testing::ReadFileBytes("planted"), Bytes{7});
+    EXPECT_FALSE(testing::FileThere("DBList"));
+  }
+}
+
+TEST(ListRestore, WithoutHardLinksTheFileIsRenamedToItsNameNeverOverAFile) {
+  for (const bool taken : {false, true}) {
+    SCOPED_TRACE(taken ? "DBList there" : "no DBList");
+    testing::TempDir dir;
+    if (taken) testing::WriteFileBytes("DBList", Bytes{1});
+    FileDouble files;
+    files.FailEvery(FileOp::Link, EPERM);
+    const MakeAgainResult made = MakeListAgain(files, ListOf("bytes", 0600));
+    EXPECT_EQ(made.outcome, taken ? MadeAgain::NameTaken : MadeAgain::Made) << made.failure;
+    const Bytes expected = taken ? Bytes{1} : Bytes{'b', 'y', 't', 'e', 's'};
+    EXPECT_EQ(testing::ReadFileBytes("DBList"), expected);
+    EXPECT_FALSE(testing::FileThere(kTemporary));
+  }
+}
+
+TEST(ListRestore, MadeAgainWithTheRemovedListsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file another owner needs root";
   testing::TempDir dir;
-  testing::WriteFileBytes("DBList", Bytes{1, 2, 3});
-  // A temporary name that is taken is left alone: the next is used.
-  testing::WriteFileBytes(Temporary(), Bytes{7});
   FileDouble files;
-  const MakeAgainResult made = MakeListAgain(files, "new bytes", 0644, "DBList");
-  EXPECT_EQ(made.outcome, MadeAgain::NameTaken);
-  EXPECT_EQ(testing::ReadFileBytes("DBList"), (Bytes{1, 2, 3}));
-  EXPECT_EQ(testing::ReadFileBytes(Temporary()), Bytes{7});
-  EXPECT_FALSE(testing::FileThere(Temporary(2)));
+  ListToMake list = ListOf("bytes", 0640);
+  list.owner = 4242;
+  list.group = 4343;
+  ASSERT_EQ(MakeListAgain(files, list).outcome, MadeAgain::Made);
+  struct stat st {};
+  ASSERT_EQ(::stat("DBList", &st), 0);
+  EXPECT_EQ(st.st_uid, 4242u);
+  EXPECT_EQ(st.st_gid, 4343u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST(ListRestore, AFailureLeavesNoFileAndNoTemporaryName) {
-  for (const FileOp op : {FileOp::Open, FileOp::Write, FileOp::Sync, FileOp::Close, FileOp::Link}) {
+  for (const FileOp op : {FileOp::Open, FileOp::SetPermissions, FileOp::Write, FileOp::Sync, FileOp::Status,
+                          FileOp::Close, FileOp::Link}) {
     SCOPED_TRACE(testing::OpName(op));
     testing::TempDir dir;
     FileDouble files;
     files.FailEvery(op, op == FileOp::Write ? ENOSPC : EIO);
-    const MakeAgainResult made = MakeListAgain(files, "bytes", 0644, "DBList");
+    const MakeAgainResult made = MakeListAgain(files, ListOf("bytes", 0644));
     EXPECT_EQ(made.outcome, MadeAgain::Failed);
     EXPECT_FALSE(made.failure.empty());
     EXPECT_FALSE(testing::FileThere("DBList"));
-    EXPECT_FALSE(testing::FileThere(Temporary()));
+    EXPECT_FALSE(testing::FileThere(kTemporary));
+  }
+}
+
+TEST(ListRestore, TemporaryNamesCannotBeGuessedAndAreKnownAgain) {
+  const std::string first = TemporaryListName("DBList");
+  const std::string second = TemporaryListName("DBList");
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(IsTemporaryListName(first, "DBList"));
+  for (const std::string_view other :
+       {"DBList", "DBList.undo-", "DBList.undo-0123456789abcdeg", "DBList.undo-0123456789abcdef0",
+        "../DBList.undo-0123456789abcdef", "DBList.undo-0123456789ABCDEF", "dblist.undo-0123456789abcdef"}) {
+    EXPECT_FALSE(IsTemporaryListName(other, "DBList")) << other;
   }
 }
 

@@ -5,8 +5,10 @@
 // neither to DIR nor to the journal.
 #include "script/undo_mode.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,13 +40,14 @@ struct Outcome {
   std::string err;
 };
 
-// One run of the script mode in the current directory, the journal beside DBList.
-Outcome Dbdel(const std::vector<std::string>& arguments, FileSystem& files) {
+// One run of the script mode in the current directory, the journal beside
+// DBList (or at journal).
+Outcome Dbdel(const std::vector<std::string>& arguments, FileSystem& files, const std::string& journal = kJournalName) {
   const CommandLine line = ReadCommandLine(arguments);
   testing::CapturedOutput out(STDOUT_FILENO);
   testing::CapturedOutput err(STDERR_FILENO);
   Outcome outcome;
-  outcome.status = RunScriptMode(line, false, files, {kJournalName, ""});
+  outcome.status = RunScriptMode(line, false, files, {journal, ""});
   outcome.out = out.Text();
   outcome.err = err.Text();
   return outcome;
@@ -362,18 +365,254 @@ TEST(Undo, AJournalThatCannotBeReadOrWritten) {
   }
   EXPECT_EQ(testing::ReadFileBytes("DBList"), removed);
 
-  // Restored, but its line not written: said, status 3; a second undo
-  // finds the record back and writes the line.
+  // A journal that cannot take the undo's line, written before DBList is
+  // touched: nothing is written.
   testing::FileDouble files;
   files.FailEvery(testing::FileOp::Append, ENOSPC);
+  const Outcome full = Dbdel({"--undo", "--yes"}, files);
+  EXPECT_EQ(full.status, 3);
+  EXPECT_EQ(full.err,
+            "dbdel: cannot undo: the journal could not record the undo: cannot write the journal journal.jsonl: No "
+            "space left on device\n");
+  EXPECT_EQ(testing::ReadFileBytes("DBList"), removed);
+
+  // Restored, but its undone line not written: said, status 3, and the
+  // history says the undo was cut off; a second undo finds the record back,
+  // says so (it writes nothing to DBList), and writes the line.
+  files.FailNth(testing::FileOp::Append, kJournalName, 1, ENOSPC);
   const Outcome undo = Dbdel({"--undo", "--yes"}, files);
   EXPECT_EQ(undo.status, 3);
   EXPECT_EQ(undo.err,
             "dbdel: restored BRAVO (record 2), but the journal could not record it: cannot write the journal "
             "journal.jsonl: No space left on device\n");
   EXPECT_EQ(testing::ReadFileBytes("DBList"), FiveEntries());
-  EXPECT_EQ(Dbdel({"--undo", "-vy"}).out, "restored BRAVO (record 2)\n");
+  EXPECT_NE(Dbdel({"--history"}).out.find("\t2\tBRAVO\tundo cut off\n"), std::string::npos);
+  const Outcome again = Dbdel({"--undo", "-vy"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "BRAVO (record 2) was restored already\n");
+  EXPECT_EQ(testing::ReadFileBytes("DBList"), FiveEntries());
+  EXPECT_NE(Dbdel({"--history"}).out.find("\t2\tBRAVO\tundone\n"), std::string::npos);
   EXPECT_EQ(Dbdel({"--undo", "-y"}).status, 1);
+}
+
+// Another program puts another file in DBList's place while the undo runs:
+// before its first write (while its line is made durable) or between its
+// writes. Nothing more is written, the undo says so, and the journal tells
+// the removal not undone.
+TEST(Undo, DBListReplacedDuringTheUndoIsNeverAFalseRestored) {
+  struct Case {
+    const char* what;
+    testing::FileOp op;
+    std::string path;
+  };
+  const Case cases[] = {{"while the undo's line is synced", testing::FileOp::Sync, kJournalName},
+                        {"between the writes", testing::FileOp::Sync, "DBList"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    testing::WriteFileBytes("DBList", FiveEntries());
+    ASSERT_EQ(Dbdel({"--remove-record", "2", "--yes"}).status, 0);
+    testing::FileDouble files;
+    Bytes replaced;
+    files.FailWhen([&, seen = 0](const testing::FileCallRecord& call) mutable {
+      if (call.op != c.op || call.path != c.path || seen++ != 0) return 0;
+      testing::WriteFileBytes("copy", testing::ReadFileBytes("DBList"));
+      std::filesystem::rename("copy", "DBList");
+      replaced = testing::ReadFileBytes("DBList");
+      return 0;
+    });
+    const Outcome undo = Dbdel({"--undo", "--yes", "--verbose"}, files);
+    EXPECT_EQ(undo.status, 4);
+    EXPECT_EQ(undo.err, "dbdel: DBList was replaced by another program during the undo\n");
+    EXPECT_EQ(undo.out, "");
+    EXPECT_EQ(testing::ReadFileBytes("DBList"), replaced) << "the new file is left as it is";
+    EXPECT_NE(Dbdel({"--history"}).out.find("\t2\tBRAVO\tdone\n"), std::string::npos);
+    EXPECT_NE(Journal().find("\"event\": \"undo_failed\""), std::string::npos);
+  }
+}
+
+// The journal must be one only its user controls, a regular file, and not
+// DBList: otherwise the undo refuses, naming the path and why, and writes
+// nothing; --history shows it after one warning. (Another user's journal:
+// journal/journal_trust_test.cpp, and with a real second user, the
+// end-to-end undo_other_user_test.sh.)
+TEST(Undo, AJournalAnotherUserCouldWriteIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string journal = kJournalName;
+    std::string message;  // after "dbdel: ", with SCRATCH for the scratch directory's path
+  };
+  const Case cases[] = {
+      {"writable by others", [] { ::chmod(kJournalName, 0666); }, kJournalName,
+       "cannot trust the journal: journal.jsonl is writable by its group or by others"},
+      {"in a folder others can write", [] { ::chmod(".", 0777); }, kJournalName,
+       "cannot trust the journal: SCRATCH is writable by its group or by others"},
+      {"a symbolic link",
+       [] {
+         std::filesystem::rename(kJournalName, "elsewhere");
+         ASSERT_EQ(::symlink("elsewhere", kJournalName), 0);
+       },
+       kJournalName, "journal.jsonl is a symbolic link"},
+      {"a FIFO",
+       [] {
+         std::filesystem::remove(kJournalName);
+         ASSERT_EQ(::mkfifo(kJournalName, 0600), 0);
+       },
+       kJournalName, "journal.jsonl is not a regular file"},
+      {"DBList itself", [] {}, "DBList", "DBList is DBList itself"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    ::chmod(".", 0700);
+    testing::WriteFileBytes("DBList", FiveEntries());
+    ASSERT_EQ(Dbdel({"--remove-record", "2", "--yes"}).status, 0);
+    const Bytes removed = testing::ReadFileBytes("DBList");
+    c.make();
+    PosixFileSystem files;
+    const Outcome undo = Dbdel({"--undo", "--yes"}, files, c.journal);
+    std::string message = c.message;
+    if (const std::size_t at = message.find("SCRATCH"); at != std::string::npos) {
+      message.replace(at, 7, std::filesystem::canonical(".").string());
+    }
+    EXPECT_EQ(undo.status, 3);
+    EXPECT_EQ(undo.err, "dbdel: " + message + "\n");
+    EXPECT_EQ(testing::ReadFileBytes("DBList"), removed);
+    const Outcome history = Dbdel({"--history"}, files, c.journal);
+    if (c.message.starts_with("cannot trust")) {
+      EXPECT_EQ(history.status, 0);
+      EXPECT_EQ(history.err, "dbdel: the journal may hold lines of another user: " +
+                                 message.substr(std::string("cannot trust the journal: ").size()) + "\n");
+      EXPECT_NE(history.out.find("\tBRAVO\tdone\n"), std::string::npos);
+    }
+  }
+}
+
+TEST(Undo, WaitsForALockedJournalAndGivesUp) {
+  testing::TempDir dir;
+  testing::WriteFileBytes("DBList", testing::DbListOf({"ONLY"}));
+  ASSERT_EQ(Dbdel({"--remove-record", "1", "--yes"}).status, 0);
+  // An erased list has no DBList to lock: the journal's lock is the undo's.
+  testing::LockHolder holder(kJournalName);
+  ASSERT_TRUE(holder.holds());
+  const Outcome undo = Dbdel({"--undo", "--yes", "--wait", "0"});
+  EXPECT_EQ(undo.status, 4);
+  EXPECT_EQ(undo.err, "dbdel: the journal is in use by another program\n");
+  EXPECT_FALSE(testing::FileThere("DBList"));
+}
+
+// After an undo of an erase, the older removals of that list are taken
+// back through the file it made, though it has another inode.
+TEST(Undo, AnUndoOfAnEraseContinuesTheChain) {
+  testing::TempDir dir;
+  const Bytes before = testing::DbListOf({"ONE", "TWO"});
+  testing::WriteFileBytes("DBList", before);
+  ASSERT_EQ(Dbdel({"--remove-record", "1", "--yes"}).status, 0);
+  // Kept by a second name, the erased file's inode cannot be the new file's.
+  ASSERT_EQ(::link("DBList", "kept"), 0);
+  ASSERT_EQ(Dbdel({"--remove-record", "2", "--yes"}).status, 0);
+  ASSERT_FALSE(testing::FileThere("DBList"));
+  EXPECT_EQ(Dbdel({"--undo", "-vy"}).out, "restored TWO (record 2)\ncreated DBList\n");
+  const Outcome older = Dbdel({"--undo", "-vy"});
+  EXPECT_EQ(older.status, 0) << older.err;
+  EXPECT_EQ(older.out, "restored ONE (record 1)\n");
+  EXPECT_EQ(testing::ReadFileBytes("DBList"), before);
+}
+
+// Undos of an erase at once take back one removal; the others find it
+// undone, whichever comes first.
+TEST(Undo, UndosOfOneDirectoryAtOnceTakeBackARemovalOnce) {
+  for (int trial = 0; trial < 10; ++trial) {
+    SCOPED_TRACE(trial);
+    testing::TempDir dir;
+    testing::WriteFileBytes("DBList", testing::DbListOf({"ONLY"}));
+    ASSERT_EQ(Dbdel({"--remove-record", "1", "--yes"}).status, 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < 3; ++i) {
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDERR_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        PosixFileSystem files;
+        ::_exit(RunScriptMode(ReadCommandLine({"--undo", "--yes", "--wait", "10"}), false, files, {kJournalName, ""}));
+      }
+      children.push_back(pid);
+    }
+    std::vector<int> statuses;
+    for (const pid_t pid : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status));
+      statuses.push_back(WEXITSTATUS(status));
+    }
+    std::sort(statuses.begin(), statuses.end());
+    EXPECT_EQ(statuses, (std::vector<int>{0, 1, 1}));
+    std::size_t undone = 0;
+    for (std::size_t at = Journal().find("\"undone\""); at != std::string::npos;
+         at = Journal().find("\"undone\"", at + 1)) {
+      ++undone;
+    }
+    EXPECT_EQ(undone, 1u);
+  }
+}
+
+// An undo killed after it made its temporary file: the next one finishes
+// it and removes the name the journal recorded.
+TEST(Undo, AKilledUndosTemporaryNameIsRemovedByTheNext) {
+  testing::TempDir dir;
+  const Bytes before = testing::DbListOf({"ONLY"});
+  testing::WriteFileBytes("DBList", before);
+  ASSERT_EQ(Dbdel({"--remove-record", "1", "--yes"}).status, 0);
+  const std::string temporary = "DBList.undo-00112233445566ff";
+  WriteJournal(Journal() + JournalLine(UndoBegunEvent{RemovalOf(1).id, 1, "u", temporary}));
+  testing::WriteFileBytes(temporary, before);  // as the killed undo left it
+  testing::WriteFileBytes("DBList.undo-notours", Bytes{1});
+  EXPECT_NE(Dbdel({"--history"}).out.find("\tONLY\tundo cut off\n"), std::string::npos);
+  const Outcome undo = Dbdel({"--undo", "-y"});
+  EXPECT_EQ(undo.status, 0) << undo.err;
+  EXPECT_EQ(testing::ReadFileBytes("DBList"), before);
+  EXPECT_FALSE(testing::FileThere(temporary));
+  EXPECT_TRUE(testing::FileThere("DBList.undo-notours")) << "only a name the undo makes is removed";
+}
+
+// Run as root, the undo of an erase gives the list back its owner and
+// group, which the removal's line recorded.
+TEST(Undo, AnErasedListComesBackWithItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file another owner needs root";
+  testing::TempDir dir;
+  testing::WriteFileBytes("DBList", testing::DbListOf({"ONLY"}));
+  ASSERT_EQ(::chown("DBList", 4242, 4343), 0);
+  ::chmod("DBList", 0640);
+  ASSERT_EQ(Dbdel({"--remove-record", "1", "--yes"}).status, 0);
+  EXPECT_EQ(RemovalOf(1).uid, 4242u);
+  EXPECT_EQ(RemovalOf(1).gid, 4343u);
+  ASSERT_EQ(Dbdel({"--undo", "-y"}).status, 0);
+  struct stat st {};
+  ASSERT_EQ(::stat("DBList", &st), 0);
+  EXPECT_EQ(st.st_uid, 4242u);
+  EXPECT_EQ(st.st_gid, 4343u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A DBList that is a symbolic link is restored in place through it: the
+// link stays a link, and its file gets the entry back.
+TEST(Undo, ThroughASymbolicLinkInPlace) {
+  testing::TempDir dir;
+  const Bytes before = FiveEntries();
+  testing::WriteFileBytes("real.db", before);
+  ASSERT_EQ(::symlink("real.db", "DBList"), 0);
+  ASSERT_EQ(Dbdel({"--remove-record", "2", "--yes"}).status, 0);
+  ASSERT_NE(testing::ReadFileBytes("real.db"), before);
+  const Outcome undo = Dbdel({"--undo", "-vy"});
+  EXPECT_EQ(undo.status, 0) << undo.err;
+  EXPECT_EQ(undo.out, "restored BRAVO (record 2)\n");
+  EXPECT_EQ(testing::ReadFileBytes("real.db"), before);
+  struct stat st {};
+  ASSERT_EQ(::lstat("DBList", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 }  // namespace

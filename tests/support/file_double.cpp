@@ -230,6 +230,8 @@ const char* OpName(FileOp op) {
     case FileOp::RealPath: return "real-path";
     case FileOp::Truncate: return "truncate";
     case FileOp::SetPermissions: return "set-permissions";
+    case FileOp::SetOwner: return "set-owner";
+    case FileOp::Rename: return "rename";
   }
   return "?";
 }
@@ -329,7 +331,7 @@ int FileDouble::Open(const std::string& path, OpenMode mode, std::uint32_t permi
   // What the model must know before the call changes the disk.
   std::optional<FileId> emptied;
   bool made = false;
-  if (model_ && (mode == OpenMode::Create || mode == OpenMode::Append)) {
+  if (model_ && (mode == OpenMode::Create || mode == OpenMode::Append || mode == OpenMode::CreateNew)) {
     if (const auto inode = InodeOf(path)) {
       if (mode == OpenMode::Create) emptied = model_->Known(*inode, path);
     } else {
@@ -545,6 +547,30 @@ int FileDouble::Link(const std::string& existing, const std::string& new_path) {
 int FileDouble::RealPath(const std::string& path, std::string& resolved) {
   if (const int fault = Begin({FileOp::RealPath, path}); fault > 0) return End(fault);
   return End(real_.RealPath(path, resolved));
+}
+
+int FileDouble::SetOwner(int fd, std::uint32_t owner, std::uint32_t group) {
+  if (const int fault = Begin({FileOp::SetOwner, PathOf(fd)}); fault > 0) return End(fault);
+  return End(real_.SetOwner(fd, owner, group));
+}
+
+int FileDouble::RenameNoReplace(const std::string& existing, const std::string& new_path) {
+  if (const int fault = Begin({FileOp::Rename, new_path}); fault > 0) return End(fault);
+  std::optional<FileId> id;
+  if (model_) {
+    if (const auto inode = InodeOf(existing)) id = model_->Known(*inode, existing);
+  }
+  const int result = real_.RenameNoReplace(existing, new_path);
+  if (result == 0 && id) {
+    // The new name first: a cut that keeps only part of the change keeps
+    // both names (as a link would) rather than none.
+    if (const auto place = model_->Place(new_path)) {
+      model_->dirs[place->first].pending.push_back({true, place->second, *id});
+    }
+    if (const auto place = model_->Place(existing))
+      model_->dirs[place->first].pending.push_back({false, place->second, 0});
+  }
+  return End(result);
 }
 
 }  // namespace dbdel::testing

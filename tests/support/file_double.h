@@ -13,7 +13,7 @@
 //   torn at sector boundaries), in any combination; an emptying by Create is
 //   one more such change, of the whole file;
 // - a directory's names: a name made (Create or Append of a new name,
-//   MakeDirectory, Link) or deleted since the directory's last SyncDirectory
+//   MakeDirectory, Link, Rename) or deleted since the directory's last SyncDirectory
 //   may be lost; of one directory the newest are lost first, so what is
 //   kept is the oldest few. A directory whose name is lost takes its files
 //   with it.
@@ -62,6 +62,8 @@ enum class FileOp {
   RealPath,
   Truncate,  // its position: the size cut down to
   SetPermissions,
+  SetOwner,
+  Rename,  // its path: the new name
 };
 
 // The name of an operation as the logs write it ("read", "lstat", ...).
@@ -142,6 +144,8 @@ class FileDouble final : public FileSystem {
   int MakeDirectory(const std::string& path, std::uint32_t permissions) override;
   int Link(const std::string& existing, const std::string& new_path) override;
   int RealPath(const std::string& path, std::string& resolved) override;
+  int SetOwner(int fd, std::uint32_t owner, std::uint32_t group) override;
+  int RenameNoReplace(const std::string& existing, const std::string& new_path) override;
 
   struct Model;  // what the disk holds for certain and what it may lose
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -30,7 +31,10 @@ int OpenFlags(OpenMode mode) {
     case OpenMode::Write: return O_WRONLY;
     case OpenMode::ReadWrite: return O_RDWR;
     case OpenMode::Create: return O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW;
-    case OpenMode::Append: return O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW;
+    case OpenMode::Append: return O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK;
+    case OpenMode::ReadOwn: return O_RDONLY | O_NOFOLLOW | O_NONBLOCK;
+    case OpenMode::AppendExisting: return O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK;
+    case OpenMode::CreateNew: return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
   }
   return O_RDONLY;
 }
@@ -45,6 +49,8 @@ FileStatus StatusOf(const struct stat& st) {
   status.permissions = static_cast<std::uint32_t>(st.st_mode & 07777);
   status.size = static_cast<std::uint64_t>(st.st_size);
   status.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  status.owner = static_cast<std::uint32_t>(st.st_uid);
+  status.group = static_cast<std::uint32_t>(st.st_gid);
   return status;
 }
 
@@ -184,6 +190,15 @@ int PosixFileSystem::RealPath(const std::string& path, std::string& resolved) {
   resolved = real;
   std::free(real);
   return 0;
+}
+
+int PosixFileSystem::SetOwner(int fd, std::uint32_t owner, std::uint32_t group) {
+  return RetryOnSignal([&] { return ::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)); }) == 0 ? 0
+                                                                                                                : errno;
+}
+
+int PosixFileSystem::RenameNoReplace(const std::string& existing, const std::string& new_path) {
+  return ::renameat2(AT_FDCWD, existing.c_str(), AT_FDCWD, new_path.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
 }
 
 }  // namespace dbdel

@@ -26,6 +26,8 @@ class PosixFileSystem final : public FileSystem {
   int MakeDirectory(const std::string& path, std::uint32_t permissions) override;
   int Link(const std::string& existing, const std::string& new_path) override;
   int RealPath(const std::string& path, std::string& resolved) override;
+  int SetOwner(int fd, std::uint32_t owner, std::uint32_t group) override;
+  int RenameNoReplace(const std::string& existing, const std::string& new_path) override;
 };
 
 }  // namespace dbdel
