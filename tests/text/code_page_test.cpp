@@ -1,6 +1,7 @@
 // The code pages' tables from iconv: the glyphs of names written under them,
 // the fallbacks that follow the page, and the numbers a run accepts.
 #include "text/code_page.h"
+#include "support/code_page_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,7 @@
 namespace dbdel {
 namespace {
 
-GlyphTable Table(int page) {
-  std::string error;
-  std::optional<GlyphTable> table = IconvGlyphTable(page, error);
-  if (!table) ADD_FAILURE() << error;
-  return table.value_or(GlyphTable{});
-}
+using testing::CodePageTable;
 
 TEST(CodePage, GlyphsAndFallbacksFollowThePage) {
   struct Case {
@@ -49,7 +45,7 @@ TEST(CodePage, GlyphsAndFallbacksFollowThePage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.page) + " code " + std::to_string(c.code));
-    const GlyphTable table = Table(c.page);
+    const GlyphTable table = CodePageTable(c.page);
     EXPECT_EQ(table.code_page, c.page);
     EXPECT_EQ(table.unicode[c.code], c.glyph);
     EXPECT_EQ(table.ascii[c.code], c.ascii);
@@ -68,7 +64,7 @@ TEST(CodePage, EveryPageIsWhole) {
   for (const int page : kCodePages) {
     SCOPED_TRACE(page);
     if (page == kDefaultCodePage) continue;
-    const GlyphTable table = Table(page);
+    const GlyphTable table = CodePageTable(page);
     std::set<char32_t> seen;
     for (std::size_t code = 0; code < 256; ++code) {
       const char32_t glyph = table.unicode[code];

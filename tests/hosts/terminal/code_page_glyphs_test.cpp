@@ -10,21 +10,17 @@
 #include "hosts/terminal/key_decoder.h"
 #include "hosts/terminal/screen_output.h"
 #include "hosts/terminal/terminal_caps.h"
+#include "support/code_page_tables.h"
 #include "text/code_page.h"
 
 namespace dbdel {
 namespace {
 
-GlyphTable Table(int page) {
-  std::string error;
-  std::optional<GlyphTable> table = IconvGlyphTable(page, error);
-  if (!table) ADD_FAILURE() << error;
-  return table.value_or(GlyphTable{});
-}
+using testing::CodePageTable;
 
 TEST(CodePageGlyphs, CellsShowThePagesGlyphs) {
-  const GlyphTable cp852 = Table(852);
-  const GlyphTable cp866 = Table(866);
+  const GlyphTable cp852 = CodePageTable(852);
+  const GlyphTable cp866 = CodePageTable(866);
   struct Case {
     const GlyphTable* glyphs;
     bool utf8;
@@ -51,7 +47,7 @@ TEST(CodePageGlyphs, CellsShowThePagesGlyphs) {
 }
 
 TEST(CodePageGlyphs, TypedLettersBecomeThePagesBytes) {
-  const GlyphTable cp852 = Table(852);
+  const GlyphTable cp852 = CodePageTable(852);
   KeyTable table = MakeKeyTable(0x7F);
   table.glyphs = &cp852;
   struct Case {
