@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "journal/removal_summary.h"
 #include "text/json_text.h"
 #include "text/name_text.h"
 #include "text/printable_text.h"
@@ -91,11 +92,14 @@ void HistoryReader::Feed(std::string_view block) {
 }
 
 void HistoryReader::Take(const JournalTextLine& line) {
-  if (!all_ && !line.overlong && dir_plain_) {
-    if (const auto glance = JournalLineReader::GlanceAtRemoval(line.text); glance && glance->dir != dir_text_) {
-      later_.Take(glance->id);
-      return;
-    }
+  const auto glance = line.overlong ? std::nullopt : JournalLineReader::GlanceAtRemoval(line.text);
+  if (!all_ && dir_plain_ && glance && glance->dir != dir_text_) {
+    later_.Take(glance->id);
+    return;
+  }
+  if (const auto removal = glance ? SummarizeRemoval(line.text, *glance) : std::nullopt) {
+    TakeRemoval(*removal);
+    return;
   }
   if (const auto done = line.overlong ? std::nullopt : JournalLineReader::GlanceAtDone(line.text)) {
     later_.Note(done->id, done->erased ? RemovalOutcome::Erased : RemovalOutcome::Done);
@@ -107,13 +111,13 @@ void HistoryReader::Take(const JournalTextLine& line) {
     return;
   }
   if (auto* removal = std::get_if<RemovalEvent>(&*event)) {
-    TakeRemoval(*removal);
+    TakeRemoval(SummaryOf(*removal));
     return;
   }
   later_.Note(*event);
 }
 
-void HistoryReader::TakeRemoval(RemovalEvent& removal) {
+void HistoryReader::TakeRemoval(const RemovalSummary& removal) {
   const RemovalOutcome outcome = later_.Take(removal.id);
   if (!all_ && removal.dir != dir_) return;
   entry_.id = removal.id;
@@ -122,7 +126,7 @@ void HistoryReader::TakeRemoval(RemovalEvent& removal) {
   entry_.dir = removal.dir;
   entry_.record = removal.record;
   entry_.name = RemovedName(removal.before);
-  entry_.list_kept = removal.list.has_value();
+  entry_.list_kept = removal.list_kept;
   entry_.outcome = outcome;
   show_(entry_);
 }

@@ -34,6 +34,7 @@
 
 #include "journal/journal_event.h"
 #include "journal/journal_lines.h"
+#include "journal/removal_summary.h"
 #include "text/name_text.h"
 
 namespace dbdel {
@@ -111,7 +112,7 @@ class HistoryReader {
 
  private:
   void Take(const JournalTextLine& line);
-  void TakeRemoval(RemovalEvent& removal);
+  void TakeRemoval(const RemovalSummary& removal);
 
   std::string dir_;
   std::string dir_text_;   // dir_ as a removal's line has it

@@ -5,6 +5,8 @@
 // - The history holds exactly the whole removal lines and (of all
 //   directories) counts exactly the damaged lines, each line read alone,
 //   naming the newest; the same from blocks of any size, fed from the end.
+// - A removal line's summary, where it gives one, is what the full reader
+//   reads of the line: the line is whole, a removal, with the same members.
 // - The undo's choice is a whole removal line of its directory (and record),
 //   or a damaged line when it refuses, numbered from the end; its plan writes only where the file
 //   matches the removal, and only the removal's own bytes.
@@ -34,6 +36,7 @@
 #include "fuzz/scratch_dir.h"
 #include "journal/journal_history.h"
 #include "journal/journal_samples.h"
+#include "journal/removal_summary.h"
 #include "journal/undo_choice.h"
 #include "journal/undo_plan.h"
 #include "script/script_mode.h"
@@ -67,6 +70,10 @@ LineByLine ReadEachLine(std::string_view journal) {
     const std::string_view text = journal.substr(0, end);
     journal.remove_prefix(end == std::string_view::npos ? journal.size() : end + 1);
     std::optional<JournalEvent> event = text.size() > kMaxJournalLineBytes ? std::nullopt : reader.Read(text);
+    if (const std::optional<RemovalSummary> summary = SummarizeRemoval(text)) {
+      const auto* removal = event ? std::get_if<RemovalEvent>(&*event) : nullptr;
+      if (removal == nullptr || SummaryOf(*removal) != *summary) Fail("the summary differs from the full read", text);
+    }
     if (!event) seen.damaged.push_back(static_cast<std::int64_t>(seen.events.size() + 1));
     if (event && std::holds_alternative<RemovalEvent>(*event)) {
       ++seen.removals;
