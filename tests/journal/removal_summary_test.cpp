@@ -94,7 +94,12 @@ std::vector<Case> Cases() {
       {With(line, "\"list\": null", "\"list\": \"" + kept.list.value() + "\""), false, false},
       {With(kept_line, "\"only_entry\": true", "\"only_entry\": false"), false, false},
       {With(kept_line, "\"list\": \"", "\"list\": \"A"), false, false},
-      // 14 bytes, one short of a header record; and padding bits left set.
+      {With(kept_line, "\"list\": \"Wlpa", "\"list\": \"Wl*a"), false, false},
+      {With(kept_line, "\"list\": \"Wlpa", "\"list\": \"Wlp="), false, false},
+      {With(kept_line, "\"list\": \"Wlpa", "\"list\": \"Wlp\\u0061"), false, true},
+      // 17 bytes with one '='; 14, one short of a header record; padding bits left set.
+      {With(kept_line, kept_line.substr(kept_line.find("\"list\": ")), "\"list\": \"WlpaWlpaWlpaWlpaWlpaWlo=\"}"), true,
+       true},
       {With(kept_line, kept_line.substr(kept_line.find("\"list\": ")), "\"list\": \"WlpaWlpaWlpaWlpaWlo=\"}"), false,
        false},
       {With(kept_line, kept_line.substr(kept_line.find("\"list\": ")), "\"list\": \"WlpaWlpaWlpaWlpaWlpaWh==\"}"),
