@@ -10,7 +10,9 @@ namespace {
 constexpr std::size_t kStatusBytes = 4;            // bytes 0-3 of a record: its status
 constexpr std::size_t kHeaderByteAfterClose = 14;  // the header byte the close writes as 0
 
-UndoRefusal CannotUndo(const std::string& why, int status = kUndoChanged) { return {"cannot undo: " + why, status}; }
+UndoRefusal CannotUndo(const std::string& why, UndoRefusalReason reason = UndoRefusalReason::Changed) {
+  return {"cannot undo: " + why, reason};
+}
 
 // Whether the record is what the removal's writes or an undo's can have
 // left: not in use (its status not 0), and every byte the old one or the
@@ -41,7 +43,8 @@ UndoDecision DecideUndo(const RemovalEvent& removal, RemovalOutcome outcome, con
     const bool may_have_erased =
         removal.only_entry && (outcome == RemovalOutcome::Erased || outcome == RemovalOutcome::CutOff);
     if (!may_have_erased) return CannotUndo("DBList is gone");
-    if (!removal.list) return CannotUndo("the erased list was larger than 1 MiB and was not kept", kUndoNothing);
+    if (!removal.list)
+      return CannotUndo("the erased list was larger than 1 MiB and was not kept", UndoRefusalReason::NotKept);
     plan.make_again = true;
     plan.list = *removal.list;
     plan.mode = removal.mode & 0777;
@@ -83,9 +86,9 @@ bool WantsWholeList(const RemovalEvent& removal, RemovalOutcome outcome) {
 
 UndoRefusal ChoiceRefusal(const UndoChoice& choice, std::string_view dir) {
   if (choice.kind == UndoChoiceKind::Damaged) {
-    return CannotUndo("the journal's record of it is damaged", kUndoFileFailure);
+    return CannotUndo("the journal's record of it is damaged", UndoRefusalReason::Damaged);
   }
-  return {"nothing to undo in " + std::string(dir), kUndoNothing};
+  return {"nothing to undo in " + std::string(dir), UndoRefusalReason::Nothing};
 }
 
 }  // namespace dbdel

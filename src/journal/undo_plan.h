@@ -1,6 +1,6 @@
 // What `--undo` does with the removal it chose (undo_choice.h), decided from
 // the journal's record of the removal and what the caller found in DIR, as
-// a value: a plan of writes, or a refusal with its message and exit status.
+// a value: a plan of writes, or a refusal with its message and reason.
 // The caller holds DBList's lock while it looks and while it writes.
 //
 // In place, only when nothing took the record meanwhile: DBList must be the
@@ -42,11 +42,6 @@
 
 namespace dbdel {
 
-// The undo's exit statuses, the script mode's.
-inline constexpr int kUndoNothing = 1;      // nothing to undo, or the question answered no
-inline constexpr int kUndoFileFailure = 3;  // a file or the journal could not be read or written
-inline constexpr int kUndoChanged = 4;      // locked, changed or replaced
-
 // What the caller found in DIR, under the lock.
 struct ListOnDisk {
   bool exists = false;  // a file named DBList, in any letter case
@@ -80,10 +75,18 @@ struct UndoPlan {
   bool made_already = false;
 };
 
-// Refused: the text after "dbdel: " and the exit status.
+// Why an undo is refused; the caller gives each its exit status.
+enum class UndoRefusalReason {
+  Nothing,  // nothing to undo in DIR
+  NotKept,  // the erased list was too large to keep
+  Damaged,  // the journal's record of the removal is damaged
+  Changed,  // DBList is gone, replaced or changed since the removal
+};
+
+// Refused: the text after "dbdel: " and why.
 struct UndoRefusal {
   std::string message;
-  int exit_status = kUndoChanged;
+  UndoRefusalReason reason = UndoRefusalReason::Changed;
   bool operator==(const UndoRefusal&) const = default;
 };
 

@@ -10,8 +10,8 @@
 #include "journal/journal_file.h"
 #include "journal/journal_history.h"
 #include "journal/journal_trust.h"
-#include "script/script_mode.h"
 #include "script/script_output.h"
+#include "script/script_status.h"
 #include "text/printable_text.h"
 
 namespace dbdel {

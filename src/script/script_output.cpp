@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <optional>
 #include <utility>
 
 #include "dblist/list_core.h"
+#include "script/script_status.h"
 
 namespace dbdel {
 namespace {
@@ -78,6 +80,27 @@ bool ScriptOutput::WriteOut() {
 bool ScriptOutput::Flush() { return fd_ < 0 || WriteOut(); }
 
 bool ScriptOutput::pipe_closed() const { return error_ == EPIPE; }
+
+int OutputFailed(const ScriptOutput& out) {
+  if (out.pipe_closed()) return SignalExitStatus(SIGPIPE);  // the reader stopped: quietly
+  ScriptMessage(std::string("write error: ") + std::strerror(out.error()));
+  return kScriptFileFailure;
+}
+
+int WriteOut(std::string_view text) {
+  ScriptOutput out(STDOUT_FILENO);
+  out.Append(text);
+  return out.Flush() ? kScriptDone : OutputFailed(out);
+}
+
+int WriteDone(std::string_view text, const std::string& done) {
+  ScriptOutput out(STDOUT_FILENO);
+  out.Append(text);
+  if (out.Flush()) return kScriptDone;
+  if (out.pipe_closed()) return OutputFailed(out);
+  ScriptMessage(done + ", but standard output failed: " + std::strerror(out.error()));
+  return kScriptFileFailure;
+}
 
 void SetMessageListName(std::string name) { MessageListName() = std::move(name); }
 

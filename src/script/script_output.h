@@ -1,5 +1,6 @@
 // The script mode's standard output and error: text in large writes,
-// failures noted rather than lost.
+// failures noted rather than lost, and the exit status of output that
+// failed.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +50,17 @@ class ScriptOutput {
 // message about DBList itself (one that begins with its name, or with
 // "cannot open DBList") names it as the run's list name says.
 void ScriptMessage(std::string_view message);
+
+// The exit status for standard output that could not be written: a reader
+// that stopped reading ends the run quietly (128 + SIGPIPE); anything else
+// is told, kScriptFileFailure.
+int OutputFailed(const ScriptOutput& out);
+// Writes text to standard output: kScriptDone, or OutputFailed's status.
+int WriteOut(std::string_view text);
+// Writes what a run did to standard output (done: "removed ALPHA (record
+// 2)"): kScriptDone; a failure other than a closed pipe is told as "DONE,
+// but standard output failed: REASON", kScriptFileFailure.
+int WriteDone(std::string_view text, const std::string& done);
 
 // How the run's messages name DBList: "DIR/DBList" (ListFileText) where the
 // command line gave DIR, so that the messages of a loop over directories

@@ -21,10 +21,11 @@
 #include "pc/dos_files.h"
 #include "pc/machine.h"
 #include "script/end_signals_held.h"
+#include "script/list_for_change.h"
 #include "script/list_restore.h"
-#include "script/script_mode.h"
 #include "script/script_output.h"
 #include "script/script_question.h"
+#include "script/script_status.h"
 #include "text/name_text.h"
 #include "text/printable_text.h"
 
@@ -46,6 +47,17 @@ void StopBetweenWritesForTest() {}
 int Say(const std::string& message, int status) {
   ScriptMessage(message);
   return status;
+}
+
+// The exit status of a refused undo.
+int RefusalStatus(UndoRefusalReason reason) {
+  switch (reason) {
+    case UndoRefusalReason::Nothing:
+    case UndoRefusalReason::NotKept: return kScriptNothingDone;
+    case UndoRefusalReason::Damaged: return kScriptFileFailure;
+    case UndoRefusalReason::Changed: return kScriptBusy;
+  }
+  return kScriptBusy;
 }
 
 // DIR as the messages name it.
@@ -72,37 +84,34 @@ class FoundList {
   FileSystem& files_;
 };
 
-int CannotOpen(int error) { return Say(std::string("cannot open DBList: ") + std::strerror(error), kUndoFileFailure); }
-
 // Finds DBList and, where it may be written, opens it and takes its lock,
 // trying again while another program holds it until the wait is over. An
 // exit status when the run ends here.
 std::optional<int> FindList(const CommandLine& line, ScriptHost& host, FileSystem& files, FoundList& list) {
   std::string path;
   // A directory that cannot be read may hold DBList in another spelling.
-  if (const int error = ResolveDosName(kListFileName, path); error != 0) return CannotOpen(error);
+  if (const int error = ResolveDosName(kListFileName, path); error != 0) return CannotOpenList(error);
   FileStatus status;
   if (const int error = files.StatusByName(path, LinkRule::Describe, status); error != 0) {
     if (error == ENOENT) return std::nullopt;  // no name of it in any letter case
-    return CannotOpen(error);
+    return CannotOpenList(error);
   }
   list.exists = true;
-  if (const int error = files.StatusByName(path, LinkRule::Follow, status); error != 0) return CannotOpen(error);
-  if (status.kind == FileKind::Directory) return CannotOpen(EISDIR);
-  if (status.kind != FileKind::Regular) return CannotOpen(EINVAL);
-  if (DosReadOnly(status)) {
+  const ListCheck check = CheckListAt(files, path, RunWrites::Yes, &list.fd);
+  if (check.presence == ListPresence::ReadOnly) {
     list.read_only = true;
     return std::nullopt;
   }
-  if (const int error = files.Open(path, OpenMode::ReadWrite, 0, list.fd); error != 0) return CannotOpen(error);
-  const long deadline = host.MonotonicMs() + static_cast<long>(line.wait_seconds) * 1000;
+  // A name that leads nowhere (a dangling link) is there, but cannot be opened.
+  if (check.presence == ListPresence::Missing) return CannotOpenList(ENOENT);
+  if (check.presence != ListPresence::Present) return CannotOpenList(check.error);
+  LockWait wait(host, line.wait_seconds);
   for (;;) {
     const int error = files.Lock(list.fd);
     // A file system without locks does not stop the undo, as it does not
     // stop a removal: the checks of what is on disk stand guard alone.
     if (error != EAGAIN && error != EACCES) return std::nullopt;
-    if (host.MonotonicMs() >= deadline) return Say("DBList is in use by another program", kUndoChanged);
-    host.Sleep(kLockRetryMs);
+    if (!wait.PauseBeforeRetry()) return ListInUse();
   }
 }
 
@@ -122,22 +131,19 @@ constexpr int kMostLockTries = 3;
 // user controls, and not DBList itself.
 std::optional<int> HoldJournal(const CommandLine& line, ScriptHost& host, FileSystem& files,
                                const JournalPlace& journal, const FoundList& list, HeldJournal& held, bool& missing) {
-  if (journal.path.empty()) return Say("cannot read the journal: " + journal.reason, kUndoFileFailure);
-  JournalWait wait;
-  wait.now_ms = [&host] { return host.MonotonicMs(); };
-  wait.sleep_ms = [&host](int ms) { host.Sleep(ms); };
-  wait.deadline_ms = host.MonotonicMs() + static_cast<long>(line.wait_seconds) * 1000;
+  if (journal.path.empty()) return Say("cannot read the journal: " + journal.reason, kScriptFileFailure);
+  const JournalWait wait = JournalLockWait(host, line.wait_seconds);
   bool in_use = false;
   // The list's identity, for a journal that is the list (whose lock this
   // run holds already) to be refused before its lock is waited for.
   FileStatus status;
   const bool known = list.fd >= 0 && files.Status(list.fd, status) == 0;
   if (std::string failure = held.Open(wait, known ? &status.identity : nullptr, missing, in_use); !failure.empty()) {
-    return Say(failure, in_use ? kUndoChanged : kUndoFileFailure);
+    return Say(failure, in_use ? kScriptBusy : kScriptFileFailure);
   }
   if (missing) return std::nullopt;
   if (std::string problem = JournalTrustProblem(files, journal.path, ::geteuid(), &held.status()); !problem.empty()) {
-    return Say("cannot trust the journal: " + problem, kUndoFileFailure);
+    return Say("cannot trust the journal: " + problem, kScriptFileFailure);
   }
   return std::nullopt;
 }
@@ -147,35 +153,36 @@ std::optional<int> Choose(const CommandLine& line, FileSystem& files, HeldJourna
                           UndoChoice& choice) {
   std::string dir;
   if (const int error = files.RealPath(".", dir); error != 0) {
-    return Say("cannot learn the real path of " + Where(line) + ": " + std::strerror(error), kUndoFileFailure);
+    return Say("cannot learn the real path of " + Where(line) + ": " + std::strerror(error), kScriptFileFailure);
   }
   UndoChooser chooser(dir, line.undo_record);
   if (!missing) {
     const JournalReading reading =
         held.ReadFromItsEnd([&chooser](std::string_view block) { return chooser.Feed(block); });
-    if (!reading.failure.empty()) return Say(reading.failure, kUndoFileFailure);
+    if (!reading.failure.empty()) return Say(reading.failure, kScriptFileFailure);
   }
   choice = chooser.Finish();
   for (const std::string& warning : DamagedLineWarnings(choice.skipped, true)) ScriptMessage(warning);
   if (choice.kind != UndoChoiceKind::Chosen) {
     const UndoRefusal refusal = ChoiceRefusal(choice, Where(line));
-    return Say(refusal.message, refusal.exit_status);
+    return Say(refusal.message, RefusalStatus(refusal.reason));
   }
   return std::nullopt;
 }
 
 // The plan for the removal chosen, from what is on disk.
 std::optional<int> Plan(FileSystem& files, const FoundList& list, const UndoChoice& choice, UndoPlan& plan) {
-  if (list.read_only) return Say("DBList is read-only", kUndoFileFailure);
+  if (list.read_only) return Say("DBList is read-only", kScriptFileFailure);
   ListOnDisk disk;
   if (list.exists) {
     const bool whole = WantsWholeList(choice.removal, choice.outcome);
     if (std::string failure = ReadListOnDisk(files, list.fd, choice.removal.record, whole, disk); !failure.empty()) {
-      return Say(failure, kUndoFileFailure);
+      return Say(failure, kScriptFileFailure);
     }
   }
   UndoDecision decision = DecideUndo(choice.removal, choice.outcome, disk);
-  if (const auto* refusal = std::get_if<UndoRefusal>(&decision)) return Say(refusal->message, refusal->exit_status);
+  if (const auto* refusal = std::get_if<UndoRefusal>(&decision))
+    return Say(refusal->message, RefusalStatus(refusal->reason));
   plan = std::move(std::get<UndoPlan>(decision));
   return std::nullopt;
 }
@@ -232,36 +239,36 @@ Restored Restore(FileSystem& files, const FoundList& list, const UndoPlan& plan,
                           temporary};
     MakeAgainResult made = MakeListAgain(files, make);
     if (made.outcome == MadeAgain::NameTaken) {
-      return Untouched("cannot undo: a new DBList is there since the removal", kUndoChanged);
+      return Untouched("cannot undo: a new DBList is there since the removal", kScriptBusy);
     }
-    if (made.outcome == MadeAgain::Replaced) return Untouched(kReplacedDuringUndo, kUndoChanged);
-    if (made.outcome == MadeAgain::Failed) return {Say(made.failure, kUndoFileFailure), false, {}, {}, {}};
+    if (made.outcome == MadeAgain::Replaced) return Untouched(kReplacedDuringUndo, kScriptBusy);
+    if (made.outcome == MadeAgain::Failed) return {Say(made.failure, kScriptFileFailure), false, {}, {}, {}};
     restored.identity = made.identity;
     restored.left_behind = std::move(made.failure);
     return restored;
   }
   if (const int still = StillTheList(files, list.fd, &restored.identity); still != 0) {
-    if (still == kReplaced) return Untouched(kReplacedDuringUndo, kUndoChanged);
-    return Untouched(std::string("cannot read DBList: ") + std::strerror(still), kUndoFileFailure);
+    if (still == kReplaced) return Untouched(kReplacedDuringUndo, kScriptBusy);
+    return Untouched(std::string("cannot read DBList: ") + std::strerror(still), kScriptFileFailure);
   }
   if (plan.made_already) {
     if (const int error = files.SyncDirectory("."); error != 0) {
       restored.status =
-          Say(std::string("cannot sync the directory of DBList: ") + std::strerror(error), kUndoFileFailure);
+          Say(std::string("cannot sync the directory of DBList: ") + std::strerror(error), kScriptFileFailure);
     }
     return restored;
   }
   std::size_t written = 0;
   if (std::string failure = WriteInPlace(files, list.fd, plan.writes, written, StopBetweenWritesForTest);
       !failure.empty()) {
-    restored.status = Say(failure, kUndoFileFailure);
+    restored.status = Say(failure, kScriptFileFailure);
     return restored;
   }
   // Written: a look that fails now leaves the undo to finish, as a failed write does.
   if (const int still = StillTheList(files, list.fd); still == kReplaced) {
-    return Untouched(kReplacedDuringUndo, kUndoChanged);
+    return Untouched(kReplacedDuringUndo, kScriptBusy);
   } else if (still != 0) {
-    restored.status = Say(std::string("cannot read DBList: ") + std::strerror(still), kUndoFileFailure);
+    restored.status = Say(std::string("cannot read DBList: ") + std::strerror(still), kScriptFileFailure);
   }
   return restored;
 }
@@ -274,9 +281,7 @@ std::string OutcomeBefore(RemovalOutcome outcome) {
 }  // namespace
 
 int RunUndo(const CommandLine& line, const NameCharset& charset, ScriptHost& host, const JournalPlace& journal) {
-  if (!line.yes && !line.dry_run && !::isatty(STDIN_FILENO)) {
-    return Say("not undoing without --yes when standard input is not a terminal", kScriptUsage);
-  }
+  if (const std::optional<int> status = RefuseWithoutAnswer(line, "undoing")) return *status;
   FileSystem& files = CurrentFileSystem();
   std::unique_ptr<FoundList> list;
   std::unique_ptr<HeldJournal> journal_held;
@@ -304,12 +309,12 @@ int RunUndo(const CommandLine& line, const NameCharset& charset, ScriptHost& hos
   const std::string named = NameText(plan.name, charset) + " (record " + std::to_string(plan.record) + ")";
   if (line.dry_run) {
     if (list->fd >= 0 && StillTheList(files, list->fd) == kReplaced) {
-      return Say("DBList was replaced by another program meanwhile", kUndoChanged);
+      return Say("DBList was replaced by another program meanwhile", kScriptBusy);
     }
     return WriteOut("would restore " + named + "\n" + (plan.make_again ? "would create DBList\n" : ""));
   }
   if (!line.yes && !AnsweredYes("Restore " + named + " to " + ListFileText(line.directory) + "? [y/N] ")) {
-    return kUndoNothing;
+    return kScriptNothingDone;
   }
   // From the undo's line to its outcome, no ending signal comes between.
   const EndSignalsHeld signals_held;
@@ -320,7 +325,7 @@ int RunUndo(const CommandLine& line, const NameCharset& charset, ScriptHost& hos
     if (recorded.appended) {
       held.Append(JournalLine(UndoFailedEvent{choice.removal.id, recorded.failure, OutcomeBefore(choice.outcome)}));
     }
-    return Say("cannot undo: the journal could not record the undo: " + recorded.failure, kUndoFileFailure);
+    return Say("cannot undo: the journal could not record the undo: " + recorded.failure, kScriptFileFailure);
   }
   const Restored restored = Restore(files, *list, plan, choice, temporary);
   if (restored.untouched) {
@@ -330,10 +335,10 @@ int RunUndo(const CommandLine& line, const NameCharset& charset, ScriptHost& hos
 
   const UndoneEvent undone{choice.removal.id, restored.identity.device, restored.identity.inode};
   if (const JournalAppend recorded = held.Append(JournalLine(undone)); !recorded.failure.empty()) {
-    return Say("restored " + named + ", but the journal could not record it: " + recorded.failure, kUndoFileFailure);
+    return Say("restored " + named + ", but the journal could not record it: " + recorded.failure, kScriptFileFailure);
   }
   if (!restored.left_behind.empty())
-    return Say("restored " + named + ", but " + restored.left_behind, kUndoFileFailure);
+    return Say("restored " + named + ", but " + restored.left_behind, kScriptFileFailure);
   if (!line.verbose) return kScriptDone;
   if (!plan.make_again && (plan.made_already || plan.writes.empty())) {
     return WriteDone(named + " was restored already\n", named + " was restored already");

@@ -15,6 +15,7 @@
 #include "hosts/screenless/script_host.h"
 #include "pc/machine.h"
 #include "records/record_file.h"
+#include "script/list_text.h"
 #include "script/script_mode.h"
 #include "support/file_double.h"
 

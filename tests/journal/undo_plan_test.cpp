@@ -161,10 +161,10 @@ TEST(UndoPlanTest, EverythingElseIsRefused) {
     ListOnDisk disk;
     UndoRefusal refusal;
   };
-  const UndoRefusal kReplaced{"cannot undo: DBList was replaced since the removal", 4};
-  const UndoRefusal kChanged{"cannot undo: record 3 was changed since the removal", 4};
-  const UndoRefusal kGone{"cannot undo: DBList is gone", 4};
-  const UndoRefusal kNew{"cannot undo: a new DBList is there since the removal", 4};
+  const UndoRefusal kReplaced{"cannot undo: DBList was replaced since the removal", UndoRefusalReason::Changed};
+  const UndoRefusal kChanged{"cannot undo: record 3 was changed since the removal", UndoRefusalReason::Changed};
+  const UndoRefusal kGone{"cannot undo: DBList is gone", UndoRefusalReason::Changed};
+  const UndoRefusal kNew{"cannot undo: a new DBList is there since the removal", UndoRefusalReason::Changed};
   const Case cases[] = {
       {e, RemovalOutcome::Done, replaced, kReplaced},
       {e, RemovalOutcome::Done, other_dev, kReplaced},
@@ -183,11 +183,11 @@ TEST(UndoPlanTest, EverythingElseIsRefused) {
       {only_large,
        RemovalOutcome::Erased,
        gone,
-       {"cannot undo: the erased list was larger than 1 MiB and was not kept", 1}},
+       {"cannot undo: the erased list was larger than 1 MiB and was not kept", UndoRefusalReason::NotKept}},
       {only_large,
        RemovalOutcome::CutOff,
        gone,
-       {"cannot undo: the erased list was larger than 1 MiB and was not kept", 1}},
+       {"cannot undo: the erased list was larger than 1 MiB and was not kept", UndoRefusalReason::NotKept}},
   };
   for (const Case& c : cases) {
     const UndoDecision decision = DecideUndo(c.removal, c.outcome, c.disk);
@@ -195,10 +195,12 @@ TEST(UndoPlanTest, EverythingElseIsRefused) {
     EXPECT_EQ(std::get<UndoRefusal>(decision), c.refusal);
   }
   UndoChoice nothing;
-  EXPECT_EQ(ChoiceRefusal(nothing, "/srv/app"), (UndoRefusal{"nothing to undo in /srv/app", 1}));
+  EXPECT_EQ(ChoiceRefusal(nothing, "/srv/app"),
+            (UndoRefusal{"nothing to undo in /srv/app", UndoRefusalReason::Nothing}));
   UndoChoice damaged;
   damaged.kind = UndoChoiceKind::Damaged;
-  EXPECT_EQ(ChoiceRefusal(damaged, "/srv/app"), (UndoRefusal{"cannot undo: the journal's record of it is damaged", 3}));
+  EXPECT_EQ(ChoiceRefusal(damaged, "/srv/app"),
+            (UndoRefusal{"cannot undo: the journal's record of it is damaged", UndoRefusalReason::Damaged}));
 }
 
 }  // namespace
