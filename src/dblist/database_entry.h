@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -16,10 +17,22 @@ namespace dbdel {
 inline constexpr std::uint16_t kEntrySize = 15;
 inline constexpr std::size_t kNameCapacity = 10;
 
+// A record's 15 bytes as on disk.
+using EntryBytes = std::array<std::uint8_t, kEntrySize>;
+
+// Whether the record whose bytes start at record is an entry in use: its
+// status, bytes 0 to 3, is 0. One load tells, for the list core's scan.
+inline bool RecordInUse(const std::uint8_t* record) {
+  std::uint32_t status = 0;
+  std::memcpy(&status, record, sizeof status);
+  return status == 0;
+}
+
 struct DatabaseEntry {
-  std::array<std::uint8_t, kEntrySize> bytes{};
+  EntryBytes bytes{};
 
   std::int32_t EntryStatus() const;
+  bool InUse() const { return RecordInUse(bytes.data()); }
   // The name field's 10 bytes, of which the first NameLength() are the name.
   std::span<const std::uint8_t, kNameCapacity> NameField() const {
     return std::span(bytes).subspan<kNameFieldStart, kNameCapacity>();

@@ -26,13 +26,6 @@ ListResult From(const RecordFileResult& result) {
   return {ListOutcome::Failed, *result};
 }
 
-// A record is in use when its status, bytes 0 to 3, is 0: one load tells.
-bool InUse(const std::uint8_t* record) {
-  std::uint32_t status = 0;
-  std::memcpy(&status, record, sizeof status);
-  return status == 0;
-}
-
 constexpr std::int32_t kScanGroup = 16;
 
 // Whether any of the kScanGroup records from `record` is in use: written
@@ -40,7 +33,7 @@ constexpr std::int32_t kScanGroup = 16;
 // another.
 template <std::size_t... k>
 bool AnyInUse(const std::uint8_t* record, std::index_sequence<k...>) {
-  return (static_cast<unsigned>(InUse(record + k * kEntrySize)) | ...) != 0;
+  return (static_cast<unsigned>(RecordInUse(record + k * kEntrySize)) | ...) != 0;
 }
 bool AnyInUse(const std::uint8_t* record) { return AnyInUse(record, std::make_index_sequence<kScanGroup>()); }
 
@@ -77,7 +70,7 @@ ListResult ScanEntries(DbList& list, std::int32_t last, const EntryGroupVisitor&
       }
       std::size_t found = 0;
       for (const std::int32_t end = std::min(done, i + kScanGroup); i < end; ++i, record += kEntrySize) {
-        if (!InUse(record)) continue;
+        if (!RecordInUse(record)) continue;
         EntryInUse& in_use = group[found++];
         std::memcpy(in_use.entry.bytes.data(), record, kEntrySize);
         in_use.record = first + i;

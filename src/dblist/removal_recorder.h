@@ -23,8 +23,6 @@
 
 namespace dbdel {
 
-using EntryBytes = std::array<std::uint8_t, kEntrySize>;
-
 // A removal as it is about to be written.
 struct PlannedRemoval {
   std::int32_t record = 0;

@@ -14,8 +14,6 @@ namespace dbdel {
 
 namespace {
 
-constexpr std::size_t kNameCapacity = 10;
-
 constexpr std::string_view kRemoval = "removal";
 constexpr std::string_view kDone = "done";
 constexpr std::string_view kFailed = "failed";
@@ -40,7 +38,7 @@ void NumberMember(std::string& out, std::string_view key, std::uint64_t value) {
   out += std::to_string(value);
 }
 
-void HexMember(std::string& out, std::string_view key, const RecordBytes& bytes) {
+void HexMember(std::string& out, std::string_view key, const EntryBytes& bytes) {
   Key(out, key);
   out.push_back('"');
   const std::size_t at = out.size();
@@ -171,7 +169,7 @@ class Fields {
     if (!seconds) ok_ = false;
     return seconds.value_or(0);
   }
-  void Hex(std::string_view key, RecordBytes& bytes) {
+  void Hex(std::string_view key, EntryBytes& bytes) {
     if (!ReadHex(Text(key), bytes)) ok_ = false;
   }
   std::uint32_t Mode(std::string_view key) {
@@ -197,7 +195,7 @@ class Fields {
       return std::nullopt;
     }
     std::optional<std::string> bytes = ReadBase64(m->text);
-    if (!bytes || bytes->size() < kListRecordBytes || bytes->size() > kMaxKeptListBytes) ok_ = false;
+    if (!bytes || bytes->size() < kEntrySize || bytes->size() > kMaxKeptListBytes) ok_ = false;
     return bytes;
   }
 
@@ -310,11 +308,6 @@ std::string JournalLine(const JournalEvent& event) {
 
 const std::string& EventId(const JournalEvent& event) {
   return std::visit([](const auto& e) -> const std::string& { return e.id; }, event);
-}
-
-std::string RemovedName(const RecordBytes& before) {
-  const std::size_t length = std::min<std::size_t>(before[4], kNameCapacity);
-  return std::string(reinterpret_cast<const char*>(before.data()) + 5, length);
 }
 
 namespace {

@@ -51,19 +51,15 @@
 #include <string_view>
 #include <variant>
 
+#include "dblist/database_entry.h"
 #include "text/json_reader.h"
 
 namespace dbdel {
 
-// DBList's record size (the list core's kEntrySize): a record's bytes, and
-// the least a kept list holds, its header record.
-inline constexpr std::size_t kListRecordBytes = 15;
 // The largest DBList whose bytes a removal line keeps.
 inline constexpr std::size_t kMaxKeptListBytes = 1 << 20;
 // The largest record number (2^31 - 1).
 inline constexpr std::int64_t kMaxJournalRecord = 0x7FFFFFFF;
-
-using RecordBytes = std::array<std::uint8_t, kListRecordBytes>;
 
 struct RemovalEvent {
   std::string id;
@@ -76,9 +72,9 @@ struct RemovalEvent {
   std::optional<std::uint32_t> uid;  // DBList's owner; none in older lines
   std::optional<std::uint32_t> gid;  // DBList's group; none in older lines
   std::int32_t record = 0;
-  RecordBytes before{};
-  RecordBytes after{};
-  RecordBytes header{};
+  EntryBytes before{};
+  EntryBytes after{};
+  EntryBytes header{};
   bool only_entry = false;
   std::optional<std::string> list;  // the file's bytes before the removal
 };
@@ -127,10 +123,6 @@ using JournalEvent =
 std::string JournalLine(const JournalEvent& event);
 // The event's id: a removal's own, or that of the removal it follows.
 const std::string& EventId(const JournalEvent& event);
-
-// The removed entry's name bytes: those its before bytes hold (byte 4 the
-// length; above 10 all 10 name bytes count, as the list core reads it).
-std::string RemovedName(const RecordBytes& before);
 
 // What the legible start of a damaged line says: the members read whole
 // before its fault (json_reader.h), for the undo to judge what the line may

@@ -125,7 +125,7 @@ void HistoryReader::TakeRemoval(const RemovalSummary& removal) {
   entry_.user = removal.user;
   entry_.dir = removal.dir;
   entry_.record = removal.record;
-  entry_.name = RemovedName(removal.before);
+  entry_.name = DatabaseEntry{removal.before}.DatabaseName();
   entry_.list_kept = removal.list_kept;
   entry_.outcome = outcome;
   show_(entry_);

@@ -21,12 +21,6 @@ namespace {
 // The removals this process has recorded, for their ids.
 std::atomic<std::uint64_t> removals_recorded{0};
 
-RecordBytes RecordBytesOf(const EntryBytes& bytes) {
-  RecordBytes out{};
-  std::copy(bytes.begin(), bytes.end(), out.begin());
-  return out;
-}
-
 }  // namespace
 
 WallTime SystemWallTime() {
@@ -75,9 +69,9 @@ bool RemovalJournal::Removing(const PlannedRemoval& removal) {
   event.uid = removal.owner;
   event.gid = removal.group;
   event.record = removal.record;
-  event.before = RecordBytesOf(removal.before);
-  event.after = RecordBytesOf(removal.after);
-  event.header = RecordBytesOf(removal.header);
+  event.before = removal.before;
+  event.after = removal.after;
+  event.header = removal.header;
   event.only_entry = removal.only_entry;
   event.list = removal.list;
   list_ = removal.identity;

@@ -74,7 +74,7 @@ bool ModeText(std::string_view text) {
 
 // Hex of a record's bytes as ReadHex takes it, for the members not shown.
 bool IsRecordHex(std::string_view text) {
-  bool hex = text.size() == kListRecordBytes * 2;
+  bool hex = text.size() == std::size_t{kEntrySize} * 2;
   for (const char c : text) hex &= HexDigitValue(c, HexCase::Lower) >= 0;
   return hex;
 }
@@ -159,7 +159,7 @@ std::optional<RemovalSummary> SummarizeRemoval(std::string_view line, const Jour
   if (!only_entry || !form.Expect("\"") || !form.Rest(text) || !form.Expect("}") || !form.AtEnd()) return std::nullopt;
   if (text.size() > (kMaxKeptListBytes + 2) / 3 * 4) return std::nullopt;
   const std::optional<std::size_t> list = Base64Size(text);
-  if (!list || *list < kListRecordBytes || *list > kMaxKeptListBytes) return std::nullopt;
+  if (!list || *list < kEntrySize || *list > kMaxKeptListBytes) return std::nullopt;
   summary.list_kept = true;
   return summary;
 }

@@ -28,7 +28,7 @@ struct RemovalSummary {
   std::string_view user;
   std::string_view dir;
   std::int32_t record = 0;
-  RecordBytes before{};
+  EntryBytes before{};
   bool list_kept = false;
 
   bool operator==(const RemovalSummary&) const = default;

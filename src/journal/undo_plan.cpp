@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "dblist/list_records.h"
+
 namespace dbdel {
 
 namespace {
@@ -19,15 +21,15 @@ UndoRefusal CannotUndo(const std::string& why, UndoRefusalReason reason = UndoRe
 // one the removal wrote. That is the removal's record, the undo cut short
 // between its writes (the removal's status, the old bytes 4-14), or either
 // write torn at a sector boundary by a power cut.
-bool LeftByTheRemovalOrAnUndo(const RecordBytes& record, const RemovalEvent& removal) {
-  if (std::all_of(record.begin(), record.begin() + kStatusBytes, [](std::uint8_t b) { return b == 0; })) return false;
-  for (std::size_t i = 0; i < kListRecordBytes; ++i) {
+bool LeftByTheRemovalOrAnUndo(const EntryBytes& record, const RemovalEvent& removal) {
+  if (RecordInUse(record.data())) return false;
+  for (std::size_t i = 0; i < kEntrySize; ++i) {
     if (record[i] != removal.before[i] && record[i] != removal.after[i]) return false;
   }
   return true;
 }
 
-std::string Bytes(const RecordBytes& bytes, std::size_t from, std::size_t to) {
+std::string Bytes(const EntryBytes& bytes, std::size_t from, std::size_t to) {
   return std::string(reinterpret_cast<const char*>(bytes.data()) + from, to - from);
 }
 
@@ -36,7 +38,7 @@ std::string Bytes(const RecordBytes& bytes, std::size_t from, std::size_t to) {
 UndoDecision DecideUndo(const RemovalEvent& removal, RemovalOutcome outcome, const ListOnDisk& disk) {
   UndoPlan plan;
   plan.record = removal.record;
-  plan.name = RemovedName(removal.before);
+  plan.name = DatabaseEntry{removal.before}.DatabaseName();
   if (!disk.exists) {
     // Only an erase can have taken the file; a removal cut off may have
     // erased it when its entry was the only one in use.
@@ -61,21 +63,21 @@ UndoDecision DecideUndo(const RemovalEvent& removal, RemovalOutcome outcome, con
   const std::string changed = "record " + std::to_string(removal.record) + " was changed since the removal";
   if (!disk.record || !disk.header) return CannotUndo(changed);
 
-  const std::int64_t at = static_cast<std::int64_t>(removal.record) * static_cast<std::int64_t>(kListRecordBytes);
-  const RecordBytes& now = *disk.record;
+  const std::int64_t at = RecordOffset(removal.record);
+  const EntryBytes& now = *disk.record;
   if (now != removal.before) {
     if (!LeftByTheRemovalOrAnUndo(now, removal)) return CannotUndo(changed);
     if (!std::equal(now.begin() + kStatusBytes, now.end(), removal.before.begin() + kStatusBytes)) {
       plan.writes.push_back(
-          {at + static_cast<std::int64_t>(kStatusBytes), Bytes(removal.before, kStatusBytes, kListRecordBytes)});
+          {at + static_cast<std::int64_t>(kStatusBytes), Bytes(removal.before, kStatusBytes, kEntrySize)});
     }
     plan.writes.push_back({at, Bytes(removal.before, 0, kStatusBytes)});
   }
 
-  RecordBytes closed = removal.header;  // what the removal's close wrote
+  EntryBytes closed = removal.header;  // what the removal's close wrote
   closed[kHeaderByteAfterClose] = 0;
   if (*disk.header == closed && closed != removal.header) {
-    plan.writes.push_back({0, Bytes(removal.header, 0, kListRecordBytes)});
+    plan.writes.push_back({0, Bytes(removal.header, 0, kEntrySize)});
   }
   return plan;
 }

@@ -47,8 +47,8 @@ struct ListOnDisk {
   bool exists = false;  // a file named DBList, in any letter case
   std::uint64_t dev = 0;
   std::uint64_t ino = 0;
-  std::optional<RecordBytes> header;  // record 0; none when the file is shorter
-  std::optional<RecordBytes> record;  // record N; none when it lies past the end
+  std::optional<EntryBytes> header;  // record 0; none when the file is shorter
+  std::optional<EntryBytes> record;  // record N; none when it lies past the end
   // The whole file, where the removal wants it read (WantsWholeList).
   std::optional<std::string> bytes;
 };

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <span>
 
+#include "dblist/list_records.h"
+#include "pc/file_helpers.h"
 #include "text/printable_text.h"
 
 namespace dbdel {
@@ -22,45 +24,6 @@ std::string Failure(std::string_view what, const std::string& name, int error) {
   text += ' ';
   AppendPrintableText(text, name);
   return text + ": " + std::strerror(error);
-}
-
-// Reads up to buffer.size() bytes at offset, going on after a short read;
-// done gets what was read before the end of the file.
-int ReadFull(FileSystem& files, int fd, std::span<std::uint8_t> buffer, std::uint64_t offset, std::size_t& done) {
-  done = 0;
-  while (done < buffer.size()) {
-    std::size_t now = 0;
-    if (const int error = files.ReadAt(fd, buffer.subspan(done), offset + done, now); error != 0) return error;
-    if (now == 0) break;
-    done += now;
-  }
-  return 0;
-}
-
-// Writes all of bytes at offset, going on after a short write.
-int WriteFull(FileSystem& files, int fd, std::string_view bytes, std::uint64_t offset) {
-  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    std::size_t now = 0;
-    if (const int error = files.WriteAt(fd, std::span(data + written, bytes.size() - written), offset + written, now);
-        error != 0) {
-      return error;
-    }
-    if (now == 0) return EIO;  // a write that moves nothing would never end
-    written += now;
-  }
-  return 0;
-}
-
-// The record at `record`, when the file holds all of its bytes.
-int ReadRecord(FileSystem& files, int fd, std::int64_t record, std::optional<RecordBytes>& bytes) {
-  RecordBytes read{};
-  std::size_t done = 0;
-  const auto offset = static_cast<std::uint64_t>(record) * kListRecordBytes;
-  if (const int error = ReadFull(files, fd, read, offset, done); error != 0) return error;
-  if (done == read.size()) bytes = read;
-  return 0;
 }
 
 // The temporary file made with the list's bytes, its owner and its exact
@@ -89,7 +52,7 @@ int WriteTemporary(FileSystem& files, const ListToMake& list, FileIdentity& iden
     failure = Failure("cannot set the mode of", list.temporary, error);
   }
   FileStatus status;
-  if (error == 0 && (error = WriteFull(files, fd, list.bytes, 0)) != 0) {
+  if (error == 0 && (error = WriteWhole(files, fd, list.bytes, 0)) != 0) {
     failure = Failure("cannot write", list.temporary, error);
   } else if (error == 0 && (error = files.Sync(fd)) != 0) {
     failure = Failure("cannot sync", list.temporary, error);
@@ -117,16 +80,16 @@ std::string ReadListOnDisk(FileSystem& files, int fd, std::int32_t record, bool 
   if (const int error = files.Status(fd, status); error != 0) return Failure("cannot read", "DBList", error);
   disk.dev = status.identity.device;
   disk.ino = status.identity.inode;
-  if (const int error = ReadRecord(files, fd, 0, disk.header); error != 0)
+  if (const int error = ReadListRecord(files, fd, 0, disk.header); error != 0)
     return Failure("cannot read", "DBList", error);
-  if (const int error = ReadRecord(files, fd, record, disk.record); error != 0) {
+  if (const int error = ReadListRecord(files, fd, record, disk.record); error != 0) {
     return Failure("cannot read", "DBList", error);
   }
   if (whole && status.size <= kMaxKeptListBytes) {
     std::string bytes(static_cast<std::size_t>(status.size), '\0');
     std::size_t done = 0;
     const std::span buffer(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
-    if (const int error = ReadFull(files, fd, buffer, 0, done); error != 0)
+    if (const int error = ReadWhole(files, fd, buffer, 0, done); error != 0)
       return Failure("cannot read", "DBList", error);
     bytes.resize(done);
     disk.bytes = std::move(bytes);
@@ -139,8 +102,7 @@ std::string WriteInPlace(FileSystem& files, int fd, const std::vector<ListWrite>
   written = 0;
   for (const ListWrite& write : writes) {
     if (written > 0 && between) between();
-    const auto offset = static_cast<std::uint64_t>(write.offset);
-    if (const int error = WriteFull(files, fd, write.bytes, offset); error != 0) {
+    if (const int error = WriteListBytes(files, fd, write.offset, write.bytes); error != 0) {
       return Failure("cannot write", "DBList", error);
     }
     if (const int error = files.Sync(fd); error != 0) return Failure("cannot sync", "DBList", error);

@@ -658,7 +658,7 @@ Bytes RecordOf(const Bytes& list, std::size_t record) {
   const auto at = static_cast<std::ptrdiff_t>(record * kRecordSize);
   return Bytes(list.begin() + at, list.begin() + at + static_cast<std::ptrdiff_t>(kRecordSize));
 }
-Bytes BytesOf(const RecordBytes& bytes) { return Bytes(bytes.begin(), bytes.end()); }
+Bytes BytesOf(const EntryBytes& bytes) { return Bytes(bytes.begin(), bytes.end()); }
 
 // The index in the log of the first call that is alike op and succeeded, or
 // the log's size.

@@ -158,7 +158,7 @@ void CheckPlan(const RemovalEvent& removal, const ListOnDisk& disk, const UndoDe
   // one or the removal's (a write torn at a sector boundary among them).
   bool left = *disk.record == removal.before ||
               ((*disk.record)[0] | (*disk.record)[1] | (*disk.record)[2] | (*disk.record)[3]) != 0;
-  for (std::size_t i = 0; i < kListRecordBytes; ++i) {
+  for (std::size_t i = 0; i < kEntrySize; ++i) {
     left = left && ((*disk.record)[i] == removal.before[i] || (*disk.record)[i] == removal.after[i]);
   }
   if (!left) Fail("written over a record that changed", line);
@@ -208,7 +208,7 @@ void CheckUndo(std::string_view journal, const LineByLine& seen, std::size_t blo
     ListOnDisk drawn = left;
     drawn.exists = (salt & 1) != 0;
     drawn.ino += (salt >> 1) & 1;
-    for (std::size_t i = 0; i < kListRecordBytes; ++i) {
+    for (std::size_t i = 0; i < kEntrySize; ++i) {
       const std::size_t from = (salt + i) % (journal.empty() ? 1 : journal.size());
       if ((salt & 4) != 0 && !journal.empty()) (*drawn.record)[i] = static_cast<std::uint8_t>(journal[from]);
     }
@@ -257,23 +257,23 @@ std::optional<Bytes> DrawnList(const UndoChoice& choice, std::string_view journa
   const RemovalEvent& removal = choice.removal;
   if (chosen && removal.list && (salt & 16) != 0) return Bytes(removal.list->begin(), removal.list->end());
   const std::size_t record = chosen && removal.record < 64 ? static_cast<std::size_t>(removal.record) : 2;
-  Bytes list((record + 1) * kListRecordBytes, 0);
+  Bytes list((record + 1) * kEntrySize, 0);
   if (!chosen) return list;
-  RecordBytes header = removal.header;
+  EntryBytes header = removal.header;
   if ((salt & 1) != 0) header[14] = 0;
-  RecordBytes bytes = removal.after;
+  EntryBytes bytes = removal.after;
   switch ((salt >> 1) & 3) {
     case 0: break;
     case 1: std::copy(removal.before.begin() + 4, removal.before.end(), bytes.begin() + 4); break;
     case 2: bytes = removal.before; break;
     default:
-      for (std::size_t i = 0; i < kListRecordBytes && !journal.empty(); ++i) {
+      for (std::size_t i = 0; i < kEntrySize && !journal.empty(); ++i) {
         bytes[i] = static_cast<std::uint8_t>(journal[(salt + i) % journal.size()]);
       }
   }
   std::copy(header.begin(), header.end(), list.begin());
   if (record == static_cast<std::size_t>(removal.record)) {
-    std::copy(bytes.begin(), bytes.end(), list.begin() + static_cast<std::ptrdiff_t>(record * kListRecordBytes));
+    std::copy(bytes.begin(), bytes.end(), list.begin() + static_cast<std::ptrdiff_t>(record * kEntrySize));
   }
   return list;
 }
@@ -303,12 +303,10 @@ void CheckUndoRun(std::string_view input, std::uint8_t salt) {
   const UndoChoice choice = testing::FeedFromEnd(chooser, journal, journal.size());
   std::optional<UndoPlan> plan;
   if (choice.kind == UndoChoiceKind::Chosen) {
-    const auto record_at = static_cast<std::size_t>(choice.removal.record) * kListRecordBytes;
-    if (list && list->size() >= kListRecordBytes)
-      std::copy_n(list->begin(), kListRecordBytes, disk.header.emplace().begin());
-    if (list && list->size() >= record_at + kListRecordBytes) {
-      std::copy_n(list->begin() + static_cast<std::ptrdiff_t>(record_at), kListRecordBytes,
-                  disk.record.emplace().begin());
+    const auto record_at = static_cast<std::size_t>(choice.removal.record) * kEntrySize;
+    if (list && list->size() >= kEntrySize) std::copy_n(list->begin(), kEntrySize, disk.header.emplace().begin());
+    if (list && list->size() >= record_at + kEntrySize) {
+      std::copy_n(list->begin() + static_cast<std::ptrdiff_t>(record_at), kEntrySize, disk.record.emplace().begin());
     }
     if (list && WantsWholeList(choice.removal, choice.outcome)) disk.bytes = std::string(list->begin(), list->end());
     UndoDecision decision = DecideUndo(choice.removal, choice.outcome, disk);

@@ -153,7 +153,7 @@ TEST(JournalEventTest, ALineBreakingARuleIsDamaged) {
   }
   // Fields of other names are passed over; the list's smallest and largest.
   EXPECT_TRUE(Read("{\"event\": \"done\", \"id\": \"x\", \"erased\": false, \"new\": 1}"));
-  for (const std::size_t size : {kListRecordBytes, kMaxKeptListBytes, kMaxKeptListBytes + 1}) {
+  for (const std::size_t size : {std::size_t{kEntrySize}, kMaxKeptListBytes, kMaxKeptListBytes + 1}) {
     RemovalEvent e = SampleRemoval("r", "/d", 1);
     e.only_entry = true;
     e.list = std::string(size, 'x');
@@ -215,12 +215,12 @@ TEST(JournalEventTest, UtcTimes) {
 
 TEST(JournalEventTest, IdsAndNames) {
   EXPECT_EQ(MakeEventId(1798175520, 5, 4242, 1), "1798175520.000000005-4242-1");
-  RecordBytes before{};
+  EntryBytes before{};
   before[4] = 12;  // above 10: all 10 name bytes
   for (std::size_t i = 5; i < 15; ++i) before[i] = static_cast<std::uint8_t>('A' + i - 5);
-  EXPECT_EQ(RemovedName(before), "ABCDEFGHIJ");
+  EXPECT_EQ(DatabaseEntry{before}.DatabaseName(), "ABCDEFGHIJ");
   before[4] = 2;
-  EXPECT_EQ(RemovedName(before), "AB");
+  EXPECT_EQ(DatabaseEntry{before}.DatabaseName(), "AB");
 }
 
 }  // namespace

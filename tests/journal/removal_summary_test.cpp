@@ -133,7 +133,7 @@ TEST(RemovalSummaryTest, TakesTheShownMembers) {
   EXPECT_EQ(summary->user, "alice");
   EXPECT_EQ(summary->dir, "/srv/app");
   EXPECT_EQ(summary->record, 12);
-  EXPECT_EQ(RemovedName(summary->before), "NAME12");
+  EXPECT_EQ(DatabaseEntry{summary->before}.DatabaseName(), "NAME12");
   EXPECT_TRUE(summary->list_kept);
 }
 

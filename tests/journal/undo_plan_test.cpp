@@ -14,7 +14,7 @@ namespace {
 
 using testing::SampleRemoval;
 
-std::string Bytes(const RecordBytes& bytes, std::size_t from, std::size_t to) {
+std::string Bytes(const EntryBytes& bytes, std::size_t from, std::size_t to) {
   return std::string(reinterpret_cast<const char*>(bytes.data()) + from, to - from);
 }
 
@@ -37,26 +37,26 @@ TEST(UndoPlanTest, InPlaceWhatIsLeftToWrite) {
   const ListWrite name{at + 4, Bytes(e.before, 4, 15)};
   const ListWrite status{at, Bytes(e.before, 0, 4)};
   const ListWrite header{0, Bytes(e.header, 0, 15)};
-  RecordBytes half = e.after;
+  EntryBytes half = e.after;
   std::copy(e.before.begin() + 4, e.before.end(), half.begin() + 4);
   // Power cuts tear a write at a sector boundary: a part of it is on disk.
-  RecordBytes torn_undo = e.after;
+  EntryBytes torn_undo = e.after;
   std::copy(e.before.begin() + 4, e.before.begin() + 9, torn_undo.begin() + 4);
-  RecordBytes torn_removal = e.before;
+  EntryBytes torn_removal = e.before;
   std::copy(e.after.begin(), e.after.begin() + 4, torn_removal.begin());
   std::copy(e.after.begin() + 10, e.after.end(), torn_removal.begin() + 10);
-  RecordBytes torn_status = e.before;
+  EntryBytes torn_status = e.before;
   torn_status[3] = e.after[3];
-  RecordBytes header_changed = e.header;
+  EntryBytes header_changed = e.header;
   header_changed[4] = 9;
 
   struct Case {
     const char* what;
-    RecordBytes record;
-    RecordBytes header;
+    EntryBytes record;
+    EntryBytes header;
     std::vector<ListWrite> writes;
   };
-  RecordBytes closed = e.header;
+  EntryBytes closed = e.header;
   closed[14] = 0;
   const Case cases[] = {
       {"as the removal left it", e.after, closed, {name, status, header}},
@@ -141,7 +141,7 @@ TEST(UndoPlanTest, EverythingElseIsRefused) {
   ListOnDisk changed = AsLeft(e);
   (*changed.record)[7] ^= 1;
   ListOnDisk in_use_again = AsLeft(e);
-  in_use_again.record = RecordBytes{};
+  in_use_again.record = EntryBytes{};
   // In use (status 0) under bytes each of which the removal or the old
   // record had: no write of a removal or an undo leaves that.
   ListOnDisk in_use_mixed = AsLeft(e);
