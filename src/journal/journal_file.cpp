@@ -12,20 +12,12 @@
 
 #include "journal/journal_place.h"
 #include "journal/journal_trust.h"
+#include "pc/file_helpers.h"
+#include "text/path_failure.h"
 #include "text/printable_text.h"
 
 namespace dbdel {
 namespace {
-
-// "WHAT PATH: REASON", the path in its printable form.
-std::string Failure(std::string_view what, const std::string& path, int error) {
-  std::string text(what);
-  text += ' ';
-  AppendPrintableText(text, path);
-  text += ": ";
-  text += std::strerror(error);
-  return text;
-}
 
 // The directory that holds path's last name.
 std::string ParentOf(const std::string& path) {
@@ -48,28 +40,11 @@ class OpenJournal {
   int fd_;
 };
 
-// Appends all of data: a write cut short (a full disk, a signal) is carried
-// on from where it stopped, still under the lock, so the line stays whole
-// wherever the disk has room for it.
-int AppendAll(FileSystem& files, int fd, std::string_view data) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
-  std::size_t written = 0;
-  while (written < data.size()) {
-    std::size_t done = 0;
-    if (const int error = files.Append(fd, std::span(bytes + written, data.size() - written), done); error != 0) {
-      return error;
-    }
-    if (done == 0) return EIO;  // a write that moves nothing would never end
-    written += done;
-  }
-  return 0;
-}
-
 // The failure of an open: a symbolic link (which the journal is never
 // opened through) told as such.
 std::string OpenFailure(const std::string& path, int error) {
   if (error == ELOOP) return PrintableText(path) + " is a symbolic link";
-  return Failure("cannot open the journal", path, error);
+  return PathFailure("cannot open the journal", path, error);
 }
 
 // Whether an ending signal is held back and waiting.
@@ -99,7 +74,7 @@ int LockJournal(FileSystem& files, int fd, const JournalWait& wait) {
 // The failure of a lock's wait, in the words of the lock on DBList.
 std::string LockFailure(const std::string& path, int error) {
   if (error == EAGAIN || error == EACCES) return std::string(kJournalInUse);
-  return Failure("cannot lock the journal", path, error);
+  return PathFailure("cannot lock the journal", path, error);
 }
 
 // Appends line under the lock, the journal's size being `size`: the line
@@ -111,20 +86,23 @@ JournalAppend AppendLocked(FileSystem& files, int fd, const std::string& path, s
     std::uint8_t last = 0;
     std::size_t done = 0;
     if (const int error = files.ReadAt(fd, std::span(&last, 1), size - 1, done); error != 0) {
-      return {Failure("cannot read the journal", path, error)};
+      return {PathFailure("cannot read the journal", path, error)};
     }
     cut = done == 1 && last != '\n';
   }
-  int error = cut ? AppendAll(files, fd, "\n") : 0;
-  if (error == 0) error = AppendAll(files, fd, line);
+  // A write cut short (a full disk, a signal) is carried on from where it
+  // stopped, still under the lock, so the line stays whole wherever the
+  // disk has room for it.
+  int error = cut ? AppendWhole(files, fd, "\n") : 0;
+  if (error == 0) error = AppendWhole(files, fd, line);
   if (error != 0) {
     // What part of the line went in is taken out again, so that it never
     // stands as a line cut short; where that fails too, the reader skips it.
     files.Truncate(fd, size);
-    return {Failure("cannot write the journal", path, error)};
+    return {PathFailure("cannot write the journal", path, error)};
   }
   if (sync == LineSync::Later) return {"", true};
-  if (const int error = files.Sync(fd); error != 0) return {Failure("cannot sync the journal", path, error), true};
+  if (const int error = files.Sync(fd); error != 0) return {PathFailure("cannot sync the journal", path, error), true};
   return {"", true};
 }
 
@@ -137,16 +115,13 @@ JournalReading ReadFromEnd(FileSystem& files, int fd, const std::string& path, s
   for (std::uint64_t end = size; end > 0;) {
     const std::size_t now = static_cast<std::size_t>(std::min<std::uint64_t>(end, block.size()));
     const std::uint64_t start = end - now;
-    for (std::size_t got = 0; got < now;) {
-      std::size_t done = 0;
-      if (const int error = files.ReadAt(fd, std::span(block.data() + got, now - got), start + got, done); error != 0) {
-        return {false, Failure("cannot read the journal", path, error)};
-      }
-      // Appends never shrink the journal: a file that ends sooner was cut
-      // by another program while read.
-      if (done == 0) return {false, PrintableText(path) + " was cut short while it was read"};
-      got += done;
+    std::size_t done = 0;
+    if (const int error = ReadWhole(files, fd, std::span(block.data(), now), start, done); error != 0) {
+      return {false, PathFailure("cannot read the journal", path, error)};
     }
+    // Appends never shrink the journal: a file that ends sooner was cut by
+    // another program while read.
+    if (done < now) return {false, PrintableText(path) + " was cut short while it was read"};
     if (!feed(std::string_view(reinterpret_cast<const char*>(block.data()), now))) return {};
     end = start;
   }
@@ -169,7 +144,7 @@ std::string OpenForAppend(FileSystem& files, const std::string& path, std::vecto
       FileStatus status;
       if (mkdir_error != EEXIST &&
           (files.StatusByName(directory, LinkRule::Follow, status) != 0 || status.kind != FileKind::Directory)) {
-        return Failure("cannot make the directory", directory, mkdir_error);
+        return PathFailure("cannot make the directory", directory, mkdir_error);
       }
     }
     error = files.Open(path, OpenMode::Append, kJournalFileMode, fd);
@@ -189,13 +164,14 @@ JournalAppend AppendJournalLine(FileSystem& files, const std::string& path, std:
   // Before the lock, which DBList's own would make wait for ever.
   if (list != nullptr) {
     if (const int error = files.Status(fd, status); error != 0) {
-      return {Failure("cannot read the journal", path, error)};
+      return {PathFailure("cannot read the journal", path, error)};
     }
     if (status.identity == *list) return {PrintableText(path) + " is DBList itself"};
   }
   if (const int error = LockJournal(files, fd, wait); error != 0) return {LockFailure(path, error)};
   // The size under the lock: another program's line may have come meanwhile.
-  if (const int error = files.Status(fd, status); error != 0) return {Failure("cannot read the journal", path, error)};
+  if (const int error = files.Status(fd, status); error != 0)
+    return {PathFailure("cannot read the journal", path, error)};
   if (std::string problem = JournalFileProblem(path, status, 0, false); !problem.empty()) return {problem};
   JournalAppend append = AppendLocked(files, fd, path, status.size, line, sync);
   if (!append.failure.empty() || sync == LineSync::Later) return append;
@@ -205,7 +181,7 @@ JournalAppend AppendJournalLine(FileSystem& files, const std::string& path, std:
   for (auto it = made.rbegin(); it != made.rend(); ++it) directories.push_back(ParentOf(*it));
   for (const std::string& directory : directories) {
     if (const int error = files.SyncDirectory(directory); error != 0) {
-      return {Failure("cannot sync the directory", directory, error), true};
+      return {PathFailure("cannot sync the directory", directory, error), true};
     }
   }
   return {"", true};
@@ -221,7 +197,7 @@ JournalReading ReadJournalFromEnd(FileSystem& files, const std::string& path,
   const OpenJournal journal(files, fd);
   FileStatus status;
   if (const int error = files.Status(fd, status); error != 0) {
-    return {false, Failure("cannot read the journal", path, error)};
+    return {false, PathFailure("cannot read the journal", path, error)};
   }
   if (std::string problem = JournalFileProblem(path, status, 0, false); !problem.empty()) return {false, problem};
   return ReadFromEnd(files, fd, path, status.size, feed);
@@ -240,7 +216,7 @@ std::string HeldJournal::Open(const JournalWait& wait, const FileIdentity* list,
     return missing ? std::string() : OpenFailure(path_, error);
   }
   if (const int error = files_.Status(fd_, status_); error != 0)
-    return Failure("cannot read the journal", path_, error);
+    return PathFailure("cannot read the journal", path_, error);
   if (std::string problem = JournalFileProblem(path_, status_, 0, false); !problem.empty()) return problem;
   if (list != nullptr && status_.identity == *list) return PrintableText(path_) + " is DBList itself";
   if (const int error = LockJournal(files_, fd_, wait); error != 0) {
@@ -253,7 +229,7 @@ std::string HeldJournal::Open(const JournalWait& wait, const FileIdentity* list,
 JournalReading HeldJournal::ReadFromItsEnd(const std::function<bool(std::string_view)>& feed) {
   FileStatus status;
   if (const int error = files_.Status(fd_, status); error != 0) {
-    return {false, Failure("cannot read the journal", path_, error)};
+    return {false, PathFailure("cannot read the journal", path_, error)};
   }
   return ReadFromEnd(files_, fd_, path_, status.size, feed);
 }
@@ -261,7 +237,7 @@ JournalReading HeldJournal::ReadFromItsEnd(const std::function<bool(std::string_
 JournalAppend HeldJournal::Append(std::string_view line) {
   FileStatus status;
   if (const int error = files_.Status(fd_, status); error != 0) {
-    return {Failure("cannot read the journal", path_, error)};
+    return {PathFailure("cannot read the journal", path_, error)};
   }
   return AppendLocked(files_, fd_, path_, status.size, line);
 }

@@ -9,6 +9,7 @@
 
 #include "dblist/list_records.h"
 #include "pc/file_helpers.h"
+#include "text/path_failure.h"
 #include "text/printable_text.h"
 
 namespace dbdel {
@@ -18,20 +19,12 @@ namespace {
 constexpr std::size_t kRandomBytes = 8;
 constexpr std::string_view kTemporaryMark = ".undo-";
 
-// "WHAT NAME: REASON", the name in its printable form.
-std::string Failure(std::string_view what, const std::string& name, int error) {
-  std::string text(what);
-  text += ' ';
-  AppendPrintableText(text, name);
-  return text + ": " + std::strerror(error);
-}
-
 // The temporary file made with the list's bytes, its owner and its exact
 // mode, and made durable; identity gets its device and inode.
 int WriteTemporary(FileSystem& files, const ListToMake& list, FileIdentity& identity, std::string& failure) {
   int fd = -1;
   if (const int error = files.Open(list.temporary, OpenMode::CreateNew, 0600, fd); error != 0) {
-    failure = Failure("cannot create", list.temporary, error);
+    failure = PathFailure("cannot create", list.temporary, error);
     return error;
   }
   int error = 0;
@@ -44,25 +37,25 @@ int WriteTemporary(FileSystem& files, const ListToMake& list, FileIdentity& iden
         owner_error == EPERM || owner_error == EINVAL) {
       files.SetOwner(fd, static_cast<std::uint32_t>(-1), *list.group);
     } else if (owner_error != 0) {
-      failure = Failure("cannot set the owner of", list.temporary, owner_error);
+      failure = PathFailure("cannot set the owner of", list.temporary, owner_error);
       error = owner_error;
     }
   }
   if (error == 0 && (error = files.SetPermissions(fd, list.mode)) != 0) {
-    failure = Failure("cannot set the mode of", list.temporary, error);
+    failure = PathFailure("cannot set the mode of", list.temporary, error);
   }
   FileStatus status;
   if (error == 0 && (error = WriteWhole(files, fd, list.bytes, 0)) != 0) {
-    failure = Failure("cannot write", list.temporary, error);
+    failure = PathFailure("cannot write", list.temporary, error);
   } else if (error == 0 && (error = files.Sync(fd)) != 0) {
-    failure = Failure("cannot sync", list.temporary, error);
+    failure = PathFailure("cannot sync", list.temporary, error);
   } else if (error == 0 && (error = files.Status(fd, status)) != 0) {
-    failure = Failure("cannot read", list.temporary, error);
+    failure = PathFailure("cannot read", list.temporary, error);
   }
   identity = status.identity;
   const int close_error = files.Close(fd);
   if (error == 0 && close_error != 0) {
-    failure = Failure("cannot close", list.temporary, close_error);
+    failure = PathFailure("cannot close", list.temporary, close_error);
     error = close_error;
   }
   return error;
@@ -77,20 +70,20 @@ bool NoHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP; }
 std::string ReadListOnDisk(FileSystem& files, int fd, std::int32_t record, bool whole, ListOnDisk& disk) {
   disk.exists = true;
   FileStatus status;
-  if (const int error = files.Status(fd, status); error != 0) return Failure("cannot read", "DBList", error);
+  if (const int error = files.Status(fd, status); error != 0) return PathFailure("cannot read", "DBList", error);
   disk.dev = status.identity.device;
   disk.ino = status.identity.inode;
   if (const int error = ReadListRecord(files, fd, 0, disk.header); error != 0)
-    return Failure("cannot read", "DBList", error);
+    return PathFailure("cannot read", "DBList", error);
   if (const int error = ReadListRecord(files, fd, record, disk.record); error != 0) {
-    return Failure("cannot read", "DBList", error);
+    return PathFailure("cannot read", "DBList", error);
   }
   if (whole && status.size <= kMaxKeptListBytes) {
     std::string bytes(static_cast<std::size_t>(status.size), '\0');
     std::size_t done = 0;
     const std::span buffer(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
     if (const int error = ReadWhole(files, fd, buffer, 0, done); error != 0)
-      return Failure("cannot read", "DBList", error);
+      return PathFailure("cannot read", "DBList", error);
     bytes.resize(done);
     disk.bytes = std::move(bytes);
   }
@@ -103,9 +96,9 @@ std::string WriteInPlace(FileSystem& files, int fd, const std::vector<ListWrite>
   for (const ListWrite& write : writes) {
     if (written > 0 && between) between();
     if (const int error = WriteListBytes(files, fd, write.offset, write.bytes); error != 0) {
-      return Failure("cannot write", "DBList", error);
+      return PathFailure("cannot write", "DBList", error);
     }
-    if (const int error = files.Sync(fd); error != 0) return Failure("cannot sync", "DBList", error);
+    if (const int error = files.Sync(fd); error != 0) return PathFailure("cannot sync", "DBList", error);
     ++written;
   }
   return {};
@@ -152,21 +145,21 @@ MakeAgainResult MakeListAgain(FileSystem& files, const ListToMake& list) {
     files.Delete(list.temporary);
     if (error == EEXIST) return {MadeAgain::NameTaken, "", {}};
     const std::string how = linked ? "cannot link " : "cannot rename ";
-    return {MadeAgain::Failed, Failure(how + PrintableText(list.temporary) + " to", list.name, error), {}};
+    return {MadeAgain::Failed, PathFailure(how + PrintableText(list.temporary) + " to", list.name, error), {}};
   }
   std::string left_behind;
   if (linked) {
     if (const int delete_error = files.Delete(list.temporary); delete_error != 0) {
-      left_behind = Failure("cannot delete", list.temporary, delete_error);
+      left_behind = PathFailure("cannot delete", list.temporary, delete_error);
     }
   }
   if (const int sync_error = files.SyncDirectory("."); sync_error != 0) {
-    return {MadeAgain::Failed, Failure("cannot sync the directory of", list.name, sync_error), {}};
+    return {MadeAgain::Failed, PathFailure("cannot sync the directory of", list.name, sync_error), {}};
   }
   // The name must still stand for the file made.
   FileStatus status;
   if (const int status_error = files.StatusByName(list.name, LinkRule::Describe, status); status_error != 0) {
-    if (status_error != ENOENT) return {MadeAgain::Failed, Failure("cannot read", list.name, status_error), {}};
+    if (status_error != ENOENT) return {MadeAgain::Failed, PathFailure("cannot read", list.name, status_error), {}};
     return {MadeAgain::Replaced, "", {}};
   }
   if (status.identity != made) return {MadeAgain::Replaced, "", {}};
