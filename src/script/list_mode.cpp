@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include "dblist/list_core.h"
-#include "pc/machine.h"
 #include "script/list_for_change.h"
 #include "script/list_text.h"
 #include "script/script_output.h"
@@ -14,11 +13,11 @@
 
 namespace dbdel {
 
-int RunList(const CommandLine& line, const NameCharset& charset) {
+int RunList(const CommandLine& line, const NameCharset& charset, FileSystem& files) {
   ScriptOutput out(STDOUT_FILENO);
   auto finish = [&]() { return out.Flush() ? kScriptDone : OutputFailed(out); };
 
-  const ListCheck check = CheckListFile(CurrentFileSystem(), RunWrites::No);
+  const ListCheck check = CheckListFile(files, RunWrites::No);
   if (check.presence == ListPresence::NameNotRead) {
     return ReportListFailure(ListNameNotRead(check.error), RunWrites::No);
   }

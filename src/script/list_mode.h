@@ -9,12 +9,13 @@
 #pragma once
 
 #include "cli/command_line.h"
+#include "pc/file_system.h"
 #include "text/name_text.h"
 
 namespace dbdel {
 
 // Lists DBList in the current directory (the caller has entered DIR and
-// started the PC). charset: whether names are UTF-8 glyphs.
-int RunList(const CommandLine& line, const NameCharset& charset);
+// started the PC on files). charset: whether names are UTF-8 glyphs.
+int RunList(const CommandLine& line, const NameCharset& charset, FileSystem& files);
 
 }  // namespace dbdel

@@ -16,7 +16,6 @@
 
 #include "dblist/list_core.h"
 #include "journal/removal_journal.h"
-#include "pc/machine.h"
 #include "records/failure_text.h"
 #include "report/fatal_report.h"
 #include "script/end_signals_held.h"
@@ -63,9 +62,10 @@ std::string RecordList(const Matches& matches) {
 // Resolve: DBList checked and opened for the removal, trying again while
 // another program holds it, until the wait is over. An exit status when
 // the run ends here.
-std::optional<int> OpenForRemoval(const CommandLine& line, RunWrites writes, ScriptHost& host, DbList& list) {
+std::optional<int> OpenForRemoval(const CommandLine& line, RunWrites writes, ScriptHost& host, FileSystem& files,
+                                  DbList& list) {
   const std::string where = line.directory.empty() ? std::string(".") : PrintableText(line.directory);
-  const ListCheck check = CheckListFile(CurrentFileSystem(), RunWrites::Yes);
+  const ListCheck check = CheckListFile(files, RunWrites::Yes);
   if (check.presence == ListPresence::NameNotRead) return ReportListFailure(ListNameNotRead(check.error), writes);
   if (check.presence == ListPresence::Missing) {
     ScriptMessage("no DBList in " + where);
@@ -89,7 +89,7 @@ std::optional<int> OpenForRemoval(const CommandLine& line, RunWrites writes, Scr
     // list gone since the check.
     const int error = result.failure.system_error;
     if (error != 0 && error != ENOENT) return CannotOpenList(error);
-    const ListCheck again = CheckListFile(CurrentFileSystem(), RunWrites::Yes);
+    const ListCheck again = CheckListFile(files, RunWrites::Yes);
     if (again.presence == ListPresence::NameNotRead) return ReportListFailure(ListNameNotRead(again.error), writes);
     if (again.presence == ListPresence::Missing) {
       ScriptMessage("no DBList in " + where);
@@ -190,8 +190,8 @@ std::optional<int> Confirm(const CommandLine& line, const NameCharset& charset, 
 // before the next step and before the run says it is done. Without the
 // journal's line nothing is removed (unless --no-journal asks for none).
 int WriteRemoval(const CommandLine& line, const NameCharset& charset, const JournalPlace& journal, DbList& list,
-                 const EntryInUse& chosen, ScriptHost& host) {
-  RemovalJournal recorder(CurrentFileSystem(), journal, JournalNeed::Required);
+                 const EntryInUse& chosen, ScriptHost& host, FileSystem& files) {
+  RemovalJournal recorder(files, journal, JournalNeed::Required);
   recorder.SetLockWait(JournalLockWait(host, line.wait_seconds));
   RemovalRecorder* const record = line.no_journal ? nullptr : &recorder;
   ListResult result;
@@ -239,14 +239,14 @@ int WriteRemoval(const CommandLine& line, const NameCharset& charset, const Jour
 }  // namespace
 
 int RunRemoval(const CommandLine& line, const NameCharset& charset, RunWrites writes, const JournalPlace& journal,
-               ScriptHost& host) {
+               ScriptHost& host, FileSystem& files) {
   if (const std::optional<int> status = RefuseWithoutAnswer(line, "removing")) return *status;
   DbList list;
-  if (const std::optional<int> status = OpenForRemoval(line, writes, host, list)) return *status;
+  if (const std::optional<int> status = OpenForRemoval(line, writes, host, files, list)) return *status;
   EntryInUse chosen;
   if (const std::optional<int> status = FindEntry(line, charset, writes, list, chosen)) return *status;
   if (const std::optional<int> status = Confirm(line, charset, list, chosen)) return *status;
-  return WriteRemoval(line, charset, journal, list, chosen, host);
+  return WriteRemoval(line, charset, journal, list, chosen, host, files);
 }
 
 }  // namespace dbdel

@@ -36,9 +36,9 @@
 namespace dbdel {
 
 // Runs the removal the command line asks for, on the PC the caller
-// started, with the journal at journal. writes: No for --dry-run.
+// started on files, with the journal at journal. writes: No for --dry-run.
 // charset: whether names are UTF-8 glyphs.
 int RunRemoval(const CommandLine& line, const NameCharset& charset, RunWrites writes, const JournalPlace& journal,
-               ScriptHost& host);
+               ScriptHost& host, FileSystem& files);
 
 }  // namespace dbdel

@@ -25,11 +25,11 @@ int RunScriptMode(const CommandLine& line, const NameCharset& charset, FileSyste
   if (line.action == CommandLine::Action::History) return RunHistory(line, charset, files, journal);
   ScriptHost host;
   MachineSession pc(host, files);
-  if (line.action == CommandLine::Action::Undo) return RunUndo(line, charset, host, journal);
+  if (line.action == CommandLine::Action::Undo) return RunUndo(line, charset, host, files, journal);
   const RunWrites writes = line.action == CommandLine::Action::List || line.dry_run ? RunWrites::No : RunWrites::Yes;
   if (const RecordFileResult failure = InitRecordFiles()) return ReportListFailure(*failure, writes);
-  return line.action == CommandLine::Action::List ? RunList(line, charset)
-                                                  : RunRemoval(line, charset, writes, journal, host);
+  return line.action == CommandLine::Action::List ? RunList(line, charset, files)
+                                                  : RunRemoval(line, charset, writes, journal, host, files);
 }
 
 }  // namespace dbdel

@@ -280,9 +280,9 @@ std::string OutcomeBefore(RemovalOutcome outcome) {
 
 }  // namespace
 
-int RunUndo(const CommandLine& line, const NameCharset& charset, ScriptHost& host, const JournalPlace& journal) {
+int RunUndo(const CommandLine& line, const NameCharset& charset, ScriptHost& host, FileSystem& files,
+            const JournalPlace& journal) {
   if (const std::optional<int> status = RefuseWithoutAnswer(line, "undoing")) return *status;
-  FileSystem& files = CurrentFileSystem();
   std::unique_ptr<FoundList> list;
   std::unique_ptr<HeldJournal> journal_held;
   bool missing = false;

@@ -52,12 +52,14 @@
 #include "cli/command_line.h"
 #include "hosts/screenless/script_host.h"
 #include "journal/journal_place.h"
+#include "pc/file_system.h"
 #include "text/name_text.h"
 
 namespace dbdel {
 
-// Runs the undo the command line asks for, on the machine session's file
-// system, with the journal at journal. charset: whether names are UTF-8 glyphs.
-int RunUndo(const CommandLine& line, const NameCharset& charset, ScriptHost& host, const JournalPlace& journal);
+// Runs the undo the command line asks for, on the file system the caller
+// started the PC on, with the journal at journal. charset: whether names are UTF-8 glyphs.
+int RunUndo(const CommandLine& line, const NameCharset& charset, ScriptHost& host, FileSystem& files,
+            const JournalPlace& journal);
 
 }  // namespace dbdel
