@@ -11,6 +11,7 @@
 #include "journal/journal_history.h"
 #include "journal/journal_trust.h"
 #include "script/script_output.h"
+#include "script/script_question.h"
 #include "script/script_status.h"
 #include "text/printable_text.h"
 
@@ -35,8 +36,7 @@ int RunHistory(const CommandLine& line, const NameCharset& charset, FileSystem& 
   std::string dir;
   if (!line.all) {
     if (const int error = files.RealPath(".", dir); error != 0) {
-      const std::string where = line.directory.empty() ? std::string(".") : PrintableText(line.directory);
-      ScriptMessage("cannot learn the real path of " + where + ": " + std::strerror(error));
+      ScriptMessage("cannot learn the real path of " + DirectoryText(line.directory) + ": " + std::strerror(error));
       return kScriptFileFailure;
     }
   }

@@ -35,8 +35,7 @@ constexpr std::size_t kMostRecordsNamed = 10;
 
 // The question, naming the entry and the list.
 bool Confirmed(const std::string& name, std::int32_t record, const std::string& directory) {
-  return AnsweredYes("Remove " + name + " (record " + std::to_string(record) + ") from " + ListFileText(directory) +
-                     "? [y/N] ");
+  return AnsweredYes("Remove " + NamedRecord(name, record) + " from " + ListFileText(directory) + "? [y/N] ");
 }
 
 // The entries in use that a removal's command line names: the first few,
@@ -64,7 +63,7 @@ std::string RecordList(const Matches& matches) {
 // the run ends here.
 std::optional<int> OpenForRemoval(const CommandLine& line, RunWrites writes, ScriptHost& host, FileSystem& files,
                                   DbList& list) {
-  const std::string where = line.directory.empty() ? std::string(".") : PrintableText(line.directory);
+  const std::string where = DirectoryText(line.directory);
   const ListCheck check = CheckListFile(files, RunWrites::Yes);
   if (check.presence == ListPresence::NameNotRead) return ReportListFailure(ListNameNotRead(check.error), writes);
   if (check.presence == ListPresence::Missing) {
@@ -164,9 +163,9 @@ std::optional<int> FindEntry(const CommandLine& line, const NameCharset& charset
   return std::nullopt;
 }
 
-// "ALPHA (record 2)".
-std::string Named(const EntryInUse& chosen, const NameCharset& charset) {
-  return NameText(chosen.entry.DatabaseName(), charset) + " (record " + std::to_string(chosen.record) + ")";
+// The chosen entry as the messages name it: "ALPHA (record 2)".
+std::string ChosenText(const EntryInUse& chosen, const NameCharset& charset) {
+  return NamedRecord(NameText(chosen.entry.DatabaseName(), charset), chosen.record);
 }
 
 // Confirm: --dry-run says what would be done and ends the run; without
@@ -175,7 +174,7 @@ std::optional<int> Confirm(const CommandLine& line, const NameCharset& charset, 
                            const EntryInUse& chosen) {
   if (line.dry_run) {
     // Nothing is written: the list is left for the end of the run to close.
-    std::string said = "would remove " + Named(chosen, charset) + "\n";
+    std::string said = "would remove " + ChosenText(chosen, charset) + "\n";
     if (list.EntriesInUse == 1) said += "would erase DBList\n";
     return WriteOut(said);
   }
@@ -224,14 +223,14 @@ int WriteRemoval(const CommandLine& line, const NameCharset& charset, const Jour
   if (result.outcome == ListOutcome::Failed && list.Removed) {
     // The removal is on the disk whatever failed after it.
     WriteErrorReport(result.failure, kDetailText);
-    ScriptMessage("removed " + Named(chosen, charset) + ", but " + FailureText(result.failure));
+    ScriptMessage("removed " + ChosenText(chosen, charset) + ", but " + FailureText(result.failure));
     return kScriptFileFailure;
   }
   if (result.outcome == ListOutcome::Failed) return ReportListFailure(result.failure, RunWrites::Yes);
   if (line.verbose) {
-    std::string said = "removed " + Named(chosen, charset) + "\n";
+    std::string said = "removed " + ChosenText(chosen, charset) + "\n";
     if (list.Erased) said += "erased DBList\n";
-    return WriteDone(said, "removed " + Named(chosen, charset));
+    return WriteDone(said, "removed " + ChosenText(chosen, charset));
   }
   return kScriptDone;
 }

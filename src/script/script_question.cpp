@@ -26,8 +26,12 @@ bool AnsweredYes(const std::string& question) {
   return answer == "y" || answer == "yes";
 }
 
+std::string DirectoryText(const std::string& directory) {
+  return directory.empty() ? std::string(".") : PrintableText(directory);
+}
+
 std::string ListFileText(const std::string& directory) {
-  std::string text = directory.empty() ? std::string(".") : PrintableText(directory);
+  std::string text = DirectoryText(directory);
   if (text.back() != '/') text.push_back('/');
   return text.append(kListFileName);
 }

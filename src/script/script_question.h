@@ -12,6 +12,10 @@ namespace dbdel {
 // Asks the question and reads the answer; true for yes.
 bool AnsweredYes(const std::string& question);
 
+// DIR as the messages name it: its printable form, "." when no DIR was
+// given.
+std::string DirectoryText(const std::string& directory);
+
 // The list file as the questions name it: DIR/DBList, "./DBList" when no
 // DIR was given, DIR in its printable form.
 std::string ListFileText(const std::string& directory);

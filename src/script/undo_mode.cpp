@@ -44,7 +44,7 @@ void StopBetweenWritesForTest() {}
 #endif
 
 // Says the message after "dbdel: " and gives the status.
-int Say(const std::string& message, int status) {
+int FailWith(const std::string& message, int status) {
   ScriptMessage(message);
   return status;
 }
@@ -58,11 +58,6 @@ int RefusalStatus(UndoRefusalReason reason) {
     case UndoRefusalReason::Changed: return kScriptBusy;
   }
   return kScriptBusy;
-}
-
-// DIR as the messages name it.
-std::string Where(const CommandLine& line) {
-  return line.directory.empty() ? std::string(".") : PrintableText(line.directory);
 }
 
 // DBList as the undo finds it: there in some letter case or not, and, where
@@ -131,7 +126,7 @@ constexpr int kMostLockTries = 3;
 // user controls, and not DBList itself.
 std::optional<int> HoldJournal(const CommandLine& line, ScriptHost& host, FileSystem& files,
                                const JournalPlace& journal, const FoundList& list, HeldJournal& held, bool& missing) {
-  if (journal.path.empty()) return Say("cannot read the journal: " + journal.reason, kScriptFileFailure);
+  if (journal.path.empty()) return FailWith("cannot read the journal: " + journal.reason, kScriptFileFailure);
   const JournalWait wait = JournalLockWait(host, line.wait_seconds);
   bool in_use = false;
   // The list's identity, for a journal that is the list (whose lock this
@@ -139,11 +134,11 @@ std::optional<int> HoldJournal(const CommandLine& line, ScriptHost& host, FileSy
   FileStatus status;
   const bool known = list.fd >= 0 && files.Status(list.fd, status) == 0;
   if (std::string failure = held.Open(wait, known ? &status.identity : nullptr, missing, in_use); !failure.empty()) {
-    return Say(failure, in_use ? kScriptBusy : kScriptFileFailure);
+    return FailWith(failure, in_use ? kScriptBusy : kScriptFileFailure);
   }
   if (missing) return std::nullopt;
   if (std::string problem = JournalTrustProblem(files, journal.path, ::geteuid(), &held.status()); !problem.empty()) {
-    return Say("cannot trust the journal: " + problem, kScriptFileFailure);
+    return FailWith("cannot trust the journal: " + problem, kScriptFileFailure);
   }
   return std::nullopt;
 }
@@ -153,36 +148,37 @@ std::optional<int> Choose(const CommandLine& line, FileSystem& files, HeldJourna
                           UndoChoice& choice) {
   std::string dir;
   if (const int error = files.RealPath(".", dir); error != 0) {
-    return Say("cannot learn the real path of " + Where(line) + ": " + std::strerror(error), kScriptFileFailure);
+    return FailWith("cannot learn the real path of " + DirectoryText(line.directory) + ": " + std::strerror(error),
+                    kScriptFileFailure);
   }
   UndoChooser chooser(dir, line.undo_record);
   if (!missing) {
     const JournalReading reading =
         held.ReadFromItsEnd([&chooser](std::string_view block) { return chooser.Feed(block); });
-    if (!reading.failure.empty()) return Say(reading.failure, kScriptFileFailure);
+    if (!reading.failure.empty()) return FailWith(reading.failure, kScriptFileFailure);
   }
   choice = chooser.Finish();
   for (const std::string& warning : DamagedLineWarnings(choice.skipped, true)) ScriptMessage(warning);
   if (choice.kind != UndoChoiceKind::Chosen) {
-    const UndoRefusal refusal = ChoiceRefusal(choice, Where(line));
-    return Say(refusal.message, RefusalStatus(refusal.reason));
+    const UndoRefusal refusal = ChoiceRefusal(choice, DirectoryText(line.directory));
+    return FailWith(refusal.message, RefusalStatus(refusal.reason));
   }
   return std::nullopt;
 }
 
 // The plan for the removal chosen, from what is on disk.
 std::optional<int> Plan(FileSystem& files, const FoundList& list, const UndoChoice& choice, UndoPlan& plan) {
-  if (list.read_only) return Say("DBList is read-only", kScriptFileFailure);
+  if (list.read_only) return FailWith("DBList is read-only", kScriptFileFailure);
   ListOnDisk disk;
   if (list.exists) {
     const bool whole = WantsWholeList(choice.removal, choice.outcome);
     if (std::string failure = ReadListOnDisk(files, list.fd, choice.removal.record, whole, disk); !failure.empty()) {
-      return Say(failure, kScriptFileFailure);
+      return FailWith(failure, kScriptFileFailure);
     }
   }
   UndoDecision decision = DecideUndo(choice.removal, choice.outcome, disk);
   if (const auto* refusal = std::get_if<UndoRefusal>(&decision))
-    return Say(refusal->message, RefusalStatus(refusal->reason));
+    return FailWith(refusal->message, RefusalStatus(refusal->reason));
   plan = std::move(std::get<UndoPlan>(decision));
   return std::nullopt;
 }
@@ -227,7 +223,7 @@ struct Restored {
 constexpr std::string_view kReplacedDuringUndo = "DBList was replaced by another program during the undo";
 
 Restored Untouched(std::string_view message, int status) {
-  return {Say(std::string(message), status), true, std::string(message), {}, {}};
+  return {FailWith(std::string(message), status), true, std::string(message), {}, {}};
 }
 
 // The plan's writes, DBList's name checked before the first and after the last.
@@ -242,7 +238,7 @@ Restored Restore(FileSystem& files, const FoundList& list, const UndoPlan& plan,
       return Untouched("cannot undo: a new DBList is there since the removal", kScriptBusy);
     }
     if (made.outcome == MadeAgain::Replaced) return Untouched(kReplacedDuringUndo, kScriptBusy);
-    if (made.outcome == MadeAgain::Failed) return {Say(made.failure, kScriptFileFailure), false, {}, {}, {}};
+    if (made.outcome == MadeAgain::Failed) return {FailWith(made.failure, kScriptFileFailure), false, {}, {}, {}};
     restored.identity = made.identity;
     restored.left_behind = std::move(made.failure);
     return restored;
@@ -254,21 +250,21 @@ Restored Restore(FileSystem& files, const FoundList& list, const UndoPlan& plan,
   if (plan.made_already) {
     if (const int error = files.SyncDirectory("."); error != 0) {
       restored.status =
-          Say(std::string("cannot sync the directory of DBList: ") + std::strerror(error), kScriptFileFailure);
+          FailWith(std::string("cannot sync the directory of DBList: ") + std::strerror(error), kScriptFileFailure);
     }
     return restored;
   }
   std::size_t written = 0;
   if (std::string failure = WriteInPlace(files, list.fd, plan.writes, written, StopBetweenWritesForTest);
       !failure.empty()) {
-    restored.status = Say(failure, kScriptFileFailure);
+    restored.status = FailWith(failure, kScriptFileFailure);
     return restored;
   }
   // Written: a look that fails now leaves the undo to finish, as a failed write does.
   if (const int still = StillTheList(files, list.fd); still == kReplaced) {
     return Untouched(kReplacedDuringUndo, kScriptBusy);
   } else if (still != 0) {
-    restored.status = Say(std::string("cannot read DBList: ") + std::strerror(still), kScriptFileFailure);
+    restored.status = FailWith(std::string("cannot read DBList: ") + std::strerror(still), kScriptFileFailure);
   }
   return restored;
 }
@@ -306,10 +302,10 @@ int RunUndo(const CommandLine& line, const NameCharset& charset, ScriptHost& hos
   UndoPlan plan;
   if (const std::optional<int> status = Plan(files, *list, choice, plan)) return *status;
 
-  const std::string named = NameText(plan.name, charset) + " (record " + std::to_string(plan.record) + ")";
+  const std::string named = NamedRecord(NameText(plan.name, charset), plan.record);
   if (line.dry_run) {
     if (list->fd >= 0 && StillTheList(files, list->fd) == kReplaced) {
-      return Say("DBList was replaced by another program meanwhile", kScriptBusy);
+      return FailWith("DBList was replaced by another program meanwhile", kScriptBusy);
     }
     return WriteOut("would restore " + named + "\n" + (plan.make_again ? "would create DBList\n" : ""));
   }
@@ -325,7 +321,7 @@ int RunUndo(const CommandLine& line, const NameCharset& charset, ScriptHost& hos
     if (recorded.appended) {
       held.Append(JournalLine(UndoFailedEvent{choice.removal.id, recorded.failure, OutcomeBefore(choice.outcome)}));
     }
-    return Say("cannot undo: the journal could not record the undo: " + recorded.failure, kScriptFileFailure);
+    return FailWith("cannot undo: the journal could not record the undo: " + recorded.failure, kScriptFileFailure);
   }
   const Restored restored = Restore(files, *list, plan, choice, temporary);
   if (restored.untouched) {
@@ -335,10 +331,11 @@ int RunUndo(const CommandLine& line, const NameCharset& charset, ScriptHost& hos
 
   const UndoneEvent undone{choice.removal.id, restored.identity.device, restored.identity.inode};
   if (const JournalAppend recorded = held.Append(JournalLine(undone)); !recorded.failure.empty()) {
-    return Say("restored " + named + ", but the journal could not record it: " + recorded.failure, kScriptFileFailure);
+    return FailWith("restored " + named + ", but the journal could not record it: " + recorded.failure,
+                    kScriptFileFailure);
   }
   if (!restored.left_behind.empty())
-    return Say("restored " + named + ", but " + restored.left_behind, kScriptFileFailure);
+    return FailWith("restored " + named + ", but " + restored.left_behind, kScriptFileFailure);
   if (!line.verbose) return kScriptDone;
   if (!plan.make_again && (plan.made_already || plan.writes.empty())) {
     return WriteDone(named + " was restored already\n", named + " was restored already");

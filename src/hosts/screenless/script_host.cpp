@@ -6,6 +6,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "end_signals.h"
 #include "hosts/system_clock/system_clock.h"
 
 namespace dbdel {
@@ -30,7 +31,7 @@ LocalTime ScriptHost::Now() { return SystemLocalTime(); }
 int ScriptHost::EndSignal() const {
   sigset_t pending;
   if (sigpending(&pending) != 0) return 0;
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int sig : kEndSignals) {
     if (sigismember(&pending, sig) == 1) return sig;
   }
   return 0;

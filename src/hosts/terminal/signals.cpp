@@ -14,6 +14,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "end_signals.h"
+
 namespace dbdel {
 
 namespace {
@@ -41,7 +43,6 @@ struct BelowPageBytes {
 BelowPageBytes g_below_page[2];
 volatile std::sig_atomic_t g_below_page_current = 0;
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kFlagSignals[] = {SIGTSTP, SIGWINCH, SIGCONT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 struct sigaction g_previous_end[std::size(kEndSignals)];
