@@ -21,7 +21,7 @@ namespace {
 // none: a 0 there would leave the record reading as an entry in use.
 constexpr std::int32_t kChainEnd = -1;
 
-ListResult From(const RecordFileResult& result) {
+ListResult ListResultOf(const RecordFileResult& result) {
   if (!result) return {};
   return {ListOutcome::Failed, *result};
 }
@@ -78,7 +78,7 @@ ListResult ScanEntries(DbList& list, std::int32_t last, const EntryGroupVisitor&
       list.EntriesInUse += static_cast<std::int32_t>(found);
       if (found != 0) visit(std::span<const EntryInUse>(group.data(), found));
     }
-    if (failure) return From(failure);
+    if (failure) return ListResultOf(failure);
     first += count;
   }
   return {};
@@ -193,8 +193,8 @@ ListResult CloseAfterRemoval(DbList& list, bool removed) {
   // A header that already holds what would be written is left alone: a
   // write and a sync for nothing.
   if (header.outcome == ListOutcome::Done && !HeaderWritesAsRead(list.Records)) {
-    if (RecordFileResult failure = WriteHeader(list.Records)) return From(failure);
-    if (RecordFileResult failure = CommitRecordFile(list.Records)) return From(failure);
+    if (RecordFileResult failure = WriteHeader(list.Records)) return ListResultOf(failure);
+    if (RecordFileResult failure = CommitRecordFile(list.Records)) return ListResultOf(failure);
   }
   // Entries past the twentieth count too, and so do entries added since the
   // load: the file goes only when nothing in it is left in use. The name is
@@ -202,7 +202,7 @@ ListResult CloseAfterRemoval(DbList& list, bool removed) {
   // delete are as close together as they can be.
   if (removed && list.EntriesInUse == 1) {
     std::int32_t records = 0;
-    if (RecordFileResult failure = CountRecords(list.Records, records)) return From(failure);
+    if (RecordFileResult failure = CountRecords(list.Records, records)) return ListResultOf(failure);
     ListResult again = ScanEntries(list, records - 1, [](std::span<const EntryInUse>) {});
     if (again.outcome != ListOutcome::Done) return again;
     if (list.EntriesInUse == 0) {
@@ -221,7 +221,7 @@ ListResult CloseAfterRemoval(DbList& list, bool removed) {
       }
     }
   }
-  return From(CloseRecordFile(list.Records, HeaderAtClose::Leave));
+  return ListResultOf(CloseRecordFile(list.Records, HeaderAtClose::Leave));
 }
 
 }  // namespace
@@ -243,7 +243,7 @@ ListResult OpenDbList(DbList& list, std::string_view name, DbListAccess access) 
     const bool locked = failure.code == kDosLockViolation;
     return {locked ? ListOutcome::Locked : ListOutcome::NotOpened, failure};
   }
-  return From(open.failure);
+  return ListResultOf(open.failure);
 }
 
 ListResult ReadEntriesInUse(DbList& list, const EntryVisitor& visit) {
@@ -283,7 +283,7 @@ ListResult RemoveEntry(DbList& list, const EntryInUse& chosen, RemovalRecorder* 
       RecordHolds(list, chosen.record, chosen.entry.bytes).outcome == ListOutcome::Done) {
     recorder->Failed(FailureText(*failure));
   }
-  if (failure) return From(failure);
+  if (failure) return ListResultOf(failure);
   list.Removed = true;
   // Another program may have put another file under the name while the
   // record was written: the write then went into a file no one will read.

@@ -22,24 +22,24 @@ constexpr std::string_view kUndone = "undone";
 constexpr std::string_view kUndoFailed = "undo_failed";
 
 // Appends `, "key": ` (without the comma for the first member).
-void Key(std::string& out, std::string_view key) {
+void AppendMemberKey(std::string& out, std::string_view key) {
   out += out.size() == 1 ? "\"" : ", \"";
   out += key;
   out += "\": ";
 }
 
 void StringMember(std::string& out, std::string_view key, std::string_view bytes) {
-  Key(out, key);
+  AppendMemberKey(out, key);
   AppendJsonString(out, bytes);
 }
 
 void NumberMember(std::string& out, std::string_view key, std::uint64_t value) {
-  Key(out, key);
+  AppendMemberKey(out, key);
   out += std::to_string(value);
 }
 
 void HexMember(std::string& out, std::string_view key, const EntryBytes& bytes) {
-  Key(out, key);
+  AppendMemberKey(out, key);
   out.push_back('"');
   const std::size_t at = out.size();
   out.resize(at + bytes.size() * 2);
@@ -48,7 +48,7 @@ void HexMember(std::string& out, std::string_view key, const EntryBytes& bytes) 
 }
 
 void BoolMember(std::string& out, std::string_view key, bool value) {
-  Key(out, key);
+  AppendMemberKey(out, key);
   out += value ? "true" : "false";
 }
 
@@ -81,7 +81,7 @@ std::string Line(const RemovalEvent& e) {
   HexMember(out, "after", e.after);
   HexMember(out, "header", e.header);
   BoolMember(out, "only_entry", e.only_entry);
-  Key(out, "list");
+  AppendMemberKey(out, "list");
   if (e.list) {
     out.push_back('"');
     AppendBase64(out, *e.list);
@@ -115,7 +115,7 @@ std::string Line(const UndoBegunEvent& e) {
   std::string out = Start(kUndo, e.id);
   StringMember(out, "time", UtcTimeText(e.time));
   StringMember(out, "user", e.user);
-  Key(out, "temporary");
+  AppendMemberKey(out, "temporary");
   if (e.temporary.empty()) {
     out += "null";
   } else {

@@ -15,7 +15,7 @@ void JournalLinesFromEnd::Feed(std::string_view block) {
   if (block_.back() == '\n') block_.remove_suffix(1);
 }
 
-bool JournalLinesFromEnd::Hand(JournalTextLine& line, std::string_view text) {
+bool JournalLinesFromEnd::HandOver(JournalTextLine& line, std::string_view text) {
   line.number = ++number_;
   line.overlong = overlong_ || text.size() > kMaxJournalLineBytes;
   line.text = line.overlong ? std::string_view() : text;
@@ -24,7 +24,7 @@ bool JournalLinesFromEnd::Hand(JournalTextLine& line, std::string_view text) {
 }
 
 // Puts part before what is carried; a line grown too long keeps nothing.
-void JournalLinesFromEnd::Carry(std::string_view part) {
+void JournalLinesFromEnd::CarryBefore(std::string_view part) {
   if (overlong_) return;
   const std::size_t held = carried_.size() - carried_at_;
   if (held + part.size() > kMaxJournalLineBytes) {
@@ -57,20 +57,20 @@ bool JournalLinesFromEnd::Next(JournalTextLine& line) {
     const std::string_view rest = block_.substr(at + 1);
     block_ = block_.substr(0, at);
     // The line end found closes the line before it, still open.
-    if (carried_at_ == carried_.size() && !overlong_) return Hand(line, rest);
-    Carry(rest);
+    if (carried_at_ == carried_.size() && !overlong_) return HandOver(line, rest);
+    CarryBefore(rest);
     taken_ = true;
-    return Hand(line, carried());
+    return HandOver(line, carried());
   }
   // The block starts inside a line: its end waits for the block before.
   if (!block_.empty()) {
-    Carry(block_);
+    CarryBefore(block_);
     block_ = {};
   }
   if (!finished_) return false;
   open_ = false;
   taken_ = true;
-  return Hand(line, carried());
+  return HandOver(line, carried());
 }
 
 }  // namespace dbdel

@@ -44,8 +44,8 @@ class JournalLinesFromEnd {
   std::int64_t count() const { return number_; }
 
  private:
-  bool Hand(JournalTextLine& line, std::string_view text);
-  void Carry(std::string_view part);
+  bool HandOver(JournalTextLine& line, std::string_view text);
+  void CarryBefore(std::string_view part);
 
   std::string_view carried() const { return std::string_view(carried_).substr(carried_at_); }
 
