@@ -5,10 +5,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <span>
 
 #include "dblist/list_records.h"
 #include "pc/file_helpers.h"
+#include "text/hex_text.h"
 #include "text/path_failure.h"
 #include "text/printable_text.h"
 
@@ -112,13 +114,7 @@ std::string TemporaryListName(const std::string& name) {
     if (n <= 0) return {};
     got += static_cast<std::size_t>(n);
   }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text = name + std::string(kTemporaryMark);
-  for (const std::uint8_t byte : random) {
-    text.push_back(kHex[byte >> 4]);
-    text.push_back(kHex[byte & 15]);
-  }
-  return text;
+  return name + std::string(kTemporaryMark) + HexBytes(std::string(std::begin(random), std::end(random)));
 }
 
 bool IsTemporaryListName(std::string_view text, const std::string& name) {

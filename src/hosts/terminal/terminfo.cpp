@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "pc/little_endian.h"
+#include "text/hex_text.h"
 
 #ifndef DBDEL_TERMINFO_DIRS
 #define DBDEL_TERMINFO_DIRS "/etc/terminfo:/lib/terminfo:/usr/share/terminfo:/usr/lib/terminfo"
@@ -125,9 +126,7 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const char* path) {
 // tell case).
 std::optional<Description> FromFolder(std::string_view folder, std::string_view name) {
   if (folder.empty()) return std::nullopt;
-  static constexpr char kHex[] = "0123456789abcdef";
-  const auto first = static_cast<unsigned char>(name[0]);
-  const std::string sub[] = {std::string(1, name[0]), std::string{kHex[first >> 4], kHex[first & 15]}};
+  const std::string sub[] = {std::string(1, name[0]), HexBytes(name.substr(0, 1))};
   for (const std::string& letter : sub) {
     std::string path;
     path.reserve(folder.size() + letter.size() + name.size() + 2);
