@@ -63,11 +63,11 @@ int LockJournal(FileSystem& files, int fd, const JournalWait& wait) {
     if (error != EAGAIN && error != EACCES) return error;
     if (EndSignalPending()) return EINTR;
     if (!wait.now_ms) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(kJournalLockRetryMs));
+      std::this_thread::sleep_for(std::chrono::milliseconds(kLockRetryMs));
       continue;
     }
     if (wait.now_ms() >= wait.deadline_ms) return EAGAIN;
-    wait.sleep_ms(kJournalLockRetryMs);
+    wait.sleep_ms(kLockRetryMs);
   }
 }
 

@@ -18,7 +18,7 @@
 // a FIFO's other end; a journal that is the list itself (same device and
 // inode) is refused where the caller names the list.
 //
-// The lock is tried again every kJournalLockRetryMs while another program
+// The lock is tried again every kLockRetryMs while another program
 // holds it: until the deadline, where a JournalWait gives a clock, as
 // DBList's lock is; without one, as long as it takes. An ending signal
 // (SIGINT, SIGTERM, SIGHUP) that is held back and pending ends the wait at
@@ -46,8 +46,6 @@ inline constexpr std::uint32_t kJournalDirectoryMode = 0700;
 // The bytes a reading of the journal asks for at a time.
 inline constexpr std::size_t kJournalBlockBytes = std::size_t{64} * 1024;
 
-// The pause between two tries of a journal's lock held by another program.
-inline constexpr int kJournalLockRetryMs = 100;
 // The message of a lock not had by the deadline, after "dbdel: ".
 inline constexpr std::string_view kJournalInUse = "the journal is in use by another program";
 

@@ -38,6 +38,10 @@
 
 namespace dbdel {
 
+// The pause between two tries of a lock another program holds, for every
+// run that waits for one (DBList's and the journal's).
+inline constexpr int kLockRetryMs = 100;
+
 // Which file a descriptor or a name stands for: two that are equal are the same file.
 struct FileIdentity {
   std::uint64_t device = 0;

@@ -6,6 +6,7 @@
 
 #include "exit_status.h"
 #include "hosts/screenless/script_host.h"
+#include "pc/file_system.h"
 
 namespace dbdel {
 
@@ -19,9 +20,6 @@ inline constexpr int kScriptUsage = 2;
 inline constexpr int kScriptFileFailure = 3;
 // DBList or the journal in use by another program, or changed by one.
 inline constexpr int kScriptBusy = 4;
-
-// How often a run that waits for a lock tries again.
-inline constexpr int kLockRetryMs = 100;
 
 // The wait for a lock: --wait seconds from when it is made, on the host's
 // monotonic clock.

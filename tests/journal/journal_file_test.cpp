@@ -287,7 +287,7 @@ TEST(HeldJournal, ReadsAndAppendsUnderOneLockThatOthersWaitForUntilTheirDeadline
   };
   wait.deadline_ms = 250;
   EXPECT_EQ(AppendJournalLine(files, "journal", "e\n", LineSync::Durable, wait).failure, kJournalInUse);
-  EXPECT_EQ(sleeps, (std::vector<int>{kJournalLockRetryMs, kJournalLockRetryMs, kJournalLockRetryMs}));
+  EXPECT_EQ(sleeps, (std::vector<int>{kLockRetryMs, kLockRetryMs, kLockRetryMs}));
   HeldJournal second(files, "journal");
   EXPECT_EQ(second.Open(wait, nullptr, missing, in_use), kJournalInUse);
   EXPECT_TRUE(in_use);
