@@ -85,8 +85,8 @@ fi
 # it open.
 write_control
 fresh
-tmux -L "$socket" -f /dev/null -u new-session -d -x 80 -y 25 \
-  "sleep 0.3; cd '$work' && '$DBDEL' 2>&-; echo \$? >.status; stty -a >.stty; sleep 600" || fail "tmux did not start"
+new_pane 80 25 \
+  "sleep 0.3; cd '$work' && '$DBDEL' 2>&-; echo \$? >.status; stty -a >.stty; sleep 600"
 remove_second
 [ "$(wait_end)" = 0 ] || fail "the screen's removal: exit status"
 dblist .expected ALPHA --hex "$removed_record" CHARLIE

@@ -19,9 +19,8 @@ dblist "$work/.expected" ALPHA --hex "$removed_record" CHARLIE
 # in_pane COMMAND: runs COMMAND in the pane's shell in $here, with the
 # terminal's modes taken before and after it and its status kept.
 in_pane() {
-  tmux -L "$socket" -f /dev/null -u new-session -d -x 80 -y 25 \
-    "trap : INT; sleep 0.3; cd '$here' && stty -a >'$work/.stty-before'; $1; echo \$? >'$work/.status'; stty -a >'$work/.stty'; sleep 600" ||
-    fail "tmux did not start"
+  new_pane 80 25 \
+    "trap : INT; sleep 0.3; cd '$here' && stty -a >'$work/.stty-before'; $1; echo \$? >'$work/.status'; stty -a >'$work/.stty'; sleep 600"
   tmux -L "$socket" set-option -g status off >/dev/null
 }
 

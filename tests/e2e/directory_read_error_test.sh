@@ -20,9 +20,8 @@ expect 3 "" "$line" $(unreadable 1) "$DBDEL" --remove ALPHA --yes
 same_file dblist .before "--remove"
 
 write_control
-tmux -L "$socket" -f /dev/null -u new-session -d -x 80 -y 25 \
-  "sleep 0.3; cd '$work' && $(unreadable 2) '$DBDEL'; echo \$? >.status; stty -a >.stty; sleep 600" ||
-  fail "tmux did not start"
+new_pane 80 25 \
+  "sleep 0.3; cd '$work' && $(unreadable 2) '$DBDEL'; echo \$? >.status; stty -a >.stty; sleep 600"
 wait_for 20 8 "100: Run REZorev"
 keys Enter
 [ "$(wait_end)" = 0 ] || fail "the screen: exit status"

@@ -15,9 +15,8 @@ write_control
 # kept in .output, its status in .status.
 in_pane() {
   rm -f .status .stty .output
-  tmux -L "$socket" -f /dev/null -u new-session -d -x 80 -y 25 \
-    "trap : INT; sleep 0.3; cd '$work' && env $1 '$DBDEL' $2; echo \$? >.status; stty -a >.stty; sleep 600" ||
-    fail "tmux did not start"
+  new_pane 80 25 \
+    "trap : INT; sleep 0.3; cd '$work' && env $1 '$DBDEL' $2; echo \$? >.status; stty -a >.stty; sleep 600"
   tmux -L "$socket" set-option -g status off >/dev/null
   tmux -L "$socket" pipe-pane -O "cat >'$work/.output'"
 }

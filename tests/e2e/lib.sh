@@ -54,6 +54,20 @@ removed_record='ffffffff 00000000 00000000 0f00 00'
 # background blue, NormalAttr 1Fh, EntryAttr 70h, AltAttr 1Eh.
 write_control() { "$DBDEL_FILES" control "$work/CONTROL" 15 1 0x1f 0x70 0x1e || fail "CONTROL not written"; }
 
+# new_pane COLS ROWS COMMAND: the private server's one pane, running
+# COMMAND. A server that a loaded machine fails to start is tried twice more
+# (its half-made socket cleared first); tmux's own words are kept for the
+# failure.
+new_pane() {
+  local try said
+  for try in 1 2 3; do
+    said=$(tmux -L "$socket" -f /dev/null -u new-session -d -x "$1" -y "$2" "$3" 2>&1) && return 0
+    tmux -L "$socket" kill-server 2>/dev/null
+    sleep "0.$try"
+  done
+  fail "tmux did not start: $said"
+}
+
 # The pane's size; a test may set another before start_dbdel.
 pane_cols=80
 pane_rows=25
@@ -70,9 +84,8 @@ pane_after=:
 # sent to the pane is kept in "$work/.output". The pane's shell catches
 # Ctrl+C itself, so that it outlives the program and reports on it.
 start_dbdel() {
-  tmux -L "$socket" -f /dev/null -u new-session -d -x "$pane_cols" -y "$pane_rows" \
-    "trap : INT; sleep 0.3; cd '$work' && $pane_before; env $* '$DBDEL' $dbdel_args; echo \$? >.status; $pane_after; stty -a >.stty; sleep 600" ||
-    fail "tmux did not start"
+  new_pane "$pane_cols" "$pane_rows" \
+    "trap : INT; sleep 0.3; cd '$work' && $pane_before; env $* '$DBDEL' $dbdel_args; echo \$? >.status; $pane_after; stty -a >.stty; sleep 600"
   tmux -L "$socket" set-option -g status off >/dev/null
   tmux -L "$socket" pipe-pane -O "cat >'$work/.output'"
 }

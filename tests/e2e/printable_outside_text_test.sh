@@ -18,9 +18,8 @@ expect 0 "" "" "$DBDEL" --remove BRAVO --yes "$dir"
 [ "$(cut -f 1 .history)" = "$work/$shown" ] || fail "--history --all: $(od -c .history | head)"
 
 # A terminal type from the environment, named in the screen's refusal.
-tmux -L "$socket" -f /dev/null -u new-session -d -x 80 -y 25 \
-  "cd '$work' && TERM=\$(printf 'x\\033]0;y\\007\\302\\233') '$DBDEL' 2>.err; echo \$? >.status; stty -a >.stty; sleep 600" ||
-  fail "tmux did not start"
+new_pane 80 25 \
+  "cd '$work' && TERM=\$(printf 'x\\033]0;y\\007\\302\\233') '$DBDEL' 2>.err; echo \$? >.status; stty -a >.stty; sleep 600"
 [ "$(wait_end)" = 1 ] || fail "an unknown terminal type: exit status"
 [ "$(cat .err)" = "dbdel: unknown terminal type 'x?]0;y??'" ] || fail "an unknown terminal type: $(od -c .err | head -3)"
 pass

@@ -35,9 +35,8 @@ same_file DBList .expected "--remove: the other list"
 # The screen: the message box, nothing more written.
 write_control
 dblist DBList ALPHA BRAVO CHARLIE
-tmux -L "$socket" -f /dev/null -u new-session -d -x 80 -y 25 \
-  "sleep 0.3; cd '$work' && $hold_record_sync '$DBDEL'; echo \$? >.status; stty -a >.stty; sleep 600" ||
-  fail "tmux did not start"
+new_pane 80 25 \
+  "sleep 0.3; cd '$work' && $hold_record_sync '$DBDEL'; echo \$? >.status; stty -a >.stty; sleep 600"
 remove_second
 put_other
 wait_for 13 21 "DBList was replaced by another program" || fail "no message: $(screen)"

@@ -41,8 +41,8 @@ keys Escape
 tmux -L "$socket" kill-server 2>/dev/null
 sleep 0.3
 dblist DBList ALPHA CHARLIE DELTA
-tmux -L "$socket" -f /dev/null -u new-session -d -x 80 -y 25 \
-  "cd '$work' && '$DBDEL' --remove CHARLIE 2>.err; echo \$? >.status; stty -a >.stty; sleep 600" || fail "tmux did not start"
+new_pane 80 25 \
+  "cd '$work' && '$DBDEL' --remove CHARLIE 2>.err; echo \$? >.status; stty -a >.stty; sleep 600"
 for i in $(seq 50); do grep -qF "Remove CHARLIE (record 2) from ./DBList? [y/N] " .err 2>/dev/null && break; sleep 0.1; done
 grep -qF "Remove CHARLIE (record 2) from ./DBList? [y/N] " .err || fail "no question: $(cat .err)"
 dblist DBList ALPHA --status 7 CHARLIE DELTA  # CHARLIE removed by the other program

@@ -20,8 +20,8 @@ ask() {
     sleep 0.1
   done
   rm -f "$work/.status" "$work/.stty"
-  tmux -L "$socket" -f /dev/null -u new-session -d -x 80 -y 25 \
-    "sleep 0.3; cd '$work' && '$DBDEL' $*; echo \$? >.status; stty -a >.stty; sleep 600" || fail "tmux did not start"
+  new_pane 80 25 \
+    "sleep 0.3; cd '$work' && '$DBDEL' $*; echo \$? >.status; stty -a >.stty; sleep 600"
   tmux -L "$socket" set-option -g status off >/dev/null
 }
 

@@ -45,6 +45,6 @@ for f in $expected; do [ -f "$dest$f" ] || fail "$f is not under DESTDIR"; done
 cmp -s "$root/LICENSE" "$dest/usr/share/doc/dbdel/LICENSE" || fail "LICENSE differs"
 cmp -s "$root/completions/dbdel.bash" "$dest/usr/share/bash-completion/completions/dbdel" || fail "bash completion differs"
 
-ldd "$build/dbdel" | grep -q 'libstdc++' || fail "the OFF build does not link libstdc++ as a shared library"
-! ldd "$static" | grep -q 'libstdc++' || fail "$static links libstdc++ as a shared library"
+ldd "$build/dbdel" | grep 'libstdc++' >/dev/null || fail "the OFF build does not link libstdc++ as a shared library"
+! ldd "$static" | grep 'libstdc++' >/dev/null || fail "$static links libstdc++ as a shared library"
 echo "install: $(grep -c "" "$build/install_manifest.txt") files at the packager's paths; libstdc++ shared only when OFF"

@@ -42,12 +42,12 @@ for f in ./usr/bin/dbdel ./usr/share/man/man1/dbdel.1.gz ./usr/share/doc/dbdel/c
   ./usr/share/zsh/vendor-completions/_dbdel ./usr/share/fish/vendor_completions.d/dbdel.fish; do
   grep -qxF "$f" <<<"$contents" || fail "the package has no $f"
 done
-dpkg-deb -f "$deb" Depends | grep -q 'libstdc++' || fail "the package does not depend on libstdc++"
+dpkg-deb -f "$deb" Depends | grep 'libstdc++' >/dev/null || fail "the package does not depend on libstdc++"
 grep -q '^License: Expat' debian/copyright || fail "copyright names no Expat licence"
 
 mkdir "$out/unpacked" "$out/data"
 dpkg-deb -x "$deb" "$out/unpacked"
-"$out/unpacked/usr/bin/dbdel" --version | head -1 | grep -qx "dbdel $version" || fail "the unpacked dbdel's --version"
+"$out/unpacked/usr/bin/dbdel" --version | sed -n 1p | grep -x "dbdel $version" >/dev/null || fail "the unpacked dbdel's --version"
 "$files" dblist "$out/data/DBList" ALPHA BRAVO
 [ "$("$out/unpacked/usr/bin/dbdel" --list "$out/data")" = "ALPHA
 BRAVO" ] || fail "the unpacked dbdel's --list"

@@ -45,15 +45,15 @@ tmux -L "$socket" -f /dev/null -u new-session -d -x 80 -y 25 \
     '$work/tree/scripts/run' 2>'$work/run.log'; echo \$? >'$work/status'; sleep 600" ||
   fail "tmux did not start"
 for _ in $(seq 600); do
-  tmux -L "$socket" capture-pane -p | grep -q 'Delete Database Utility' && break
+  tmux -L "$socket" capture-pane -p | grep 'Delete Database Utility' >/dev/null && break
   [ -s "$work/status" ] && break
   sleep 0.5
 done
-tmux -L "$socket" capture-pane -p | grep -q 'CUSTOMERS' || { cat "$work/run.log"; fail "no demo on the screen"; }
+tmux -L "$socket" capture-pane -p | grep 'CUSTOMERS' >/dev/null || { cat "$work/run.log"; fail "no demo on the screen"; }
 # The first database removed: Enter, then Y.
 tmux -L "$socket" send-keys Enter
 for _ in $(seq 50); do
-  tmux -L "$socket" capture-pane -p | grep -q 'Are you sure you want to?' && break
+  tmux -L "$socket" capture-pane -p | grep 'Are you sure you want to?' >/dev/null && break
   sleep 0.1
 done
 tmux -L "$socket" send-keys Y
