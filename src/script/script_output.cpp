@@ -11,22 +11,11 @@
 #include <utility>
 
 #include "dblist/list_core.h"
+#include "hosts/descriptors/whole_write.h"
 #include "script/script_status.h"
 
 namespace dbdel {
 namespace {
-
-// Writes all of data to fd; 0, or the errno of the failed write.
-int WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
 
 // The list's name in the run's messages; empty: its own.
 std::string& MessageListName() {
@@ -72,7 +61,7 @@ char* ScriptOutput::MakeRoom(std::size_t count) {
 }
 
 bool ScriptOutput::WriteOut() {
-  if (error_ == 0) error_ = WriteAll(fd_, Text());
+  if (error_ == 0) error_ = WriteWholeTo(fd_, Text());
   used_ = 0;  // after a failure nothing more is kept: it cannot be written
   return error_ == 0;
 }
@@ -113,7 +102,7 @@ void ScriptMessage(std::string_view message) {
   }
   line.append(message);
   line.push_back('\n');
-  WriteAll(STDERR_FILENO, line);
+  WriteWholeTo(STDERR_FILENO, line);
 }
 
 }  // namespace dbdel

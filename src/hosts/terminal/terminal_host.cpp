@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "hosts/descriptors/whole_write.h"
 #include "hosts/system_clock/system_clock.h"
 #include "hosts/terminal/page_fit.h"
 #include "hosts/terminal/signals.h"
@@ -133,21 +134,9 @@ void TerminalHost::GiveBackTerminal() {
 }
 
 void TerminalHost::Send(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(out_fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // Left non-blocking by someone: wait until the terminal takes more, as
-      // the screen model counts these cells as drawn.
-      pollfd out{out_fd_, POLLOUT, 0};
-      if (poll(&out, 1, -1) < 0 && errno != EINTR) return;
-      continue;
-    }
-    if (n <= 0) return;  // the terminal is gone
-    done += static_cast<std::size_t>(n);
-  }
-  bytes_sent_ += bytes.size();
+  // A terminal that is gone takes nothing more; the screen model counts
+  // only what it took.
+  if (WriteWholeTo(out_fd_, bytes) == 0) bytes_sent_ += bytes.size();
 }
 
 std::string TerminalHost::BelowPage() const {
