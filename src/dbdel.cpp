@@ -265,7 +265,8 @@ int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, const dbdel::GlyphT
   }  // the terminal is given back here, before anything more is printed
   if (removed) {
     const bool recorded = !line.no_journal && recorder.failure().empty();
-    std::fprintf(stderr, "%s\n", RemovedText(*removed, line, dbdel::NameCharset(utf8, glyphs), recorded).c_str());
+    const dbdel::NameCharset charset(utf8 ? dbdel::NameEncoding::Utf8Glyphs : dbdel::NameEncoding::AsciiOnly, glyphs);
+    std::fprintf(stderr, "%s\n", RemovedText(*removed, line, charset, recorded).c_str());
   }
   if (!fatal_line.empty()) std::fprintf(stderr, "dbdel: %s\n", fatal_line.c_str());
   if (!failure.empty()) std::fprintf(stderr, "dbdel: %s\n", failure.c_str());

@@ -84,7 +84,7 @@ ListResult ScanEntries(DbList& list, std::int32_t last, const EntryGroupVisitor&
   return {};
 }
 
-// A check that DBList is still as read: it is (Done), it is not (Changed:
+// A check that DBList is still as read: it is (Succeeded), it is not (Changed:
 // another program's change, and a short read is one), or the check's own
 // read failed with an I/O error (Failed: a failed read, 100 of the record
 // it was reading, 0 for the header and the file's identity).
@@ -125,12 +125,12 @@ ListResult HeaderAsRead(DbList& list) {
   return RecordHolds(list, 0, std::span(list.Records.HeaderRecord).first(list.Records.File.record_size));
 }
 
-// The first of the checks that does not find DBList as read, or Done.
+// The first of the checks that does not find DBList as read, or Succeeded.
 template <typename... Checks>
 ListResult AllStillAsRead(Checks... checks) {
   ListResult result;
   // Each check runs only while those before it found DBList as read.
-  static_cast<void>(((result = checks(), result.outcome == ListOutcome::Done) && ...));
+  static_cast<void>(((result = checks(), result.outcome == ListOutcome::Succeeded) && ...));
   return result;
 }
 
@@ -172,7 +172,7 @@ ListResult PlanRemoval(const DbList& list, const RecordFile& removal, const Entr
   planned.group = status.group;
   if (planned.only_entry && status.size <= recorder.KeptListLimit()) {
     std::string bytes;
-    if (ListResult read = ReadWholeList(list, status.size, bytes); read.outcome != ListOutcome::Done) return read;
+    if (ListResult read = ReadWholeList(list, status.size, bytes); read.outcome != ListOutcome::Succeeded) return read;
     planned.list = std::move(bytes);
   }
   return {};
@@ -192,7 +192,7 @@ ListResult CloseAfterRemoval(DbList& list, bool removed) {
   if (header.outcome == ListOutcome::Failed) return header;
   // A header that already holds what would be written is left alone: a
   // write and a sync for nothing.
-  if (header.outcome == ListOutcome::Done && !HeaderWritesAsRead(list.Records)) {
+  if (header.outcome == ListOutcome::Succeeded && !HeaderWritesAsRead(list.Records)) {
     if (RecordFileResult failure = WriteHeader(list.Records)) return ListResultOf(failure);
     if (RecordFileResult failure = CommitRecordFile(list.Records)) return ListResultOf(failure);
   }
@@ -204,12 +204,12 @@ ListResult CloseAfterRemoval(DbList& list, bool removed) {
     std::int32_t records = 0;
     if (RecordFileResult failure = CountRecords(list.Records, records)) return ListResultOf(failure);
     ListResult again = ScanEntries(list, records - 1, [](std::span<const EntryInUse>) {});
-    if (again.outcome != ListOutcome::Done) return again;
+    if (again.outcome != ListOutcome::Succeeded) return again;
     if (list.EntriesInUse == 0) {
       // A DBList that is a symbolic link was written through, and stays.
       ListResult named = NameNamesOpenFile(list, LinkRule::Describe);
       if (named.outcome == ListOutcome::Failed) return named;
-      if (named.outcome == ListOutcome::Done) {
+      if (named.outcome == ListOutcome::Succeeded) {
         EraseFile(list.Records.File);
         // A file that cannot be deleted stays; nothing is reported.
         list.Erased = IoResult() == 0;
@@ -259,7 +259,7 @@ ListResult ReadEntryGroupsInUse(DbList& list, const EntryGroupVisitor& visit) {
 ListResult RemoveEntry(DbList& list, const EntryInUse& chosen, RemovalRecorder* recorder) {
   ListResult checked = AllStillAsRead([&] { return NameNamesOpenFile(list); }, [&] { return HeaderAsRead(list); },
                                       [&] { return RecordHolds(list, chosen.record, chosen.entry.bytes); });
-  if (checked.outcome != ListOutcome::Done) return checked;
+  if (checked.outcome != ListOutcome::Succeeded) return checked;
   // DeleteRecord links the record to the chain's head and grows the chain in
   // the handle it is given: this copy, dropped here, so the list keeps the
   // header as read and the close writes it back unchanged.
@@ -267,7 +267,8 @@ ListResult RemoveEntry(DbList& list, const EntryInUse& chosen, RemovalRecorder* 
   if (removal.FirstFree == 0) removal.FirstFree = kChainEnd;
   if (recorder != nullptr) {
     PlannedRemoval planned;
-    if (ListResult plan = PlanRemoval(list, removal, chosen, *recorder, planned); plan.outcome != ListOutcome::Done) {
+    if (ListResult plan = PlanRemoval(list, removal, chosen, *recorder, planned);
+        plan.outcome != ListOutcome::Succeeded) {
       return plan;
     }
     if (!recorder->Removing(planned)) return {ListOutcome::NotRecorded, {}};
@@ -280,7 +281,7 @@ ListResult RemoveEntry(DbList& list, const EntryInUse& chosen, RemovalRecorder* 
   }
   const RecordFileResult failure = DeleteRecord(removal, chosen.record);
   if (failure && recorder != nullptr &&
-      RecordHolds(list, chosen.record, chosen.entry.bytes).outcome == ListOutcome::Done) {
+      RecordHolds(list, chosen.record, chosen.entry.bytes).outcome == ListOutcome::Succeeded) {
     recorder->Failed(FailureText(*failure));
   }
   if (failure) return ListResultOf(failure);

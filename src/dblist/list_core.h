@@ -114,7 +114,7 @@ struct EntryInUse {
 
 // How a step of the core ended.
 enum class ListOutcome {
-  Done,
+  Succeeded,    // the step did what it was asked; a check found DBList as read
   NotOpened,    // OpenDbList only: the file could not be opened
   Locked,       // OpenDbList only: another process holds the file's lock
   Failed,       // a record-file failure
@@ -125,7 +125,7 @@ enum class ListOutcome {
 };
 
 struct ListResult {
-  ListOutcome outcome = ListOutcome::Done;
+  ListOutcome outcome = ListOutcome::Succeeded;
   RecordFileFailure failure;  // NotOpened, Locked: the DOS code; Failed: code, record and name
   int signal = 0;             // Stopped: the ending signal
 };

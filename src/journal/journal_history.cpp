@@ -180,7 +180,7 @@ void AppendHistoryObject(std::string& out, const HistoryEntry& entry, const Glyp
   out += ", \"record\": ";
   AppendNumber(out, entry.record);
   out += ", \"name\": ";
-  AppendJsonString(out, NameText(entry.name, NameCharset(true, glyphs)));
+  AppendJsonString(out, NameText(entry.name, NameCharset(NameEncoding::Utf8Glyphs, glyphs)));
   out += ", \"bytes\": \"";
   const std::size_t at = out.size();
   out.resize(at + entry.name.size() * 2);

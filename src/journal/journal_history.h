@@ -131,9 +131,9 @@ using LocalTimeFunction = std::function<CivilTime(std::int64_t unix_seconds)>;
 
 struct HistoryFormat {
   bool json = false;
-  bool all = false;              // each line starts with the directory
-  NameCharset charset = true;    // names as --list writes them in a UTF-8 locale
-  LocalTimeFunction local_time;  // UTC where none is given
+  bool all = false;                               // each line starts with the directory
+  NameCharset charset{NameEncoding::Utf8Glyphs};  // names as --list writes them in a UTF-8 locale
+  LocalTimeFunction local_time;                   // UTC where none is given
 };
 
 // Appends one line of the history, its line end included.

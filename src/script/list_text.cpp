@@ -185,7 +185,7 @@ ListResult WriteListing(DbList& list, ListFormat format, const NameCharset& char
       }
       out.Advance(at);
     });
-    if (result.outcome == ListOutcome::Done) out.Append(first ? "[]\n" : "\n]\n");
+    if (result.outcome == ListOutcome::Succeeded) out.Append(first ? "[]\n" : "\n]\n");
     return result;
   }
   const bool records = format == ListFormat::Records;

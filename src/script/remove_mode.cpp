@@ -207,7 +207,7 @@ int WriteRemoval(const CommandLine& line, const NameCharset& charset, const Jour
     ScriptMessage("cannot record the removal for --undo: " + recorder.failure() + "; nothing was removed");
     return recorder.failure() == kJournalInUse ? kScriptBusy : kScriptFileFailure;
   }
-  if (result.outcome == ListOutcome::Done) result = CloseDbList(list, true, record);
+  if (result.outcome == ListOutcome::Succeeded) result = CloseDbList(list, true, record);
   if (!recorder.outcome_failure().empty()) {
     ScriptMessage("the removal's outcome could not be recorded in the journal: " + recorder.outcome_failure());
   }

@@ -19,11 +19,15 @@ namespace dbdel {
 // page's glyphs (437's unless given). Loading the locale costs more than
 // listing a short list, and a name of printable ASCII is written the same
 // either way, so a run whose names are all plain never loads it.
+// What a known answer says: names as the page's glyphs in UTF-8, or as
+// printable ASCII with '?'.
+enum class NameEncoding { Utf8Glyphs, AsciiOnly };
+
 class NameCharset {
  public:
   // A known answer stands for itself.
-  NameCharset(bool utf8, const GlyphTable& glyphs = Cp437Glyphs())  // NOLINT(google-explicit-constructor)
-      : answer_(utf8 ? Answer::kUtf8 : Answer::kOther), glyphs_(&glyphs) {}
+  explicit NameCharset(NameEncoding encoding, const GlyphTable& glyphs = Cp437Glyphs())
+      : answer_(encoding == NameEncoding::Utf8Glyphs ? Answer::kUtf8 : Answer::kOther), glyphs_(&glyphs) {}
   explicit NameCharset(bool (*learn)(), const GlyphTable& glyphs = Cp437Glyphs()) : learn_(learn), glyphs_(&glyphs) {}
 
   bool Utf8() const {

@@ -49,13 +49,13 @@ Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t count) {
 std::vector<EntryInUse> ReadAll(DbList& list) {
   std::vector<EntryInUse> seen;
   const ListResult read = ReadEntriesInUse(list, [&seen](const EntryInUse& e) { seen.push_back(e); });
-  EXPECT_EQ(read.outcome, ListOutcome::Done);
+  EXPECT_EQ(read.outcome, ListOutcome::Succeeded);
   return seen;
 }
 
 void Open(DbList& list) {
   const ListResult open = OpenDbList(list);
-  ASSERT_EQ(open.outcome, ListOutcome::Done) << open.failure.code;
+  ASSERT_EQ(open.outcome, ListOutcome::Succeeded) << open.failure.code;
 }
 
 TEST(OpenDbList, TellsAFileThatWillNotOpenFromABrokenOne) {
@@ -76,7 +76,7 @@ TEST(OpenDbList, TellsAFileThatWillNotOpenFromABrokenOne) {
       {"a header for 16-byte records", wrong_size.Build(), false, ListOutcome::Failed, kRecordSizeMismatch,
        RecordStep::Header, 0},
       {"shorter than the header", Bytes(7, 0), false, ListOutcome::Failed, kRecordNotRead, RecordStep::Read, 0},
-      {"good", testing::DbListOf({"SALES"}), false, ListOutcome::Done, 0, RecordStep::Open, 0},
+      {"good", testing::DbListOf({"SALES"}), false, ListOutcome::Succeeded, 0, RecordStep::Open, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,7 +86,7 @@ TEST(OpenDbList, TellsAFileThatWillNotOpenFromABrokenOne) {
     DbList list;
     const ListResult open = OpenDbList(list);
     EXPECT_EQ(open.outcome, c.outcome);
-    if (c.outcome != ListOutcome::Done) {
+    if (c.outcome != ListOutcome::Succeeded) {
       EXPECT_EQ(open.failure, (RecordFileFailure{c.code, 0, "DBList", c.step, c.system_error}));
     }
   }
@@ -176,7 +176,7 @@ TEST(ReadEntriesInUse, ReadsInLargeBlocksAndLosesNoRecordAtTheirEdges) {
     names.push_back(e.entry.DatabaseName());
   });
   pc.files.FailWhen(nullptr);
-  EXPECT_EQ(read.outcome, ListOutcome::Done);
+  EXPECT_EQ(read.outcome, ListOutcome::Succeeded);
   EXPECT_EQ(records, in_use);
   EXPECT_EQ(names.back(), "R" + std::to_string(kRecords));
   EXPECT_EQ(list.EntriesInUse, 9);
@@ -203,7 +203,7 @@ TEST(ReadEntriesInUse, GroupsHandOutTheSameEntries) {
       EXPECT_EQ(e.entry.DatabaseName(), "R" + std::to_string(e.record));
     }
   });
-  EXPECT_EQ(read.outcome, ListOutcome::Done);
+  EXPECT_EQ(read.outcome, ListOutcome::Succeeded);
   EXPECT_EQ(records, in_use);
   EXPECT_EQ(list.EntriesInUse, static_cast<std::int32_t>(in_use.size()));
   EXPECT_GT(largest, 1u);
@@ -292,15 +292,15 @@ TEST(OpenDbList, AListAnotherProcessHoldsIsLockedUntilItLetsGo) {
   EXPECT_EQ(OpenDescriptors(), descriptors) << "the failed attempt left its descriptor open";
   // Only to read it, a list needs no lock.
   DbList listing;
-  EXPECT_EQ(OpenDbList(listing, kListFileName, DbListAccess::ReadOnly).outcome, ListOutcome::Done);
+  EXPECT_EQ(OpenDbList(listing, kListFileName, DbListAccess::ReadOnly).outcome, ListOutcome::Succeeded);
 
   other.Release();
-  EXPECT_EQ(OpenDbList(list).outcome, ListOutcome::Done);
+  EXPECT_EQ(OpenDbList(list).outcome, ListOutcome::Succeeded);
   // Now this list holds it against other opens, even in this process.
   DbList second;
   EXPECT_EQ(OpenDbList(second).outcome, ListOutcome::Locked);
-  EXPECT_EQ(CloseDbList(list, false).outcome, ListOutcome::Done);
-  EXPECT_EQ(OpenDbList(second).outcome, ListOutcome::Done);
+  EXPECT_EQ(CloseDbList(list, false).outcome, ListOutcome::Succeeded);
+  EXPECT_EQ(OpenDbList(second).outcome, ListOutcome::Succeeded);
 }
 
 TEST(OpenDbList, AFileSystemWithoutLocksDoesNotStopTheOpen) {
@@ -308,7 +308,7 @@ TEST(OpenDbList, AFileSystemWithoutLocksDoesNotStopTheOpen) {
   WriteFileBytes("DBList", testing::DbListOf({"SALES"}));
   pc.files.FailEvery(testing::FileOp::Lock, ENOLCK);
   DbList list;
-  EXPECT_EQ(OpenDbList(list).outcome, ListOutcome::Done);
+  EXPECT_EQ(OpenDbList(list).outcome, ListOutcome::Succeeded);
   pc.files.FailWhen(nullptr);
   EXPECT_EQ(ReadAll(list).size(), 1u);
 }
@@ -386,7 +386,7 @@ TEST(RemoveEntry, WritesNothingWhenDBListIsNotWhatWasRead) {
     const Bytes changed = there ? ReadFileBytes("DBList") : Bytes{};
     NotingRecorder recorder;
     const ListResult removal = RemoveEntry(list, seen[1], &recorder);
-    EXPECT_EQ(removal.outcome, c.removes ? ListOutcome::Done : ListOutcome::Changed);
+    EXPECT_EQ(removal.outcome, c.removes ? ListOutcome::Succeeded : ListOutcome::Changed);
     EXPECT_EQ(recorder.removals.size(), c.removes ? 1u : 0u);
     if (!c.removes) {
       EXPECT_EQ(testing::FileThere("DBList"), there);
@@ -426,13 +426,13 @@ TEST(RemoveEntry, WritesTheHeadAsReadAndTheHeaderRecordsBytes) {
     const std::vector<EntryInUse> seen = ReadAll(list);
     ASSERT_EQ(seen.size(), 3u);
 
-    EXPECT_EQ(RemoveEntry(list, seen[1]).outcome, ListOutcome::Done);
+    EXPECT_EQ(RemoveEntry(list, seen[1]).outcome, ListOutcome::Succeeded);
     Bytes expected = before;
     for (std::size_t i = 0; i < 4; ++i) expected[30 + i] = static_cast<std::uint8_t>(c.status >> (8 * i));
     for (std::size_t i = 4; i < 15; ++i) expected[30 + i] = before[i];
     EXPECT_EQ(ReadFileBytes("DBList"), expected) << "the header waits for the close";
 
-    EXPECT_EQ(CloseDbList(list, true).outcome, ListOutcome::Done);
+    EXPECT_EQ(CloseDbList(list, true).outcome, ListOutcome::Succeeded);
     expected[14] = 0;  // the close writes the header's padding as zeros
     EXPECT_EQ(ReadFileBytes("DBList"), expected) << "the header keeps the values read";
   }
@@ -463,9 +463,9 @@ TEST(CloseDbList, ErasesOnlyWhenTheRemovedEntryWasTheOnlyOneInUse) {
     Open(list);
     const std::vector<EntryInUse> seen = ReadAll(list);
     if (c.removed) {
-      EXPECT_EQ(RemoveEntry(list, seen.front()).outcome, ListOutcome::Done);
+      EXPECT_EQ(RemoveEntry(list, seen.front()).outcome, ListOutcome::Succeeded);
     }
-    EXPECT_EQ(CloseDbList(list, c.removed).outcome, ListOutcome::Done);
+    EXPECT_EQ(CloseDbList(list, c.removed).outcome, ListOutcome::Succeeded);
     EXPECT_EQ(testing::FileThere("DBList"), !c.erased);
     if (!c.erased) {
       const Bytes disk = ReadFileBytes("DBList");
@@ -483,13 +483,13 @@ TEST(CloseDbList, LeavesAHeaderAnotherProgramWroteAsItIs) {
     Open(list);
     const std::vector<EntryInUse> seen = ReadAll(list);
     if (removed) {
-      ASSERT_EQ(RemoveEntry(list, seen[0]).outcome, ListOutcome::Done);
+      ASSERT_EQ(RemoveEntry(list, seen[0]).outcome, ListOutcome::Succeeded);
     }
     Bytes other = ReadFileBytes("DBList");
     other[0] = 2;  // FirstFree: another program put record 2 on the chain
     other[4] = 1;  // and counted it
     WriteFileBytes("DBList", other);
-    EXPECT_EQ(CloseDbList(list, removed).outcome, ListOutcome::Done);
+    EXPECT_EQ(CloseDbList(list, removed).outcome, ListOutcome::Succeeded);
     EXPECT_EQ(ReadFileBytes("DBList"), other);
   }
 }
@@ -519,10 +519,10 @@ TEST(CloseDbList, ErasesOnlyAFileThatStillHoldsNoEntryAndIsStillNamed) {
     DbList list;
     Open(list);
     const std::vector<EntryInUse> seen = ReadAll(list);
-    ASSERT_EQ(RemoveEntry(list, seen[0]).outcome, ListOutcome::Done);
+    ASSERT_EQ(RemoveEntry(list, seen[0]).outcome, ListOutcome::Succeeded);
     c.change();
     const Bytes changed = ReadFileBytes("DBList");
-    EXPECT_EQ(CloseDbList(list, true).outcome, ListOutcome::Done);
+    EXPECT_EQ(CloseDbList(list, true).outcome, ListOutcome::Succeeded);
     EXPECT_EQ(testing::FileThere("DBList"), !c.erased);
     if (!c.erased) {
       EXPECT_EQ(ReadFileBytes("DBList"), changed);
@@ -570,7 +570,7 @@ TEST(RemoveEntry, TellsTheRecorderWhatItWillWriteBeforeItWrites) {
     const EntryInUse& chosen = seen.size() == 3 ? seen[1] : seen[0];
     NotingRecorder recorder;
     recorder.limit = c.limit;
-    EXPECT_EQ(RemoveEntry(list, chosen, &recorder).outcome, ListOutcome::Done);
+    EXPECT_EQ(RemoveEntry(list, chosen, &recorder).outcome, ListOutcome::Succeeded);
     ASSERT_EQ(recorder.removals.size(), 1u);
     EXPECT_EQ(recorder.list_when_told, before) << "told after a write";
     const PlannedRemoval& told = recorder.removals[0];
@@ -586,7 +586,7 @@ TEST(RemoveEntry, TellsTheRecorderWhatItWillWriteBeforeItWrites) {
     EXPECT_EQ(told.permissions, 0640u);
     EXPECT_EQ(told.list, c.kept ? std::optional<std::string>(std::string(before.begin(), before.end())) : std::nullopt);
     EXPECT_TRUE(recorder.outcomes.empty());
-    EXPECT_EQ(CloseDbList(list, true, &recorder).outcome, ListOutcome::Done);
+    EXPECT_EQ(CloseDbList(list, true, &recorder).outcome, ListOutcome::Succeeded);
     EXPECT_EQ(recorder.outcomes, std::vector<std::string>{c.outcome});
   }
 }
@@ -620,7 +620,8 @@ TEST(RemoveEntry, WritesNothingUnrecordedAndTellsAFailureThatWroteNothing) {
     Open(list);
     std::vector<EntryInUse> seen;
     host.quiet_for(1);  // the load's one block
-    ASSERT_EQ(ReadEntriesInUse(list, [&seen](const EntryInUse& e) { seen.push_back(e); }).outcome, ListOutcome::Done);
+    ASSERT_EQ(ReadEntriesInUse(list, [&seen](const EntryInUse& e) { seen.push_back(e); }).outcome,
+              ListOutcome::Succeeded);
     NotingRecorder recorder;
     const ListResult removal = RemoveEntry(list, seen[1], &recorder);
     EXPECT_EQ(removal.outcome, ListOutcome::Stopped);
@@ -677,9 +678,9 @@ TEST(CloseDbList, LeavesAHeaderThatHoldsWhatItWouldWrite) {
     DbList list;
     Open(list);
     const std::vector<EntryInUse> seen = ReadAll(list);
-    ASSERT_EQ(RemoveEntry(list, seen[1]).outcome, ListOutcome::Done);
+    ASSERT_EQ(RemoveEntry(list, seen[1]).outcome, ListOutcome::Succeeded);
     const std::size_t before = pc.files.log().size();
-    ASSERT_EQ(CloseDbList(list, true).outcome, ListOutcome::Done);
+    ASSERT_EQ(CloseDbList(list, true).outcome, ListOutcome::Succeeded);
     const auto header_writes =
         std::count_if(pc.files.log().begin() + static_cast<std::ptrdiff_t>(before), pc.files.log().end(),
                       [](const testing::FileCallRecord& call) {
@@ -725,9 +726,9 @@ TEST(CloseDbList, NeverErasesASymbolicLink) {
   DbList list;
   Open(list);
   const std::vector<EntryInUse> seen = ReadAll(list);
-  ASSERT_EQ(RemoveEntry(list, seen[0]).outcome, ListOutcome::Done);
+  ASSERT_EQ(RemoveEntry(list, seen[0]).outcome, ListOutcome::Succeeded);
   NotingRecorder recorder;
-  ASSERT_EQ(CloseDbList(list, true, &recorder).outcome, ListOutcome::Done);
+  ASSERT_EQ(CloseDbList(list, true, &recorder).outcome, ListOutcome::Succeeded);
   EXPECT_FALSE(list.Erased);
   EXPECT_EQ(recorder.outcomes, std::vector<std::string>{"done"});
   EXPECT_TRUE(std::filesystem::is_symlink("DBList"));

@@ -159,7 +159,7 @@ std::vector<Stretch> CutsOf(const Scenario& s, bool on_screen) {
   } else {
     testing::CapturedOutput err(STDERR_FILENO);
     const CommandLine line = ReadCommandLine({"--remove-record", std::to_string(s.chosen), "--yes"});
-    EXPECT_EQ(RunScriptMode(line, false, files, TestJournal()), kScriptDone);
+    EXPECT_EQ(RunScriptMode(line, NameCharset(NameEncoding::AsciiOnly), files, TestJournal()), kScriptDone);
   }
   return Stretches(files, list, static_cast<std::size_t>(s.chosen));
 }

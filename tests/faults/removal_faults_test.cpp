@@ -801,7 +801,7 @@ std::string NameOf(const Bytes& list, std::size_t record) {
 // `dbdel --remove-record N --yes` in the directory, on the file system given.
 int RunScript(std::size_t record, FileSystem& files) {
   const CommandLine line = ReadCommandLine({"--remove-record", std::to_string(record), "--yes"});
-  return RunScriptMode(line, false, files, TestJournal());
+  return RunScriptMode(line, NameCharset(NameEncoding::AsciiOnly), files, TestJournal());
 }
 
 void RunInScript(const InScript& c, const Fault& fault, const Step& step, const Bytes& list, std::size_t chosen) {

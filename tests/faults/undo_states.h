@@ -21,7 +21,8 @@ namespace dbdel::faults {
 inline int Script(const std::vector<std::string>& arguments, FileSystem& files, std::string* message = nullptr) {
   testing::CapturedOutput out(STDOUT_FILENO);
   testing::CapturedOutput err(STDERR_FILENO);
-  const int status = RunScriptMode(ReadCommandLine(arguments), false, files, TestJournal());
+  const int status =
+      RunScriptMode(ReadCommandLine(arguments), NameCharset(NameEncoding::AsciiOnly), files, TestJournal());
   if (message != nullptr) *message = err.Text();
   return status;
 }

@@ -116,9 +116,9 @@ void CheckHistory(std::string_view journal, const LineByLine& seen, std::size_t 
     if (!ValidJsonArray(json, objects)) Fail("--json is not one JSON array", json);
     if (objects != entries.size()) Fail("--json has not one object a removal", json);
     if (!CheckUtf8Lines(json, false, lines, fault)) Fail(fault, json);
-    for (const bool utf8 : {true, false}) {
+    for (const NameEncoding encoding : {NameEncoding::Utf8Glyphs, NameEncoding::AsciiOnly}) {
       format.json = false;
-      format.charset = utf8;
+      format.charset = NameCharset(encoding);
       const std::string text = output(format);
       std::size_t line_ends = 0;
       std::size_t tabs = 0;
@@ -321,7 +321,8 @@ void CheckUndoRun(std::string_view input, std::uint8_t salt) {
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, STDERR_FILENO);
     ::close(null);
-    status = RunScriptMode(ReadCommandLine({"--undo", "--yes"}), false, files, {"journal", ""});
+    status = RunScriptMode(ReadCommandLine({"--undo", "--yes"}), NameCharset(NameEncoding::AsciiOnly), files,
+                           {"journal", ""});
     ::dup2(saved, STDERR_FILENO);
     ::close(saved);
   }

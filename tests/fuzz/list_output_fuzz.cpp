@@ -64,17 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MachineSession pc(host, files);
   if (InitRecordFiles()) std::abort();
   DbList list;
-  if (OpenDbList(list, kListFileName, DbListAccess::ReadOnly).outcome != ListOutcome::Done) return 0;
+  if (OpenDbList(list, kListFileName, DbListAccess::ReadOnly).outcome != ListOutcome::Succeeded) return 0;
   const std::size_t in_use = EntriesInUse(file);
 
   const struct {
     ListFormat format;
-    bool utf8;
-  } forms[] = {
-      {ListFormat::Names, true}, {ListFormat::Names, false}, {ListFormat::Records, true}, {ListFormat::Json, false}};
+    NameEncoding encoding;
+  } forms[] = {{ListFormat::Names, NameEncoding::Utf8Glyphs},
+               {ListFormat::Names, NameEncoding::AsciiOnly},
+               {ListFormat::Records, NameEncoding::Utf8Glyphs},
+               {ListFormat::Json, NameEncoding::AsciiOnly}};
   for (const auto& form : forms) {
     ScriptOutput out(-1);
-    if (WriteListing(list, form.format, form.utf8, out).outcome != ListOutcome::Done) return 0;
+    if (WriteListing(list, form.format, NameCharset(form.encoding), out).outcome != ListOutcome::Succeeded) return 0;
     const std::string text(out.Text());
     if (form.format == ListFormat::Json) {
       std::size_t objects = 0;
@@ -84,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     if (CheckedLines(text, form.format == ListFormat::Records) != in_use) Fail("not one line per entry in use", text);
-    if (!form.utf8) {
+    if (form.encoding == NameEncoding::AsciiOnly) {
       for (const char c : text) {
         if (c != '\n' && (c < 0x20 || c > 0x7E)) Fail("not printable ASCII", text);
       }

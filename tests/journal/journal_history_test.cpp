@@ -123,7 +123,7 @@ TEST(JournalHistoryTest, TheLines) {
             "2026-12-25 05:12:00\t?]0;owned?\t7\t\u263a\u0398Z\tcut off\n"
             "2026-12-25 05:12:00\talice\t2\tNAME2\terased\n");
   format.all = true;
-  format.charset = false;
+  format.charset = NameCharset(NameEncoding::AsciiOnly);
   format.local_time = [](std::int64_t seconds) { return UtcCivilTime(seconds + 3600); };
   EXPECT_EQ(Output(history, format),
             "/x?y?[2J\t2026-12-25 06:12:00\t?]0;owned?\t7\t??Z\tcut off\n"

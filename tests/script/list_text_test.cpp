@@ -18,6 +18,9 @@ namespace {
 
 using namespace std::string_literals;
 
+const NameCharset kUtf8{NameEncoding::Utf8Glyphs};
+const NameCharset kAscii{NameEncoding::AsciiOnly};
+
 TEST(ListTextTest, NamesInEachLocale) {
   struct Case {
     std::string bytes;
@@ -34,15 +37,15 @@ TEST(ListTextTest, NamesInEachLocale) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(HexBytes(c.bytes));
-    EXPECT_EQ(NameText(c.bytes, true), c.utf8);
-    EXPECT_EQ(NameText(c.bytes, false), c.ascii);
+    EXPECT_EQ(NameText(c.bytes, kUtf8), c.utf8);
+    EXPECT_EQ(NameText(c.bytes, kAscii), c.ascii);
   }
 }
 
 TEST(ListTextTest, Lines) {
   std::string out;
-  AppendListLine(out, 3, "AB", true, false);
-  AppendListLine(out, 25, "\x1b[2J", false, true);
+  AppendListLine(out, 3, "AB", kUtf8, false);
+  AppendListLine(out, 25, "\x1b[2J", kAscii, true);
   EXPECT_EQ(out, "AB\n25\t?[2J\n");
 }
 
@@ -50,7 +53,7 @@ TEST(ListTextTest, Lines) {
 TEST(ListTextTest, RecordNumbers) {
   for (const std::int32_t record : {1, 9, 10, 99, 100, 101, 999, 1000, 65536, 999999999, 1000000000, 2147483647}) {
     std::string line;
-    AppendListLine(line, record, "N", true, true);
+    AppendListLine(line, record, "N", kUtf8, true);
     EXPECT_EQ(line, std::to_string(record) + "\tN\n");
     std::string json;
     AppendJsonEntry(json, record, "N", Cp437Glyphs());
@@ -96,8 +99,8 @@ TEST(ListTextTest, LinesAgreeWithTheTextForEveryByte) {
           name[at] = static_cast<char>(byte);
           std::array<std::uint8_t, kNameCapacity> field{};
           std::memcpy(field.data(), name.data(), length);
-          for (const bool utf8 : {true, false}) {
-            const NameCharset charset(utf8, *glyphs);
+          for (const NameEncoding encoding : {NameEncoding::Utf8Glyphs, NameEncoding::AsciiOnly}) {
+            const NameCharset charset(encoding, *glyphs);
             const std::string text = NameText(name, charset);
             std::string line;
             AppendListLine(line, 1, name, charset, false);
@@ -108,7 +111,8 @@ TEST(ListTextTest, LinesAgreeWithTheTextForEveryByte) {
           }
           std::string json;
           AppendJsonEntry(json, 12, name, *glyphs);
-          ASSERT_EQ(json, "{\"record\": 12, \"name\": " + JsonString(NameText(name, NameCharset(true, *glyphs))) +
+          ASSERT_EQ(json, "{\"record\": 12, \"name\": " +
+                              JsonString(NameText(name, NameCharset(NameEncoding::Utf8Glyphs, *glyphs))) +
                               ", \"bytes\": \"" + HexBytes(name) + "\"}");
         }
       }

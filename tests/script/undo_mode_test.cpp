@@ -47,7 +47,7 @@ Outcome Dbdel(const std::vector<std::string>& arguments, FileSystem& files, cons
   testing::CapturedOutput out(STDOUT_FILENO);
   testing::CapturedOutput err(STDERR_FILENO);
   Outcome outcome;
-  outcome.status = RunScriptMode(line, false, files, {journal, ""});
+  outcome.status = RunScriptMode(line, NameCharset(NameEncoding::AsciiOnly), files, {journal, ""});
   outcome.out = out.Text();
   outcome.err = err.Text();
   return outcome;
@@ -354,13 +354,13 @@ TEST(Undo, AJournalThatCannotBeReadOrWritten) {
   const CommandLine line = ReadCommandLine({"--undo", "--yes"});
   {
     testing::CapturedOutput err(STDERR_FILENO);
-    EXPECT_EQ(RunScriptMode(line, false, posix, {"", "HOME is not set"}), 3);
+    EXPECT_EQ(RunScriptMode(line, NameCharset(NameEncoding::AsciiOnly), posix, {"", "HOME is not set"}), 3);
     EXPECT_EQ(err.Text(), "dbdel: cannot read the journal: HOME is not set\n");
   }
   {
     // A path through a regular file: ENOTDIR, whoever runs the test.
     testing::CapturedOutput err(STDERR_FILENO);
-    EXPECT_EQ(RunScriptMode(line, false, posix, {"DBList/journal", ""}), 3);
+    EXPECT_EQ(RunScriptMode(line, NameCharset(NameEncoding::AsciiOnly), posix, {"DBList/journal", ""}), 3);
     EXPECT_EQ(err.Text(), "dbdel: cannot open the journal DBList/journal: Not a directory\n");
   }
   EXPECT_EQ(testing::ReadFileBytes("DBList"), removed);
@@ -537,7 +537,8 @@ TEST(Undo, UndosOfOneDirectoryAtOnceTakeBackARemovalOnce) {
         ::dup2(null, STDERR_FILENO);
         ::dup2(null, STDOUT_FILENO);
         PosixFileSystem files;
-        ::_exit(RunScriptMode(ReadCommandLine({"--undo", "--yes", "--wait", "10"}), false, files, {kJournalName, ""}));
+        ::_exit(RunScriptMode(ReadCommandLine({"--undo", "--yes", "--wait", "10"}),
+                              NameCharset(NameEncoding::AsciiOnly), files, {kJournalName, ""}));
       }
       children.push_back(pid);
     }
