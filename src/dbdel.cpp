@@ -231,6 +231,9 @@ int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, const dbdel::GlyphT
   std::string fatal_line;
   std::optional<dbdel::EntryInUse> removed;
   dbdel::RemovalJournal recorder(files, journal, dbdel::JournalNeed::GoOn);
+  dbdel::NoRemovalRecorder unrecorded;
+  dbdel::RemovalRecorder& removal_recorder =
+      line.no_journal ? unrecorded : static_cast<dbdel::RemovalRecorder&>(recorder);
   {
     dbdel::TerminalHost host(STDIN_FILENO, STDOUT_FILENO);
     std::string error;
@@ -244,8 +247,7 @@ int RunOnTerminal(const dbdel::CommandLine& line, bool utf8, const dbdel::GlyphT
       return 1;
     }
     try {
-      status = dbdel::RunDbdel(host, files, dbdel::VgaColourProfile(), &fatal_line,
-                               line.no_journal ? nullptr : &recorder, &removed);
+      status = dbdel::RunDbdel(host, files, removal_recorder, dbdel::VgaColourProfile(), &fatal_line, &removed);
       // The fatal report's box goes with the alternate screen: its line stays.
       // Without the alternate screen the page stays as the run left it, with
       // nothing written under it of the removal either.

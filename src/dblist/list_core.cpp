@@ -256,7 +256,7 @@ ListResult ReadEntryGroupsInUse(DbList& list, const EntryGroupVisitor& visit) {
   return ScanEntries(list, list.Records.RecordCount - 1, visit);
 }
 
-ListResult RemoveEntry(DbList& list, const EntryInUse& chosen, RemovalRecorder* recorder) {
+ListResult RemoveEntry(DbList& list, const EntryInUse& chosen, RemovalRecorder& recorder) {
   ListResult checked = AllStillAsRead([&] { return NameNamesOpenFile(list); }, [&] { return HeaderAsRead(list); },
                                       [&] { return RecordHolds(list, chosen.record, chosen.entry.bytes); });
   if (checked.outcome != ListOutcome::Succeeded) return checked;
@@ -265,24 +265,25 @@ ListResult RemoveEntry(DbList& list, const EntryInUse& chosen, RemovalRecorder* 
   // header as read and the close writes it back unchanged.
   RecordFile removal = list.Records;
   if (removal.FirstFree == 0) removal.FirstFree = kChainEnd;
-  if (recorder != nullptr) {
+  // A recorder that keeps nothing is told nothing, and nothing is read for it.
+  const bool recording = recorder.Keeps();
+  if (recording) {
     PlannedRemoval planned;
-    if (ListResult plan = PlanRemoval(list, removal, chosen, *recorder, planned);
+    if (ListResult plan = PlanRemoval(list, removal, chosen, recorder, planned);
         plan.outcome != ListOutcome::Succeeded) {
       return plan;
     }
-    if (!recorder->Removing(planned)) return {ListOutcome::NotRecorded, {}};
+    if (!recorder.Removing(planned)) return {ListOutcome::NotRecorded, {}};
     // Recording takes a while (its own syncs): a signal that came
     // meanwhile ends the run before anything is written.
     if (const int signal = PendingEndSignal()) {
-      recorder->Failed(SignalBeforeWrite(signal));
+      recorder.Failed(SignalBeforeWrite(signal));
       return {ListOutcome::Stopped, {}, signal};
     }
   }
   const RecordFileResult failure = DeleteRecord(removal, chosen.record);
-  if (failure && recorder != nullptr &&
-      RecordHolds(list, chosen.record, chosen.entry.bytes).outcome == ListOutcome::Succeeded) {
-    recorder->Failed(FailureText(*failure));
+  if (failure && recording && RecordHolds(list, chosen.record, chosen.entry.bytes).outcome == ListOutcome::Succeeded) {
+    recorder.Failed(FailureText(*failure));
   }
   if (failure) return ListResultOf(failure);
   list.Removed = true;
@@ -290,16 +291,16 @@ ListResult RemoveEntry(DbList& list, const EntryInUse& chosen, RemovalRecorder* 
   // record was written: the write then went into a file no one will read.
   ListResult named = NameNamesOpenFile(list);
   if (named.outcome == ListOutcome::Changed) {
-    if (recorder != nullptr) recorder->Failed(kReplacedDuringRemoval);
+    if (recording) recorder.Failed(kReplacedDuringRemoval);
     return {ListOutcome::Replaced, {}};
   }
   return named;
 }
 
-ListResult CloseDbList(DbList& list, bool removed, RemovalRecorder* recorder) {
+ListResult CloseDbList(DbList& list, bool removed, RemovalRecorder& recorder) {
   ListResult closed = CloseAfterRemoval(list, removed);
   // The record was removed whatever became of the close.
-  if (removed && recorder != nullptr) recorder->Done(list.Erased);
+  if (removed && recorder.Keeps()) recorder.Done(list.Erased);
   return closed;
 }
 

@@ -44,9 +44,10 @@
 //   file in its place meanwhile, the removal is Replaced (the recorder told
 //   Failed, kReplacedDuringRemoval), and nothing more is written; a check
 //   whose read fails is Failed, the record written.
-// - A removal may have a recorder (dblist/removal_recorder.h, the journal of
-//   removals). Once the checks have passed, and before the first write,
-//   RemoveEntry hands it the removal planned: the record's bytes as loaded
+// - A removal has a recorder (dblist/removal_recorder.h): the journal of
+//   removals, or NoRemovalRecorder, which keeps nothing and is told nothing.
+//   Once the checks have passed, and before the first write, RemoveEntry
+//   hands one that keeps the removal planned: the record's bytes as loaded
 //   and as they will be, the header as read, DBList's identity and
 //   permission bits, and, when the entry was the only one in use, the whole
 //   file's bytes up to the recorder's limit (a failed read of them is
@@ -150,11 +151,11 @@ RecordFileFailure ListNameNotRead(int system_error, std::string_view name = kLis
 // listing of millions makes one call for many entries.
 [[nodiscard]] ListResult ReadEntryGroupsInUse(DbList& list, const EntryGroupVisitor& visit);
 // Marks the chosen entry's record deleted, if DBList is still as read,
-// telling the recorder, where there is one, before the first write.
-[[nodiscard]] ListResult RemoveEntry(DbList& list, const EntryInUse& chosen, RemovalRecorder* recorder = nullptr);
+// telling the recorder before the first write.
+[[nodiscard]] ListResult RemoveEntry(DbList& list, const EntryInUse& chosen, RemovalRecorder& recorder);
 // Writes the header back where it is unchanged and closes; erases the file
 // when removed was its only entry in use and none is in use now. The
 // recorder of a removal is told its outcome.
-[[nodiscard]] ListResult CloseDbList(DbList& list, bool removed, RemovalRecorder* recorder = nullptr);
+[[nodiscard]] ListResult CloseDbList(DbList& list, bool removed, RemovalRecorder& recorder);
 
 }  // namespace dbdel

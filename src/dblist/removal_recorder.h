@@ -43,6 +43,10 @@ struct PlannedRemoval {
 class RemovalRecorder {
  public:
   virtual ~RemovalRecorder() = default;
+  // Whether it keeps anything. One that does not is told nothing, and the
+  // core gathers nothing for it: no status of DBList, no read of the whole
+  // file, no read of the record after a failed write.
+  virtual bool Keeps() const = 0;
   // The largest DBList whose bytes a removal of its only entry keeps.
   virtual std::uint64_t KeptListLimit() const = 0;
   // The removal about to be written; false stops it, with nothing written.
@@ -51,6 +55,16 @@ class RemovalRecorder {
   virtual void Done(bool erased) = 0;
   // Nothing was written; reason in plain words.
   virtual void Failed(std::string_view reason) = 0;
+};
+
+// The recorder of a run without a journal: it keeps nothing.
+class NoRemovalRecorder final : public RemovalRecorder {
+ public:
+  bool Keeps() const override { return false; }
+  std::uint64_t KeptListLimit() const override { return 0; }
+  bool Removing(const PlannedRemoval& /*removal*/) override { return true; }
+  void Done(bool /*erased*/) override {}
+  void Failed(std::string_view /*reason*/) override {}
 };
 
 }  // namespace dbdel

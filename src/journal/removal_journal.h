@@ -57,6 +57,7 @@ class RemovalJournal final : public RemovalRecorder {
   // it (as long as it takes, unless set).
   void SetLockWait(JournalWait wait) { wait_ = std::move(wait); }
 
+  bool Keeps() const override { return true; }
   std::uint64_t KeptListLimit() const override;
   bool Removing(const PlannedRemoval& removal) override;
   void Done(bool erased) override;

@@ -7,11 +7,14 @@
 namespace dbdel {
 
 Removal ConfirmAndRemove(const ScreenSettings& settings, DbList& list, const EntryInUse& chosen,
-                         RemovalRecorder* recorder) {
+                         RemovalRecorder& recorder) {
   if (AskYesNo(settings, 13, "Are you sure you want to?  (Y/N)", 15, 43) != "Y") return Removal::Kept;
   ListResult removal = RemoveEntry(list, chosen, recorder);
   // The screen goes on, unrecorded, where a recorder stops the removal.
-  if (removal.outcome == ListOutcome::NotRecorded) removal = RemoveEntry(list, chosen);
+  if (removal.outcome == ListOutcome::NotRecorded) {
+    NoRemovalRecorder unrecorded;
+    removal = RemoveEntry(list, chosen, unrecorded);
+  }
   if (removal.outcome == ListOutcome::Changed) return Removal::ListChanged;
   if (removal.outcome == ListOutcome::Replaced) return Removal::ListReplaced;
   ReportIfFailed(removal);

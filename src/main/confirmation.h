@@ -16,10 +16,10 @@ enum class Removal {
 };
 
 // Asks for "Y" or "N"; on "Y" marks the chosen entry's record deleted, if
-// DBList is still as it was read, telling the recorder (where there is one)
-// first. The list's header stays as read, so the header that the main flow
-// writes back keeps the values the file had.
+// DBList is still as it was read, telling the recorder first. The list's
+// header stays as read, so the header that the main flow writes back keeps
+// the values the file had.
 Removal ConfirmAndRemove(const ScreenSettings& settings, DbList& list, const EntryInUse& chosen,
-                         RemovalRecorder* recorder = nullptr);
+                         RemovalRecorder& recorder);
 
 }  // namespace dbdel

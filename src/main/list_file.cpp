@@ -76,7 +76,7 @@ GridFields BuildGrid(const LoadedList& loaded) {
   return grid;
 }
 
-void CloseList(DbList& list, bool removed, RemovalRecorder* recorder) {
+void CloseList(DbList& list, bool removed, RemovalRecorder& recorder) {
   ReportIfFailed(CloseDbList(list, removed, recorder));
 }
 

@@ -30,6 +30,6 @@ LoadedList LoadList(DbList& list, std::int16_t first);
 GridFields BuildGrid(const LoadedList& loaded);
 // Writes the header back and closes the list, or erases it when removed was
 // its only entry in use; the recorder of the removal is told its outcome.
-void CloseList(DbList& list, bool removed, RemovalRecorder* recorder = nullptr);
+void CloseList(DbList& list, bool removed, RemovalRecorder& recorder);
 
 }  // namespace dbdel

@@ -40,7 +40,7 @@ void StartUp() {
   InitVideo();
 }
 
-void MainFlow(RemovalRecorder* recorder, std::optional<EntryInUse>& removed) {
+void MainFlow(RemovalRecorder& recorder, std::optional<EntryInUse>& removed) {
   ControlRecord control_data = kStartControlRecord;
   ReadControlFile(control_data);
   const std::uint16_t video_segment = ApplyScreenSettings(control_data);
@@ -90,8 +90,8 @@ void MainFlow(RemovalRecorder* recorder, std::optional<EntryInUse>& removed) {
 
 }  // namespace
 
-int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile, std::string* fatal_line,
-             RemovalRecorder* recorder, std::optional<EntryInUse>* removed) {
+int RunDbdel(Host& host, FileSystem& files, RemovalRecorder& recorder, const MachineProfile& profile,
+             std::string* fatal_line, std::optional<EntryInUse>* removed) {
   MachineSession pc(host, files, profile);
   int status = 0;
   std::optional<EntryInUse> entry_removed;

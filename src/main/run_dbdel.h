@@ -16,13 +16,13 @@ namespace dbdel {
 // system and machine, and returns its exit status. A run that ended with
 // the fatal report puts its failure's line (FailureText) in fatal_line,
 // where given; any other run leaves it empty. A removal is told to the
-// recorder, where there is one (the journal of removals); what the recorder
-// answers does not change the screens. The entry removed, as loaded with
-// its record number, is put in removed, where given, once its record is
-// marked deleted (whatever becomes of the close after it); a run that
-// removes nothing leaves it empty.
-int RunDbdel(Host& host, FileSystem& files, const MachineProfile& profile = VgaColourProfile(),
-             std::string* fatal_line = nullptr, RemovalRecorder* recorder = nullptr,
+// recorder (the journal of removals, or NoRemovalRecorder for a run without
+// one); what the recorder answers does not change the screens. The entry
+// removed, as loaded with its record number, is put in removed, where
+// given, once its record is marked deleted (whatever becomes of the close
+// after it); a run that removes nothing leaves it empty.
+int RunDbdel(Host& host, FileSystem& files, RemovalRecorder& recorder,
+             const MachineProfile& profile = VgaColourProfile(), std::string* fatal_line = nullptr,
              std::optional<EntryInUse>* removed = nullptr);
 
 }  // namespace dbdel

@@ -192,7 +192,8 @@ int WriteRemoval(const CommandLine& line, const NameCharset& charset, const Jour
                  const EntryInUse& chosen, ScriptHost& host, FileSystem& files) {
   RemovalJournal recorder(files, journal, JournalNeed::Required);
   recorder.SetLockWait(JournalLockWait(host, line.wait_seconds));
-  RemovalRecorder* const record = line.no_journal ? nullptr : &recorder;
+  NoRemovalRecorder unrecorded;
+  RemovalRecorder& record = line.no_journal ? unrecorded : static_cast<RemovalRecorder&>(recorder);
   ListResult result;
   {
     // The ending signals wait while the removal is recorded and the chosen

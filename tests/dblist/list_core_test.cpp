@@ -38,6 +38,7 @@ bool BlockRead(const testing::FileCallRecord& call) {
 
 struct CorePc : testing::Pc {
   CorePc() { EXPECT_EQ(InitRecordFiles(), std::nullopt); }
+  NoRemovalRecorder unrecorded;  // for the runs without a journal
 };
 
 Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t count) {
@@ -299,7 +300,7 @@ TEST(OpenDbList, AListAnotherProcessHoldsIsLockedUntilItLetsGo) {
   // Now this list holds it against other opens, even in this process.
   DbList second;
   EXPECT_EQ(OpenDbList(second).outcome, ListOutcome::Locked);
-  EXPECT_EQ(CloseDbList(list, false).outcome, ListOutcome::Succeeded);
+  EXPECT_EQ(CloseDbList(list, false, pc.unrecorded).outcome, ListOutcome::Succeeded);
   EXPECT_EQ(OpenDbList(second).outcome, ListOutcome::Succeeded);
 }
 
@@ -334,6 +335,7 @@ struct NotingRecorder : RemovalRecorder {
   std::vector<PlannedRemoval> removals;
   Bytes list_when_told;
   std::vector<std::string> outcomes;  // "done", "erased" or "failed: REASON"
+  bool Keeps() const override { return true; }
   std::uint64_t KeptListLimit() const override { return limit; }
   bool Removing(const PlannedRemoval& removal) override {
     removals.push_back(removal);
@@ -385,7 +387,7 @@ TEST(RemoveEntry, WritesNothingWhenDBListIsNotWhatWasRead) {
     const bool there = testing::FileThere("DBList");
     const Bytes changed = there ? ReadFileBytes("DBList") : Bytes{};
     NotingRecorder recorder;
-    const ListResult removal = RemoveEntry(list, seen[1], &recorder);
+    const ListResult removal = RemoveEntry(list, seen[1], recorder);
     EXPECT_EQ(removal.outcome, c.removes ? ListOutcome::Succeeded : ListOutcome::Changed);
     EXPECT_EQ(recorder.removals.size(), c.removes ? 1u : 0u);
     if (!c.removes) {
@@ -426,13 +428,13 @@ TEST(RemoveEntry, WritesTheHeadAsReadAndTheHeaderRecordsBytes) {
     const std::vector<EntryInUse> seen = ReadAll(list);
     ASSERT_EQ(seen.size(), 3u);
 
-    EXPECT_EQ(RemoveEntry(list, seen[1]).outcome, ListOutcome::Succeeded);
+    EXPECT_EQ(RemoveEntry(list, seen[1], pc.unrecorded).outcome, ListOutcome::Succeeded);
     Bytes expected = before;
     for (std::size_t i = 0; i < 4; ++i) expected[30 + i] = static_cast<std::uint8_t>(c.status >> (8 * i));
     for (std::size_t i = 4; i < 15; ++i) expected[30 + i] = before[i];
     EXPECT_EQ(ReadFileBytes("DBList"), expected) << "the header waits for the close";
 
-    EXPECT_EQ(CloseDbList(list, true).outcome, ListOutcome::Succeeded);
+    EXPECT_EQ(CloseDbList(list, true, pc.unrecorded).outcome, ListOutcome::Succeeded);
     expected[14] = 0;  // the close writes the header's padding as zeros
     EXPECT_EQ(ReadFileBytes("DBList"), expected) << "the header keeps the values read";
   }
@@ -463,9 +465,9 @@ TEST(CloseDbList, ErasesOnlyWhenTheRemovedEntryWasTheOnlyOneInUse) {
     Open(list);
     const std::vector<EntryInUse> seen = ReadAll(list);
     if (c.removed) {
-      EXPECT_EQ(RemoveEntry(list, seen.front()).outcome, ListOutcome::Succeeded);
+      EXPECT_EQ(RemoveEntry(list, seen.front(), pc.unrecorded).outcome, ListOutcome::Succeeded);
     }
-    EXPECT_EQ(CloseDbList(list, c.removed).outcome, ListOutcome::Succeeded);
+    EXPECT_EQ(CloseDbList(list, c.removed, pc.unrecorded).outcome, ListOutcome::Succeeded);
     EXPECT_EQ(testing::FileThere("DBList"), !c.erased);
     if (!c.erased) {
       const Bytes disk = ReadFileBytes("DBList");
@@ -483,13 +485,13 @@ TEST(CloseDbList, LeavesAHeaderAnotherProgramWroteAsItIs) {
     Open(list);
     const std::vector<EntryInUse> seen = ReadAll(list);
     if (removed) {
-      ASSERT_EQ(RemoveEntry(list, seen[0]).outcome, ListOutcome::Succeeded);
+      ASSERT_EQ(RemoveEntry(list, seen[0], pc.unrecorded).outcome, ListOutcome::Succeeded);
     }
     Bytes other = ReadFileBytes("DBList");
     other[0] = 2;  // FirstFree: another program put record 2 on the chain
     other[4] = 1;  // and counted it
     WriteFileBytes("DBList", other);
-    EXPECT_EQ(CloseDbList(list, removed).outcome, ListOutcome::Succeeded);
+    EXPECT_EQ(CloseDbList(list, removed, pc.unrecorded).outcome, ListOutcome::Succeeded);
     EXPECT_EQ(ReadFileBytes("DBList"), other);
   }
 }
@@ -519,10 +521,10 @@ TEST(CloseDbList, ErasesOnlyAFileThatStillHoldsNoEntryAndIsStillNamed) {
     DbList list;
     Open(list);
     const std::vector<EntryInUse> seen = ReadAll(list);
-    ASSERT_EQ(RemoveEntry(list, seen[0]).outcome, ListOutcome::Succeeded);
+    ASSERT_EQ(RemoveEntry(list, seen[0], pc.unrecorded).outcome, ListOutcome::Succeeded);
     c.change();
     const Bytes changed = ReadFileBytes("DBList");
-    EXPECT_EQ(CloseDbList(list, true).outcome, ListOutcome::Succeeded);
+    EXPECT_EQ(CloseDbList(list, true, pc.unrecorded).outcome, ListOutcome::Succeeded);
     EXPECT_EQ(testing::FileThere("DBList"), !c.erased);
     if (!c.erased) {
       EXPECT_EQ(ReadFileBytes("DBList"), changed);
@@ -570,7 +572,7 @@ TEST(RemoveEntry, TellsTheRecorderWhatItWillWriteBeforeItWrites) {
     const EntryInUse& chosen = seen.size() == 3 ? seen[1] : seen[0];
     NotingRecorder recorder;
     recorder.limit = c.limit;
-    EXPECT_EQ(RemoveEntry(list, chosen, &recorder).outcome, ListOutcome::Succeeded);
+    EXPECT_EQ(RemoveEntry(list, chosen, recorder).outcome, ListOutcome::Succeeded);
     ASSERT_EQ(recorder.removals.size(), 1u);
     EXPECT_EQ(recorder.list_when_told, before) << "told after a write";
     const PlannedRemoval& told = recorder.removals[0];
@@ -586,7 +588,7 @@ TEST(RemoveEntry, TellsTheRecorderWhatItWillWriteBeforeItWrites) {
     EXPECT_EQ(told.permissions, 0640u);
     EXPECT_EQ(told.list, c.kept ? std::optional<std::string>(std::string(before.begin(), before.end())) : std::nullopt);
     EXPECT_TRUE(recorder.outcomes.empty());
-    EXPECT_EQ(CloseDbList(list, true, &recorder).outcome, ListOutcome::Succeeded);
+    EXPECT_EQ(CloseDbList(list, true, recorder).outcome, ListOutcome::Succeeded);
     EXPECT_EQ(recorder.outcomes, std::vector<std::string>{c.outcome});
   }
 }
@@ -604,7 +606,7 @@ TEST(RemoveEntry, WritesNothingUnrecordedAndTellsAFailureThatWroteNothing) {
     Open(list);
     NotingRecorder recorder;
     recorder.answer = false;
-    EXPECT_EQ(RemoveEntry(list, ReadAll(list)[1], &recorder).outcome, ListOutcome::NotRecorded);
+    EXPECT_EQ(RemoveEntry(list, ReadAll(list)[1], recorder).outcome, ListOutcome::NotRecorded);
     EXPECT_EQ(ReadFileBytes("DBList"), before);
     EXPECT_TRUE(recorder.outcomes.empty());
   }
@@ -623,7 +625,7 @@ TEST(RemoveEntry, WritesNothingUnrecordedAndTellsAFailureThatWroteNothing) {
     ASSERT_EQ(ReadEntriesInUse(list, [&seen](const EntryInUse& e) { seen.push_back(e); }).outcome,
               ListOutcome::Succeeded);
     NotingRecorder recorder;
-    const ListResult removal = RemoveEntry(list, seen[1], &recorder);
+    const ListResult removal = RemoveEntry(list, seen[1], recorder);
     EXPECT_EQ(removal.outcome, ListOutcome::Stopped);
     EXPECT_EQ(removal.signal, SIGTERM);
     EXPECT_EQ(ReadFileBytes("DBList"), before);
@@ -644,7 +646,7 @@ TEST(RemoveEntry, WritesNothingUnrecordedAndTellsAFailureThatWroteNothing) {
     const std::vector<EntryInUse> seen = ReadAll(list);
     NotingRecorder recorder;
     pc.files.FailNth(testing::FileOp::Write, "DBList", 0, w.fault);
-    EXPECT_EQ(RemoveEntry(list, seen[1], &recorder).outcome, ListOutcome::Failed);
+    EXPECT_EQ(RemoveEntry(list, seen[1], recorder).outcome, ListOutcome::Failed);
     const std::vector<std::string> failed = {"failed: DBList, record 2: cannot write" +
                                              std::string(w.fault == EIO ? ": Input/output error" : "") + " (101)"};
     EXPECT_EQ(recorder.outcomes, w.told ? failed : std::vector<std::string>{});
@@ -660,7 +662,7 @@ TEST(CloseDbList, HandsBackAFailedHeaderWrite) {
   Open(list);
   ReadAll(list);
   pc.files.FailEvery(testing::FileOp::Write, ENOSPC);
-  const ListResult close = CloseDbList(list, false);
+  const ListResult close = CloseDbList(list, false, pc.unrecorded);
   pc.files.FailWhen(nullptr);
   EXPECT_EQ(close.outcome, ListOutcome::Failed);
   EXPECT_EQ(close.failure, (RecordFileFailure{kRecordNotWritten, 0, "DBList", RecordStep::Write, ENOSPC}));
@@ -678,9 +680,9 @@ TEST(CloseDbList, LeavesAHeaderThatHoldsWhatItWouldWrite) {
     DbList list;
     Open(list);
     const std::vector<EntryInUse> seen = ReadAll(list);
-    ASSERT_EQ(RemoveEntry(list, seen[1]).outcome, ListOutcome::Succeeded);
+    ASSERT_EQ(RemoveEntry(list, seen[1], pc.unrecorded).outcome, ListOutcome::Succeeded);
     const std::size_t before = pc.files.log().size();
-    ASSERT_EQ(CloseDbList(list, true).outcome, ListOutcome::Succeeded);
+    ASSERT_EQ(CloseDbList(list, true, pc.unrecorded).outcome, ListOutcome::Succeeded);
     const auto header_writes =
         std::count_if(pc.files.log().begin() + static_cast<std::ptrdiff_t>(before), pc.files.log().end(),
                       [](const testing::FileCallRecord& call) {
@@ -710,7 +712,7 @@ TEST(RemoveEntry, ANameReplacedDuringTheWriteIsReplacedNotDone) {
     return 0;
   });
   NotingRecorder recorder;
-  EXPECT_EQ(RemoveEntry(list, seen[1], &recorder).outcome, ListOutcome::Replaced);
+  EXPECT_EQ(RemoveEntry(list, seen[1], recorder).outcome, ListOutcome::Replaced);
   pc.files.FailWhen(nullptr);
   EXPECT_TRUE(list.Removed);
   EXPECT_EQ(recorder.outcomes, std::vector<std::string>{"failed: " + std::string(kReplacedDuringRemoval)});
@@ -726,13 +728,60 @@ TEST(CloseDbList, NeverErasesASymbolicLink) {
   DbList list;
   Open(list);
   const std::vector<EntryInUse> seen = ReadAll(list);
-  ASSERT_EQ(RemoveEntry(list, seen[0]).outcome, ListOutcome::Succeeded);
+  ASSERT_EQ(RemoveEntry(list, seen[0], pc.unrecorded).outcome, ListOutcome::Succeeded);
   NotingRecorder recorder;
-  ASSERT_EQ(CloseDbList(list, true, &recorder).outcome, ListOutcome::Succeeded);
+  ASSERT_EQ(CloseDbList(list, true, recorder).outcome, ListOutcome::Succeeded);
   EXPECT_FALSE(list.Erased);
   EXPECT_EQ(recorder.outcomes, std::vector<std::string>{"done"});
   EXPECT_TRUE(std::filesystem::is_symlink("DBList"));
   EXPECT_NE(Slice(ReadFileBytes("real-list"), 15, 4), Bytes(4, 0)) << "the entry is still in use";
+}
+
+// A recorder that keeps nothing costs the removal no call: the calls are
+// those a keeping one's removal makes without the planning's status of
+// DBList and its read of the whole file, and without the record's read
+// after a failed write.
+TEST(RemoveEntry, ARecorderThatKeepsNothingCostsNoCall) {
+  struct Case {
+    const char* what;
+    bool only_entry;
+    int write_fault;
+    std::vector<std::string> planning;  // the calls made only for a keeping recorder
+  };
+  const Case cases[] = {
+      {"one of two", false, 0, {"status DBList"}},
+      {"the only entry", true, 0, {"status DBList", "read DBList @0+30"}},
+      {"a failed write", false, EIO, {"status DBList", "read DBList @15+15"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> calls[2];
+    for (const bool keeps : {true, false}) {
+      CorePc pc;
+      WriteFileBytes("DBList", c.only_entry ? testing::DbListOf({"ALPHA"}) : testing::DbListOf({"ALPHA", "BRAVO"}));
+      DbList list;
+      Open(list);
+      const EntryInUse chosen = ReadAll(list)[0];
+      pc.files.ClearLog();
+      if (c.write_fault != 0) pc.files.FailNth(testing::FileOp::Write, "DBList", 0, c.write_fault);
+      NotingRecorder noting;
+      RemovalRecorder& recorder = keeps ? noting : static_cast<RemovalRecorder&>(pc.unrecorded);
+      if (RemoveEntry(list, chosen, recorder).outcome == ListOutcome::Succeeded) {
+        EXPECT_EQ(CloseDbList(list, true, recorder).outcome, ListOutcome::Succeeded);
+      }
+      calls[keeps ? 0 : 1] = pc.files.DescribedLog();
+    }
+    // The planning's calls, in order, once the checks (the last of which
+    // reads the chosen record) have passed.
+    std::vector<std::string> without = calls[0];
+    auto from = std::find(without.begin(), without.end(), "read DBList @15+15");
+    for (const std::string& call : c.planning) {
+      from = std::find(from, without.end(), call);
+      ASSERT_NE(from, without.end()) << call;
+      from = without.erase(from);
+    }
+    EXPECT_EQ(calls[1], without);
+  }
 }
 
 // A directory that cannot be read while the list's name is looked for (it

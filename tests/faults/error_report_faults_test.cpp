@@ -36,8 +36,9 @@ Bytes WholeReport() {
   testing::WriteFileBytes("CONTROL", testing::ControlBytes(14, 1, 0x1E, 0x4F));
   testing::WriteFileBytes("DBList", WrongSizeList());
   testing::FileDouble files;
+  NoRemovalRecorder unrecorded;
   testing::ScriptedHost host{keys::kEnter};
-  RunDbdel(host, files);
+  RunDbdel(host, files, unrecorded);
   return testing::ReadFileBytes("REDAZAV.ERR");
 }
 
@@ -62,10 +63,11 @@ TEST(ErrorReportFaults, TheBoxTellsWhatBecameOfTheFile) {
     testing::WriteFileBytes("CONTROL", control);
     testing::WriteFileBytes("DBList", WrongSizeList());
     testing::FileDouble files;
+    NoRemovalRecorder unrecorded;
     testing::ScriptedHost host{keys::kEnter};
     bool fired = false;
     FailOperation(files, c.call, c.fault, fired);
-    EXPECT_EQ(RunDbdel(host, files), 0);
+    EXPECT_EQ(RunDbdel(host, files, unrecorded), 0);
     EXPECT_TRUE(fired);
     EXPECT_EQ(host.keys_left(), 0u);
 
@@ -97,8 +99,9 @@ TEST(ErrorReportFaults, AReadOnlyOldReportIsLeftAlone) {
   testing::WriteFileBytes("REDAZAV.ERR", old);
   testing::SetReadOnly("REDAZAV.ERR", true);
   testing::FileDouble files;
+  NoRemovalRecorder unrecorded;
   testing::ScriptedHost host{keys::kEnter};
-  EXPECT_EQ(RunDbdel(host, files), 0);
+  EXPECT_EQ(RunDbdel(host, files, unrecorded), 0);
   EXPECT_EQ(testing::TextAt(host.ScreenAtKey(0), 22, 20, 39), "Could not create error file REDAZAV.ERR");
   EXPECT_EQ(testing::ReadFileBytes("REDAZAV.ERR"), old);
   EXPECT_EQ(testing::ReadFileBytes("DBList"), WrongSizeList());

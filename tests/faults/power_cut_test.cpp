@@ -154,7 +154,7 @@ std::vector<Stretch> CutsOf(const Scenario& s, bool on_screen) {
   if (on_screen) {
     testing::ScriptedHost host{keys::kEnter, keys::Char('y')};
     RemovalJournal journal(files, TestJournal(), JournalNeed::GoOn);
-    EXPECT_EQ(RunDbdel(host, files, VgaColourProfile(), nullptr, &journal), 0);
+    EXPECT_EQ(RunDbdel(host, files, journal), 0);
     EXPECT_EQ(journal.failure(), "");
   } else {
     testing::CapturedOutput err(STDERR_FILENO);

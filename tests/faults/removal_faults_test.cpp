@@ -750,7 +750,7 @@ void RunOnScreen(const OnScreen& c, const Fault& fault, const Step& step, const 
   FailOperation(files, step.op, fault, fired);
   RemovalJournal journal(files, TestJournal(), JournalNeed::GoOn);
   try {
-    EXPECT_EQ(RunDbdel(host, files, VgaColourProfile(), nullptr, &journal), 0);
+    EXPECT_EQ(RunDbdel(host, files, journal), 0);
   } catch (const testing::ScriptExhausted&) {
     return;  // already reported, with the screen; the next case still runs
   }
@@ -907,7 +907,7 @@ TEST(RemovalFaults, TheFileCallsOfARemoval) {
       testing::ScriptedHost host;
       for (std::uint16_t key : run.keys) host.Type({key});
       RemovalJournal journal(files, TestJournal(), JournalNeed::GoOn);
-      EXPECT_EQ(RunDbdel(host, files, VgaColourProfile(), nullptr, &journal), 0);
+      EXPECT_EQ(RunDbdel(host, files, journal), 0);
       EXPECT_EQ(Described(files.log()), Described(run.runs.screen)) << "the screen's removal";
     }
     {

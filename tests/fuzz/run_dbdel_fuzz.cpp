@@ -183,7 +183,8 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
                     seen = 0](const testing::FileCallRecord&) mutable { return ++seen == k ? fault : 0; });
   }
   FuzzHost host(in.keys, kEndingKeys);
-  if (RunDbdel(host, files, profile) != 0) Fail("the exit status is not 0");
+  NoRemovalRecorder unrecorded;
+  if (RunDbdel(host, files, unrecorded, profile) != 0) Fail("the exit status is not 0");
 
   for (const std::string& name : FilesHere()) {
     if (name != control_name && name != list_name && name != kReportName && name != kVictimName) {

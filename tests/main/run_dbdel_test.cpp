@@ -39,7 +39,7 @@ class RunTest : public ::testing::Test {
  protected:
   int Run(std::initializer_list<std::uint16_t> script) {
     host.Type(script);
-    return RunDbdel(host, files);
+    return RunDbdel(host, files, unrecorded);
   }
 
   // The names of the records of a DBList image, numbered from 1.
@@ -65,6 +65,7 @@ class RunTest : public ::testing::Test {
   CaseDir dir;
   testing::ScriptedHost host;
   testing::FileDouble files;
+  NoRemovalRecorder unrecorded;  // the runs here keep no journal
 };
 
 TEST_F(RunTest, NoListFileTellsThereIsNothingToDelete) {
@@ -150,7 +151,7 @@ TEST_F(RunTest, MovingAmongTheNames) {
     testing::ScriptedHost run;
     for (std::uint16_t key : c.moves) run.Type({key});
     run.Type({keys::kEnter, keys::Char('y')});
-    EXPECT_EQ(RunDbdel(run, files), 0);
+    EXPECT_EQ(RunDbdel(run, files, unrecorded), 0);
     if (c.entries == 1) {
       EXPECT_FALSE(testing::FileThere("DBList"));
       continue;
@@ -166,7 +167,7 @@ TEST_F(RunTest, EscAndF1LeaveWithNothingWrittenAndAClearedScreen) {
     const Bytes before = testing::DbListOf({"ALPHA", "BRAVO"});
     WriteFileBytes("DBList", before);
     testing::ScriptedHost run{keys::kDown, key};
-    EXPECT_EQ(RunDbdel(run, files), 0);
+    EXPECT_EQ(RunDbdel(run, files, unrecorded), 0);
     EXPECT_EQ(ReadFileBytes("DBList"), before);
     const DisplayedPage& last = run.LastScreen();
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(testing::RowText(last, row), "") << "row " << row;
@@ -197,7 +198,7 @@ TEST_F(RunTest, ConfirmationBoxAndAnswers) {
     testing::ScriptedHost run{keys::kDown, keys::kEnter};
     for (std::uint16_t key : c.answer) run.Type({key});
     std::optional<EntryInUse> removed;
-    EXPECT_EQ(RunDbdel(run, files, VgaColourProfile(), nullptr, nullptr, &removed), 0);
+    EXPECT_EQ(RunDbdel(run, files, unrecorded, VgaColourProfile(), nullptr, &removed), 0);
     EXPECT_EQ(run.keys_left(), 0u);
     EXPECT_EQ(StatusOf(ReadFileBytes("DBList"), 2) != 0, c.removed);
     // The run tells which entry it removed, as loaded.
@@ -235,7 +236,7 @@ TEST_F(RunTest, RemovalChangesOnlyTheChosenRecord) {
 
   // A later run no longer offers it.
   testing::ScriptedHost later{keys::kEsc};
-  EXPECT_EQ(RunDbdel(later, files), 0);
+  EXPECT_EQ(RunDbdel(later, files, unrecorded), 0);
   const DisplayedPage& s = later.ScreenAtKey(0);
   EXPECT_EQ(TextAt(s, 8, 8, 5), "ALPHA");
   EXPECT_EQ(TextAt(s, 8, 26, 7), "CHARLIE");
@@ -262,7 +263,7 @@ TEST_F(RunTest, TheOnlyEntry) {
   EXPECT_EQ(Run({keys::kEnter, keys::Char('n')}), 0);
   EXPECT_EQ(ReadFileBytes("DBList"), one);  // the header rewritten with the values it had
   testing::ScriptedHost yes{keys::kEnter, keys::Char('y')};
-  EXPECT_EQ(RunDbdel(yes, files), 0);
+  EXPECT_EQ(RunDbdel(yes, files, unrecorded), 0);
   EXPECT_FALSE(testing::FileThere("DBList"));
 }
 
@@ -288,7 +289,7 @@ TEST_F(RunTest, TypedTextStaysOnScreenButEnterChoosesTheLoadedEntry) {
   EXPECT_EQ(testing::AttrAt(s, 8, 8), kNormal);
 
   testing::ScriptedHost run{keys::Char('B'), keys::kEnter, keys::Char('y')};
-  EXPECT_EQ(RunDbdel(run, files), 0);
+  EXPECT_EQ(RunDbdel(run, files, unrecorded), 0);
   const Bytes after = ReadFileBytes("DBList");
   EXPECT_NE(StatusOf(after, 1), 0);
   EXPECT_EQ(StatusOf(after, 2), 0);
@@ -307,7 +308,7 @@ TEST_F(RunTest, RetryPromptWhileTheListCannotBeOpened) {
   files.FailWhen(fail_list_opens);
   testing::ScriptedHost run;
   run.Type({keys::Char('x'), keys::kEsc, keys::Char('y'), keys::kEsc});
-  EXPECT_EQ(RunDbdel(run, files), 0);
+  EXPECT_EQ(RunDbdel(run, files, unrecorded), 0);
   const DisplayedPage& box = run.ScreenAtKey(0);
   EXPECT_EQ(TextAt(box, 13, 19, 43), "The list of file names could not be opened.");
   EXPECT_EQ(TextAt(box, 14, 28, 25), "Do you wish to try again?");
@@ -325,7 +326,7 @@ TEST_F(RunTest, RetryPromptWhileTheListCannotBeOpened) {
   failing = 100;
   files.FailWhen(fail_list_opens);
   testing::ScriptedHost give_up{keys::Char('n')};
-  EXPECT_EQ(RunDbdel(give_up, files), 0);
+  EXPECT_EQ(RunDbdel(give_up, files, unrecorded), 0);
   EXPECT_EQ(give_up.tones().size(), 16u);  // one alarm of eight tones, each started and stopped
   EXPECT_EQ(ReadFileBytes("DBList"), testing::DbListOf({"ALPHA"}));
 }
@@ -351,7 +352,7 @@ TEST_F(RunTest, BrokenListFilesEndInTheFatalReport) {
     WriteFileBytes("DBList", c.file);
     testing::ScriptedHost run{keys::kEnter};
     std::string fatal_line = "left over";
-    EXPECT_EQ(RunDbdel(run, files, VgaColourProfile(), &fatal_line), 0);
+    EXPECT_EQ(RunDbdel(run, files, unrecorded, VgaColourProfile(), &fatal_line), 0);
     EXPECT_EQ(fatal_line, c.line);
     EXPECT_EQ(ReadFileBytes("DBList"), c.file);
     const DisplayedPage& box = run.ScreenAtKey(0);
@@ -384,7 +385,7 @@ TEST_F(RunTest, AFreeCountInTheHeaderHidesNoEntry) {
   negative.records = {testing::DbEntry("ALPHA")};
   WriteFileBytes("DBList", negative.Build());
   testing::ScriptedHost run{keys::kEsc};
-  EXPECT_EQ(RunDbdel(run, files), 0);
+  EXPECT_EQ(RunDbdel(run, files, unrecorded), 0);
   EXPECT_EQ(TextAt(run.ScreenAtKey(0), 8, 8, 5), "ALPHA");
 }
 
@@ -393,7 +394,7 @@ TEST_F(RunTest, OnlyTheFatalReportLeavesItsLine) {
   WriteFileBytes("DBList", ListOf(2));
   testing::ScriptedHost run{keys::kEsc};
   std::string fatal_line = "left over";
-  EXPECT_EQ(RunDbdel(run, files, VgaColourProfile(), &fatal_line), 0);
+  EXPECT_EQ(RunDbdel(run, files, unrecorded, VgaColourProfile(), &fatal_line), 0);
   EXPECT_EQ(fatal_line, "");
 }
 
@@ -414,7 +415,7 @@ TEST_F(RunTest, MoreThanTwentyEntries) {
   WriteFileBytes("DBList", image.Build());
   image.records.clear();
   testing::ScriptedHost run{keys::kEnter, keys::Char('y')};
-  EXPECT_EQ(RunDbdel(run, files), 0);
+  EXPECT_EQ(RunDbdel(run, files, unrecorded), 0);
   ASSERT_TRUE(testing::FileThere("DBList"));
   EXPECT_EQ(StatusOf(ReadFileBytes("DBList"), 22), 0);
 }
@@ -445,7 +446,7 @@ TEST_F(RunTest, AnEndingSignalDuringTheLoadEndsTheRunWithNothingWritten) {
   WriteFileBytes("DBList", ListOf(3));
   const Bytes before = ReadFileBytes("DBList");
   SignalledHost signalled(15);
-  EXPECT_EQ(RunDbdel(signalled, files), 128 + 15);
+  EXPECT_EQ(RunDbdel(signalled, files, unrecorded), 128 + 15);
   EXPECT_EQ(signalled.keys_read(), 0u);
   EXPECT_EQ(ReadFileBytes("DBList"), before);
   EXPECT_EQ(FilesHere(), (std::vector<std::string>{"CONTROL", "DBList"}));

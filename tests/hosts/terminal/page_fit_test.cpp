@@ -195,7 +195,8 @@ TEST(PageFit, EveryScreenOfTheProgramFitsATerminalOneRowShort) {
     testing::FileDouble files;
     files.FailWhen(c.fault);
     testing::ScriptedHost host(c.keys);
-    RunDbdel(host, files);
+    NoRemovalRecorder unrecorded;
+    RunDbdel(host, files, unrecorded);
     EXPECT_EQ(host.keys_left(), 0u);
     bool seen = false;
     for (std::size_t i = 0; i < host.screens().size(); ++i) {
