@@ -17,6 +17,7 @@
 #include "hosts/posix_files/posix_file_system.h"
 #include "support/file_double.h"
 #include "support/files.h"
+#include "support/list_and_journal.h"
 
 namespace dbdel {
 namespace {
@@ -24,11 +25,7 @@ namespace {
 using testing::Bytes;
 using testing::FileOp;
 using testing::ModeOf;
-
-std::string Text(const std::string& path) {
-  const Bytes bytes = testing::ReadFileBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
+using testing::ReadFileText;
 
 TEST(AppendJournalLine, MakesWhatIsMissingWithItsModesAndSyncsEachNewName) {
   testing::TempDir dir;
@@ -38,7 +35,7 @@ TEST(AppendJournalLine, MakesWhatIsMissingWithItsModesAndSyncsEachNewName) {
   ::umask(mask);
   EXPECT_EQ(first.failure, "");
   EXPECT_TRUE(first.appended);
-  EXPECT_EQ(Text("state/dbdel/journal"), "{\"a\": 1}\n");
+  EXPECT_EQ(ReadFileText("state/dbdel/journal"), "{\"a\": 1}\n");
   EXPECT_EQ(ModeOf("state"), 0700u);
   EXPECT_EQ(ModeOf("state/dbdel"), 0700u);
   EXPECT_EQ(ModeOf("state/dbdel/journal"), 0600u);
@@ -60,7 +57,7 @@ TEST(AppendJournalLine, MakesWhatIsMissingWithItsModesAndSyncsEachNewName) {
   // Once it is there: one open, its last byte looked at, no name to sync.
   files.ClearLog();
   EXPECT_EQ(AppendJournalLine(files, "state/dbdel/journal", "{\"b\": 2}\n").failure, "");
-  EXPECT_EQ(Text("state/dbdel/journal"), "{\"a\": 1}\n{\"b\": 2}\n");
+  EXPECT_EQ(ReadFileText("state/dbdel/journal"), "{\"a\": 1}\n{\"b\": 2}\n");
   EXPECT_EQ(files.DescribedLog(), (std::vector<std::string>{
                                       "open state/dbdel/journal",
                                       "lock state/dbdel/journal",
@@ -73,11 +70,11 @@ TEST(AppendJournalLine, MakesWhatIsMissingWithItsModesAndSyncsEachNewName) {
 }
 
 TEST(AppendJournalLine, EndsALineCutShortBeforeItsOwn) {
-  testing::TempDir dir;
-  testing::WriteFileBytes("journal", Bytes{'{', '"', 'e'});
+  testing::ListAndJournal scratch("journal");
+  scratch.Append("{\"e");
   PosixFileSystem files;
   EXPECT_EQ(AppendJournalLine(files, "journal", "{}\n").failure, "");
-  EXPECT_EQ(Text("journal"), "{\"e\n{}\n");
+  EXPECT_EQ(scratch.Journal(), "{\"e\n{}\n");
 }
 
 TEST(AppendJournalLine, TellsWhyInPlainWords) {
@@ -104,7 +101,7 @@ TEST(AppendJournalLine, TellsWhyInPlainWords) {
   EXPECT_EQ(AppendJournalLine(failing, "dir/\x1b", "{}\n").failure,
             "cannot lock the journal dir/?: No locks available");
   EXPECT_FALSE(AppendJournalLine(failing, "dir/\x1b", "{}\n").appended);
-  EXPECT_EQ(Text("file"), "x");
+  EXPECT_EQ(ReadFileText("file"), "x");
 }
 
 // A write that fails part way (a full disk) takes out what it put in: the
@@ -112,7 +109,7 @@ TEST(AppendJournalLine, TellsWhyInPlainWords) {
 TEST(AppendJournalLine, AFailedWriteLeavesTheJournalAsItWas) {
   testing::TempDir dir;
   for (const std::string& before : {std::string("{\"a\": 1}\n"), std::string("{\"e")}) {
-    testing::WriteFileBytes("journal", Bytes(before.begin(), before.end()));
+    testing::WriteFileText("journal", before);
     testing::FileDouble files;
     int appends = 0;
     files.FailWhen([&appends](const testing::FileCallRecord& call) {
@@ -122,7 +119,7 @@ TEST(AppendJournalLine, AFailedWriteLeavesTheJournalAsItWas) {
     const JournalAppend append = AppendJournalLine(files, "journal", "{\"b\": 2}\n");
     EXPECT_EQ(append.failure, "cannot write the journal journal: No space left on device");
     EXPECT_FALSE(append.appended);
-    EXPECT_EQ(Text("journal"), before);
+    EXPECT_EQ(ReadFileText("journal"), before);
     EXPECT_EQ(files.DescribedLog().end()[-2], "truncate journal @" + std::to_string(before.size()));
   }
 }
@@ -151,7 +148,7 @@ TEST(AppendJournalLine, LinesOfProcessesAppendingAtOnceNeverInterleave) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  const std::string text = Text("state/journal");
+  const std::string text = ReadFileText("state/journal");
   int counts[2] = {0, 0};
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = text.find('\n', at);
@@ -166,10 +163,10 @@ TEST(AppendJournalLine, LinesOfProcessesAppendingAtOnceNeverInterleave) {
 }
 
 TEST(ReadJournalFromEnd, HandsOverTheBytesInBlocksFromTheEndUntilToldToStop) {
-  testing::TempDir dir;
   std::string text;
   for (int i = 0; text.size() < 3 * kJournalBlockBytes; ++i) text += "{\"n\": " + std::to_string(i) + "}\n";
-  testing::WriteFileBytes("journal", Bytes(text.begin(), text.end()));
+  testing::ListAndJournal scratch("journal");
+  scratch.Append(text);
   testing::FileDouble files;
   std::string read;
   std::size_t blocks = 0;
@@ -252,14 +249,14 @@ TEST(JournalFile, AJournalThatIsNoRegularFileIsRefusedWithoutWaiting) {
     EXPECT_FALSE(missing);
     EXPECT_FALSE(in_use);
   }
-  EXPECT_EQ(Text("file"), "x\n");
+  EXPECT_EQ(ReadFileText("file"), "x\n");
 }
 
 // The undo's hold: read, then lines appended under one lock, which another
 // program's wait is ended by the deadline, and never by a line in between.
 TEST(HeldJournal, ReadsAndAppendsUnderOneLockThatOthersWaitForUntilTheirDeadline) {
-  testing::TempDir dir;
-  testing::WriteFileBytes("journal", Bytes{'a', '\n', 'b'});  // a cut line at the end
+  testing::ListAndJournal scratch("journal");
+  scratch.Append("a\nb");  // a cut line at the end
   PosixFileSystem files;
   HeldJournal held(files, "journal");
   bool missing = false;
@@ -275,7 +272,7 @@ TEST(HeldJournal, ReadsAndAppendsUnderOneLockThatOthersWaitForUntilTheirDeadline
   EXPECT_EQ(read, "a\nb");
   EXPECT_EQ(held.Append("c\n").failure, "");
   EXPECT_EQ(held.Append("d\n").failure, "");
-  EXPECT_EQ(Text("journal"), "a\nb\nc\nd\n");
+  EXPECT_EQ(scratch.Journal(), "a\nb\nc\nd\n");
 
   long now = 0;
   std::vector<int> sleeps;
@@ -291,7 +288,7 @@ TEST(HeldJournal, ReadsAndAppendsUnderOneLockThatOthersWaitForUntilTheirDeadline
   HeldJournal second(files, "journal");
   EXPECT_EQ(second.Open(wait, nullptr, missing, in_use), kJournalInUse);
   EXPECT_TRUE(in_use);
-  EXPECT_EQ(Text("journal"), "a\nb\nc\nd\n");
+  EXPECT_EQ(scratch.Journal(), "a\nb\nc\nd\n");
 
   HeldJournal gone(files, "none");
   EXPECT_EQ(gone.Open({}, nullptr, missing, in_use), "");
@@ -302,8 +299,7 @@ TEST(HeldJournal, ReadsAndAppendsUnderOneLockThatOthersWaitForUntilTheirDeadline
 // A journal that is DBList itself, whose lock the caller holds, is refused
 // before its lock is waited for.
 TEST(AppendJournalLine, RefusesTheListItself) {
-  testing::TempDir dir;
-  testing::WriteFileBytes("DBList", Bytes(15, 0));
+  testing::ListAndJournal scratch(Bytes(15, 0), "DBList");
   PosixFileSystem files;
   int fd = -1;
   ASSERT_EQ(files.Open("DBList", OpenMode::ReadWrite, 0, fd), 0);

@@ -25,14 +25,14 @@
 #include "support/captured_output.h"
 #include "support/file_double.h"
 #include "support/files.h"
+#include "support/list_and_journal.h"
 #include "support/lock_holder.h"
 
 namespace dbdel {
 namespace {
 
 using testing::Bytes;
-
-constexpr const char* kJournalName = "journal.jsonl";
+using testing::kTestJournal;
 
 struct Outcome {
   int status = -1;
@@ -42,7 +42,7 @@ struct Outcome {
 
 // One run of the script mode in the current directory, the journal beside
 // DBList (or at journal).
-Outcome Dbdel(const std::vector<std::string>& arguments, FileSystem& files, const std::string& journal = kJournalName) {
+Outcome Dbdel(const std::vector<std::string>& arguments, FileSystem& files, const std::string& journal = kTestJournal) {
   const CommandLine line = ReadCommandLine(arguments);
   testing::CapturedOutput out(STDOUT_FILENO);
   testing::CapturedOutput err(STDERR_FILENO);
@@ -58,13 +58,6 @@ Outcome Dbdel(const std::vector<std::string>& arguments) {
   return Dbdel(arguments, files);
 }
 
-std::string Journal() {
-  const Bytes bytes = testing::ReadFileBytes(kJournalName);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-void WriteJournal(const std::string& text) { testing::WriteFileBytes(kJournalName, Bytes(text.begin(), text.end())); }
-
 // A list of five entries whose header's byte 14 is not 0, so that the
 // header the removal's close writes differs from the one read.
 Bytes FiveEntries() {
@@ -76,7 +69,7 @@ Bytes FiveEntries() {
 // The removal line the journal holds for the removal of `record`.
 RemovalEvent RemovalOf(std::int32_t record) {
   JournalLineReader reader;
-  std::string text = Journal();
+  const std::string text = testing::ReadFileText(kTestJournal);
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = text.find('\n', at);
     const std::optional<JournalEvent> event = reader.Read(std::string_view(text).substr(at, end - at));
@@ -90,9 +83,8 @@ RemovalEvent RemovalOf(std::int32_t record) {
 }
 
 TEST(Undo, TakesRemovalsBackNewestFirstByteForByte) {
-  testing::TempDir dir;
   const Bytes before = FiveEntries();
-  testing::WriteFileBytes("DBList", before);
+  testing::ListAndJournal scratch(before);
   ASSERT_EQ(Dbdel({"--remove-record", "2", "--yes"}).status, 0);
   const Bytes after_first = testing::ReadFileBytes("DBList");
   ASSERT_EQ(Dbdel({"--remove-record", "4", "--yes"}).status, 0);
@@ -120,9 +112,8 @@ TEST(Undo, TakesRemovalsBackNewestFirstByteForByte) {
 }
 
 TEST(Undo, UndoRecordTakesBackThatRecordsNewestRemoval) {
-  testing::TempDir dir;
   const Bytes before = FiveEntries();
-  testing::WriteFileBytes("DBList", before);
+  testing::ListAndJournal scratch(before);
   for (const char* record : {"1", "3", "5"}) ASSERT_EQ(Dbdel({"--remove-record", record, "--yes"}).status, 0);
   const Outcome three = Dbdel({"--undo-record", "3", "--yes", "--verbose"});
   EXPECT_EQ(three.status, 0) << three.err;
@@ -156,7 +147,7 @@ TEST(Undo, AnErasedListComesBackWholeWithItsMode) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"DBList", kJournalName})) << "no temporary name is left";
+  EXPECT_EQ(names, (std::vector<std::string>{"DBList", kTestJournal})) << "no temporary name is left";
 }
 
 // An undo cut short leaves what a second one finishes: the record's bytes
@@ -171,8 +162,7 @@ TEST(Undo, ASecondUndoFinishesOneCutShort) {
   const Case cases[] = {{"between the record's writes", 2 * 15 + 4, 3 * 15}, {"after the record", 2 * 15, 3 * 15}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::TempDir dir;
-    testing::WriteFileBytes("DBList", before);
+    testing::ListAndJournal scratch(before);
     ASSERT_EQ(Dbdel({"--remove-record", "2", "--yes"}).status, 0);
     Bytes cut = testing::ReadFileBytes("DBList");
     std::copy(before.begin() + static_cast<std::ptrdiff_t>(c.from), before.begin() + static_cast<std::ptrdiff_t>(c.to),
@@ -188,14 +178,13 @@ TEST(Undo, ASecondUndoFinishesOneCutShort) {
 
 // A removal that failed is no removal to take back: the one before it is.
 TEST(Undo, AFailedRemovalIsPassedOver) {
-  testing::TempDir dir;
   const Bytes before = FiveEntries();
-  testing::WriteFileBytes("DBList", before);
+  testing::ListAndJournal scratch(before);
   ASSERT_EQ(Dbdel({"--remove-record", "2", "--yes"}).status, 0);
   RemovalEvent failed = RemovalOf(2);
   failed.id = "failed-one";
   failed.record = 3;
-  WriteJournal(Journal() + JournalLine(failed) + JournalLine(FailedEvent{"failed-one", "a write failed"}));
+  scratch.Append(JournalLine(failed) + JournalLine(FailedEvent{"failed-one", "a write failed"}));
   EXPECT_EQ(Dbdel({"--undo", "-vy"}).out, "restored BRAVO (record 2)\n");
   EXPECT_EQ(testing::ReadFileBytes("DBList"), before);
 }
@@ -205,15 +194,14 @@ TEST(Undo, AFailedRemovalIsPassedOver) {
 // naming it from the journal's end, and the next line appended starts on
 // a line of its own.
 TEST(Undo, ALineCutOffInItsAppendIsPassedOverWithAWarning) {
-  testing::TempDir dir;
   const Bytes before = FiveEntries();
-  testing::WriteFileBytes("DBList", before);
+  testing::ListAndJournal scratch(before);
   ASSERT_EQ(Dbdel({"--remove-record", "2", "--yes"}).status, 0);
   RemovalEvent newer = RemovalOf(2);
   newer.id = "cut-one";
   newer.record = 3;
   const std::string cut = JournalLine(newer);
-  WriteJournal(Journal() + cut.substr(0, cut.size() / 2));
+  scratch.Append(cut.substr(0, cut.size() / 2));
   const Outcome undo = Dbdel({"--undo", "-vy"});
   EXPECT_EQ(undo.status, 0) << undo.err;
   EXPECT_EQ(undo.out, "restored BRAVO (record 2)\n");
@@ -249,15 +237,15 @@ TEST(Undo, EveryRefusalWritesNothing) {
   const auto remove_list = [] { std::filesystem::remove("DBList"); };
   const auto damage = [] {
     // A removal's line whole but for its form: not one cut off in its append.
-    const std::string text = Journal();
-    WriteJournal(text + text.substr(0, 40) + "\"}\n");
+    const std::string text = testing::ReadFileText(kTestJournal);
+    testing::WriteFileText(kTestJournal, text + text.substr(0, 40) + "\"}\n");
   };
   const auto unkept = [] {
     // The same removal of an only entry, as a list over 1 MiB records it.
     RemovalEvent removal = RemovalOf(1);
     removal.id = "large";
     removal.list.reset();
-    WriteJournal(JournalLine(removal) + JournalLine(DoneEvent{"large", true}));
+    testing::WriteFileText(kTestJournal, JournalLine(removal) + JournalLine(DoneEvent{"large", true}));
   };
   const Case cases[] = {
       {"another file has the name",
@@ -299,7 +287,7 @@ TEST(Undo, EveryRefusalWritesNothing) {
        "dbdel: cannot undo: the journal's record of it is damaged\n"},
       {"no removal of that record", [] {}, false, {"--undo-record", "3", "--yes"}, 1, "dbdel: nothing to undo in .\n"},
       {"no journal",
-       [] { std::filesystem::remove(kJournalName); },
+       [] { std::filesystem::remove(kTestJournal); },
        false,
        {"--undo", "--yes"},
        1,
@@ -313,28 +301,24 @@ TEST(Undo, EveryRefusalWritesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::TempDir dir;
-    testing::WriteFileBytes("DBList", c.only ? testing::DbListOf({"ONLY"}) : FiveEntries());
+    testing::ListAndJournal scratch(c.only ? testing::DbListOf({"ONLY"}) : FiveEntries());
     ASSERT_EQ(Dbdel({"--remove-record", c.only ? "1" : "2", "--yes"}).status, 0);
     c.make();
-    const std::optional<Bytes> list =
-        testing::FileThere("DBList") ? std::optional(testing::ReadFileBytes("DBList")) : std::nullopt;
-    const std::optional<std::string> journal =
-        testing::FileThere(kJournalName) ? std::optional(Journal()) : std::nullopt;
+    const std::optional<Bytes> list = testing::BytesIfThere("DBList");
+    const std::optional<Bytes> journal = testing::BytesIfThere(kTestJournal);
     const auto names = std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator());
     const Outcome undo = Dbdel(c.arguments);
     EXPECT_EQ(undo.status, c.status);
     EXPECT_EQ(undo.err, c.message);
     EXPECT_EQ(undo.out, "");
-    EXPECT_EQ(testing::FileThere("DBList") ? std::optional(testing::ReadFileBytes("DBList")) : std::nullopt, list);
-    EXPECT_EQ(testing::FileThere(kJournalName) ? std::optional(Journal()) : std::nullopt, journal);
+    EXPECT_EQ(testing::BytesIfThere("DBList"), list);
+    EXPECT_EQ(testing::BytesIfThere(kTestJournal), journal);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), names);
   }
 }
 
 TEST(Undo, WaitsForALockedListAndGivesUp) {
-  testing::TempDir dir;
-  testing::WriteFileBytes("DBList", FiveEntries());
+  testing::ListAndJournal scratch(FiveEntries());
   ASSERT_EQ(Dbdel({"--remove-record", "2", "--yes"}).status, 0);
   const Bytes removed = testing::ReadFileBytes("DBList");
   testing::LockHolder holder("DBList");
@@ -346,8 +330,7 @@ TEST(Undo, WaitsForALockedListAndGivesUp) {
 }
 
 TEST(Undo, AJournalThatCannotBeReadOrWritten) {
-  testing::TempDir dir;
-  testing::WriteFileBytes("DBList", FiveEntries());
+  testing::ListAndJournal scratch(FiveEntries());
   ASSERT_EQ(Dbdel({"--remove-record", "2", "--yes"}).status, 0);
   const Bytes removed = testing::ReadFileBytes("DBList");
   PosixFileSystem posix;
@@ -379,7 +362,7 @@ TEST(Undo, AJournalThatCannotBeReadOrWritten) {
   // Restored, but its undone line not written: said, status 3, and the
   // history says the undo was cut off; a second undo finds the record back,
   // says so (it writes nothing to DBList), and writes the line.
-  files.FailNth(testing::FileOp::Append, kJournalName, 1, ENOSPC);
+  files.FailNth(testing::FileOp::Append, kTestJournal, 1, ENOSPC);
   const Outcome undo = Dbdel({"--undo", "--yes"}, files);
   EXPECT_EQ(undo.status, 3);
   EXPECT_EQ(undo.err,
@@ -405,12 +388,11 @@ TEST(Undo, DBListReplacedDuringTheUndoIsNeverAFalseRestored) {
     testing::FileOp op;
     std::string path;
   };
-  const Case cases[] = {{"while the undo's line is synced", testing::FileOp::Sync, kJournalName},
+  const Case cases[] = {{"while the undo's line is synced", testing::FileOp::Sync, kTestJournal},
                         {"between the writes", testing::FileOp::Sync, "DBList"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::TempDir dir;
-    testing::WriteFileBytes("DBList", FiveEntries());
+    testing::ListAndJournal scratch(FiveEntries());
     ASSERT_EQ(Dbdel({"--remove-record", "2", "--yes"}).status, 0);
     testing::FileDouble files;
     Bytes replaced;
@@ -427,7 +409,7 @@ TEST(Undo, DBListReplacedDuringTheUndoIsNeverAFalseRestored) {
     EXPECT_EQ(undo.out, "");
     EXPECT_EQ(testing::ReadFileBytes("DBList"), replaced) << "the new file is left as it is";
     EXPECT_NE(Dbdel({"--history"}).out.find("\t2\tBRAVO\tdone\n"), std::string::npos);
-    EXPECT_NE(Journal().find("\"event\": \"undo_failed\""), std::string::npos);
+    EXPECT_NE(scratch.Journal().find("\"event\": \"undo_failed\""), std::string::npos);
   }
 }
 
@@ -440,26 +422,26 @@ TEST(Undo, AJournalAnotherUserCouldWriteIsRefused) {
   struct Case {
     const char* what;
     std::function<void()> make;
-    std::string journal = kJournalName;
+    std::string journal = kTestJournal;
     std::string message;  // after "dbdel: ", with SCRATCH for the scratch directory's path
   };
   const Case cases[] = {
-      {"writable by others", [] { ::chmod(kJournalName, 0666); }, kJournalName,
+      {"writable by others", [] { ::chmod(kTestJournal, 0666); }, kTestJournal,
        "cannot trust the journal: journal.jsonl is writable by its group or by others"},
-      {"in a folder others can write", [] { ::chmod(".", 0777); }, kJournalName,
+      {"in a folder others can write", [] { ::chmod(".", 0777); }, kTestJournal,
        "cannot trust the journal: SCRATCH is writable by its group or by others"},
       {"a symbolic link",
        [] {
-         std::filesystem::rename(kJournalName, "elsewhere");
-         ASSERT_EQ(::symlink("elsewhere", kJournalName), 0);
+         std::filesystem::rename(kTestJournal, "elsewhere");
+         ASSERT_EQ(::symlink("elsewhere", kTestJournal), 0);
        },
-       kJournalName, "journal.jsonl is a symbolic link"},
+       kTestJournal, "journal.jsonl is a symbolic link"},
       {"a FIFO",
        [] {
-         std::filesystem::remove(kJournalName);
-         ASSERT_EQ(::mkfifo(kJournalName, 0600), 0);
+         std::filesystem::remove(kTestJournal);
+         ASSERT_EQ(::mkfifo(kTestJournal, 0600), 0);
        },
-       kJournalName, "journal.jsonl is not a regular file"},
+       kTestJournal, "journal.jsonl is not a regular file"},
       {"DBList itself", [] {}, "DBList", "DBList is DBList itself"},
   };
   for (const Case& c : cases) {
@@ -490,11 +472,10 @@ TEST(Undo, AJournalAnotherUserCouldWriteIsRefused) {
 }
 
 TEST(Undo, WaitsForALockedJournalAndGivesUp) {
-  testing::TempDir dir;
-  testing::WriteFileBytes("DBList", testing::DbListOf({"ONLY"}));
+  testing::ListAndJournal scratch(testing::DbListOf({"ONLY"}));
   ASSERT_EQ(Dbdel({"--remove-record", "1", "--yes"}).status, 0);
   // An erased list has no DBList to lock: the journal's lock is the undo's.
-  testing::LockHolder holder(kJournalName);
+  testing::LockHolder holder(kTestJournal);
   ASSERT_TRUE(holder.holds());
   const Outcome undo = Dbdel({"--undo", "--yes", "--wait", "0"});
   EXPECT_EQ(undo.status, 4);
@@ -505,9 +486,8 @@ TEST(Undo, WaitsForALockedJournalAndGivesUp) {
 // After an undo of an erase, the older removals of that list are taken
 // back through the file it made, though it has another inode.
 TEST(Undo, AnUndoOfAnEraseContinuesTheChain) {
-  testing::TempDir dir;
   const Bytes before = testing::DbListOf({"ONE", "TWO"});
-  testing::WriteFileBytes("DBList", before);
+  testing::ListAndJournal scratch(before);
   ASSERT_EQ(Dbdel({"--remove-record", "1", "--yes"}).status, 0);
   // Kept by a second name, the erased file's inode cannot be the new file's.
   ASSERT_EQ(::link("DBList", "kept"), 0);
@@ -525,8 +505,7 @@ TEST(Undo, AnUndoOfAnEraseContinuesTheChain) {
 TEST(Undo, UndosOfOneDirectoryAtOnceTakeBackARemovalOnce) {
   for (int trial = 0; trial < 10; ++trial) {
     SCOPED_TRACE(trial);
-    testing::TempDir dir;
-    testing::WriteFileBytes("DBList", testing::DbListOf({"ONLY"}));
+    testing::ListAndJournal scratch(testing::DbListOf({"ONLY"}));
     ASSERT_EQ(Dbdel({"--remove-record", "1", "--yes"}).status, 0);
     std::vector<pid_t> children;
     for (int i = 0; i < 3; ++i) {
@@ -538,7 +517,7 @@ TEST(Undo, UndosOfOneDirectoryAtOnceTakeBackARemovalOnce) {
         ::dup2(null, STDOUT_FILENO);
         PosixFileSystem files;
         ::_exit(RunScriptMode(ReadCommandLine({"--undo", "--yes", "--wait", "10"}),
-                              NameCharset(NameEncoding::AsciiOnly), files, {kJournalName, ""}));
+                              NameCharset(NameEncoding::AsciiOnly), files, {kTestJournal, ""}));
       }
       children.push_back(pid);
     }
@@ -552,8 +531,8 @@ TEST(Undo, UndosOfOneDirectoryAtOnceTakeBackARemovalOnce) {
     std::sort(statuses.begin(), statuses.end());
     EXPECT_EQ(statuses, (std::vector<int>{0, 1, 1}));
     std::size_t undone = 0;
-    for (std::size_t at = Journal().find("\"undone\""); at != std::string::npos;
-         at = Journal().find("\"undone\"", at + 1)) {
+    for (std::size_t at = scratch.Journal().find("\"undone\""); at != std::string::npos;
+         at = scratch.Journal().find("\"undone\"", at + 1)) {
       ++undone;
     }
     EXPECT_EQ(undone, 1u);
@@ -563,12 +542,11 @@ TEST(Undo, UndosOfOneDirectoryAtOnceTakeBackARemovalOnce) {
 // An undo killed after it made its temporary file: the next one finishes
 // it and removes the name the journal recorded.
 TEST(Undo, AKilledUndosTemporaryNameIsRemovedByTheNext) {
-  testing::TempDir dir;
   const Bytes before = testing::DbListOf({"ONLY"});
-  testing::WriteFileBytes("DBList", before);
+  testing::ListAndJournal scratch(before);
   ASSERT_EQ(Dbdel({"--remove-record", "1", "--yes"}).status, 0);
   const std::string temporary = "DBList.undo-00112233445566ff";
-  WriteJournal(Journal() + JournalLine(UndoBegunEvent{RemovalOf(1).id, 1, "u", temporary}));
+  scratch.Append(JournalLine(UndoBegunEvent{RemovalOf(1).id, 1, "u", temporary}));
   testing::WriteFileBytes(temporary, before);  // as the killed undo left it
   testing::WriteFileBytes("DBList.undo-notours", Bytes{1});
   EXPECT_NE(Dbdel({"--history"}).out.find("\tONLY\tundo cut off\n"), std::string::npos);
@@ -583,8 +561,7 @@ TEST(Undo, AKilledUndosTemporaryNameIsRemovedByTheNext) {
 // group, which the removal's line recorded.
 TEST(Undo, AnErasedListComesBackWithItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file another owner needs root";
-  testing::TempDir dir;
-  testing::WriteFileBytes("DBList", testing::DbListOf({"ONLY"}));
+  testing::ListAndJournal scratch(testing::DbListOf({"ONLY"}));
   ASSERT_EQ(::chown("DBList", 4242, 4343), 0);
   ::chmod("DBList", 0640);
   ASSERT_EQ(Dbdel({"--remove-record", "1", "--yes"}).status, 0);

@@ -40,9 +40,23 @@ Bytes ReadFileBytes(const std::string& name) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+void WriteFileText(const std::string& name, std::string_view text) {
+  WriteFileBytes(name, Bytes(text.begin(), text.end()));
+}
+
+std::string ReadFileText(const std::string& name) {
+  const Bytes bytes = ReadFileBytes(name);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 bool FileThere(const std::string& name) {
   struct stat st {};
   return ::lstat(name.c_str(), &st) == 0;
+}
+
+std::optional<Bytes> BytesIfThere(const std::string& name) {
+  if (!FileThere(name)) return std::nullopt;
+  return ReadFileBytes(name);
 }
 
 void SetReadOnly(const std::string& name, bool read_only) {

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "file_images/file_images.h"
 
@@ -29,7 +31,13 @@ class TempDir {
 
 void WriteFileBytes(const std::string& name, const Bytes& bytes);
 Bytes ReadFileBytes(const std::string& name);
+// The same for a file of text (a journal, a list's bytes compared as text).
+void WriteFileText(const std::string& name, std::string_view text);
+std::string ReadFileText(const std::string& name);
 bool FileThere(const std::string& name);
+// The file's bytes, or none where there is no file: what a step must leave
+// as it was, whether it was there or not.
+std::optional<Bytes> BytesIfThere(const std::string& name);
 // Clears or sets the owner's write bit (the DOS read-only attribute).
 void SetReadOnly(const std::string& name, bool read_only);
 // The permission bits of the file or directory a path names (0 when there is none).
