@@ -141,20 +141,6 @@ EntryBytes EntryBytesOf(const std::array<std::uint8_t, kMaxRecordSize>& record) 
   return bytes;
 }
 
-// The whole file's bytes, read from its start in one call.
-ListResult ReadWholeList(const DbList& list, std::uint64_t size, std::string& bytes) {
-  bytes.assign(static_cast<std::size_t>(size), '\0');
-  std::size_t done = 0;
-  const std::uint16_t handle = list.Records.File.handle;
-  int code = DosSeek(handle, 0);
-  if (code == kDosOk) {
-    code = DosReadBlock(handle, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), done);
-  }
-  if (code != kDosOk) return FailedRead(list, 0, DosExtendedError());
-  bytes.resize(done);  // a file that another program shortened meanwhile
-  return {};
-}
-
 // The removal about to be written, for its recorder: removal is the handle
 // that DeleteRecord will write with.
 ListResult PlanRemoval(const DbList& list, const RecordFile& removal, const EntryInUse& chosen,
@@ -171,8 +157,10 @@ ListResult PlanRemoval(const DbList& list, const RecordFile& removal, const Entr
   planned.owner = status.owner;
   planned.group = status.group;
   if (planned.only_entry && status.size <= recorder.KeptListLimit()) {
+    // The kept list is the file's bytes, not its records: the undo makes
+    // the file again from them.
     std::string bytes;
-    if (ListResult read = ReadWholeList(list, status.size, bytes); read.outcome != ListOutcome::Succeeded) return read;
+    if (RecordFileResult failure = ReadRecordFileBytes(list.Records, status.size, bytes)) return ListResultOf(failure);
     planned.list = std::move(bytes);
   }
   return {};

@@ -273,6 +273,12 @@ int DosReadBlock(std::uint16_t handle, std::span<std::uint8_t> buffer, std::size
   return DosCodeFromErrno(error);
 }
 
+int DosAdoptDescriptor(int fd, std::uint16_t& handle) {
+  BeginService();
+  handle = 0;
+  return AddHandle(fd, handle);
+}
+
 int DosLockFile(std::uint16_t handle) {
   BeginService();
   OpenHandle* h = Find(handle);
@@ -344,15 +350,20 @@ void AssignFile(FileObject& file, std::string_view name) {
 
 namespace {
 
-// Binds an opened handle to the file object, or leaves the failure pending.
-void OpenFileObject(FileObject& file, std::uint16_t record_size, bool create, std::uint8_t access) {
-  if (file.open) CloseFile(file);
-  std::uint16_t handle = 0;
-  const int code = create ? DosCreate(file.name, handle) : DosOpen(file.name, access, handle);
+// Binds a handle just had (code kDosOk) to the file object, or leaves the failure pending.
+void BindHandle(FileObject& file, int code, std::uint16_t handle, std::uint16_t record_size) {
   if (code != kDosOk) return SetPending(code);
   file.handle = handle;
   file.open = true;
   file.record_size = record_size == 0 ? 1 : record_size;
+}
+
+// Opens (or creates) the file object's file and binds it.
+void OpenFileObject(FileObject& file, std::uint16_t record_size, bool create, std::uint8_t access) {
+  if (file.open) CloseFile(file);
+  std::uint16_t handle = 0;
+  const int code = create ? DosCreate(file.name, handle) : DosOpen(file.name, access, handle);
+  BindHandle(file, code, handle, record_size);
 }
 
 }  // namespace
@@ -363,6 +374,13 @@ void ResetFile(FileObject& file, std::uint16_t record_size, std::uint8_t access)
 
 void RewriteFile(FileObject& file, std::uint16_t record_size) {
   OpenFileObject(file, record_size, true, kDosReadWrite);
+}
+
+void AdoptFile(FileObject& file, int fd, std::uint16_t record_size) {
+  if (file.open) CloseFile(file);
+  std::uint16_t handle = 0;
+  const int code = DosAdoptDescriptor(fd, handle);
+  BindHandle(file, code, handle, record_size);
 }
 
 void SeekFile(FileObject& file, std::int64_t record) {

@@ -81,6 +81,11 @@ int DosDelete(std::string_view name);                                           
 // Reads up to buffer.size() bytes from the position in one service call (no
 // 16-bit limit), stopping early only at the end of the file or on a failure.
 int DosReadBlock(std::uint16_t handle, std::span<std::uint8_t> buffer, std::size_t& transferred);
+// Takes a descriptor of the file seam that a caller opened itself, with
+// checks of its own, as a handle (an extension): the handle owns it from
+// then on, and DosClose closes it. kDosNoHandles, the descriptor closed,
+// when no handle is left.
+int DosAdoptDescriptor(int fd, std::uint16_t& handle);
 // Takes an advisory write lock on the whole file, held until the handle is
 // closed (a POSIX record lock, in its open-file form where the system has
 // it). 0: held; kDosLockViolation: another process holds one; any other
@@ -124,6 +129,9 @@ void AssignFile(FileObject& file, std::string_view name);
 void ResetFile(FileObject& file, std::uint16_t record_size, std::uint8_t access = kDosReadWrite);
 // Creates (or truncates) the file for writing with the given record size.
 void RewriteFile(FileObject& file, std::uint16_t record_size);
+// Binds the file object, assigned its name, to a descriptor its caller
+// opened (DosAdoptDescriptor), as ResetFile binds it to a file it opens.
+void AdoptFile(FileObject& file, int fd, std::uint16_t record_size);
 // Positions at record n (byte n * record size, computed in 64 bits); a
 // negative record is past every end, where nothing is read or written.
 void SeekFile(FileObject& file, std::int64_t record);

@@ -166,16 +166,19 @@ OpenRecordFileResult OpenRecordFile(RecordFile& handle, std::string_view name, s
   return {true, std::nullopt};
 }
 
-RecordFileResult GetRecord(RecordFile& handle, std::int32_t n, std::span<std::uint8_t> buffer) {
-  if (RecordFileResult failure = SeekRecord(handle, n, RecordStep::Read)) return failure;
-  std::uint16_t done = 0;
-  // A buffer shorter than a record is never read into past its end.
-  if (buffer.size() >= handle.File.record_size) BlockRead(handle.File, buffer, 1, done);
-  // The count of whole records decides; the transfer's own code is not
-  // wanted, the system's reason for it is.
-  IoResult();
-  if (done != 1) return ServiceFailure(handle, kRecordNotRead, n, RecordStep::Read);
+RecordFileResult AdoptRecordFile(RecordFile& handle, std::string_view name, int fd, std::uint16_t size) {
+  handle = RecordFile{};
+  AssignFile(handle.File, name.substr(0, std::min(name.size(), kMaxFileNameLength)));
+  AdoptFile(handle.File, fd, size);
+  if (const std::uint16_t code = IoResult(); code != 0) return ServiceFailure(handle, code, 0, RecordStep::Open);
+  if (size < kMinRecordSize) return Failure(handle, kRecordSizeTooSmall, 0, RecordStep::Header);
+  if (size > kMaxRecordSize) return Failure(handle, kRecordSizeTooLarge, 0, RecordStep::Header);
   return std::nullopt;
+}
+
+RecordFileResult GetRecord(RecordFile& handle, std::int32_t n, std::span<std::uint8_t> buffer) {
+  std::int32_t done = 0;
+  return GetRecords(handle, n, 1, buffer, done);
 }
 
 RecordFileResult GetRecords(RecordFile& handle, std::int32_t first, std::int32_t count, std::span<std::uint8_t> buffer,
@@ -193,12 +196,50 @@ RecordFileResult GetRecords(RecordFile& handle, std::int32_t first, std::int32_t
   return std::nullopt;
 }
 
-RecordFileResult PutRecord(RecordFile& handle, std::int32_t n, std::span<const std::uint8_t> buffer) {
-  if (RecordFileResult failure = SeekRecord(handle, n, RecordStep::Write)) return failure;
+namespace {
+
+// The one write of the layer: bytes at byte `offset` of record n, in one
+// write; one not written whole is 101 of record n. Nothing is written
+// outside record n, nor before the start, which is past every end.
+RecordFileResult PutRecordBytes(RecordFile& handle, std::int32_t n, std::size_t offset,
+                                std::span<const std::uint8_t> bytes) {
+  FileObject& file = handle.File;
+  if (!file.open) return Failure(handle, kRtFileNotOpen, n, RecordStep::Write);
+  if (n < 0 || offset + bytes.size() > file.record_size)
+    return Failure(handle, kRecordNotWritten, n, RecordStep::Write);
   std::uint16_t done = 0;
-  if (buffer.size() >= handle.File.record_size) BlockWrite(handle.File, buffer, 1, done);
-  IoResult();
-  if (done != 1) return ServiceFailure(handle, kRecordNotWritten, n, RecordStep::Write);
+  if (DosSeek(file.handle, static_cast<std::uint64_t>(n) * file.record_size + offset) == kDosOk) {
+    DosWrite(file.handle, bytes, done);
+  }
+  if (done != bytes.size()) return ServiceFailure(handle, kRecordNotWritten, n, RecordStep::Write);
+  return std::nullopt;
+}
+
+}  // namespace
+
+RecordFileResult PutRecord(RecordFile& handle, std::int32_t n, std::span<const std::uint8_t> buffer) {
+  // A buffer shorter than a record is never written from past its end.
+  if (buffer.size() < handle.File.record_size) return Failure(handle, kRecordNotWritten, n, RecordStep::Write);
+  return PutRecordBytes(handle, n, 0, buffer.first(handle.File.record_size));
+}
+
+RecordFileResult PutRecordBytesDurably(RecordFile& handle, std::int32_t n, std::size_t offset,
+                                       std::span<const std::uint8_t> bytes) {
+  if (RecordFileResult failure = PutRecordBytes(handle, n, offset, bytes)) return failure;
+  if (DosCommit(handle.File.handle) != kDosOk) return ServiceFailure(handle, kRecordNotWritten, n, RecordStep::Sync);
+  return std::nullopt;
+}
+
+RecordFileResult ReadRecordFileBytes(const RecordFile& handle, std::uint64_t size, std::string& bytes) {
+  bytes.assign(static_cast<std::size_t>(size), '\0');
+  std::size_t done = 0;
+  const std::uint16_t dos = handle.File.handle;
+  int code = DosSeek(dos, 0);
+  if (code == kDosOk) {
+    code = DosReadBlock(dos, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), done);
+  }
+  if (code != kDosOk) return ServiceFailure(handle, kRecordNotRead, 0, RecordStep::Read);
+  bytes.resize(done);  // a file that another program shortened meanwhile
   return std::nullopt;
 }
 
@@ -209,22 +250,6 @@ RecordFileResult CommitRecordFile(RecordFile& handle) {
 }
 
 namespace {
-
-// Writes bytes at byte `offset` of record n in one write and makes them
-// durable; a failure of either is 101 of record n.
-RecordFileResult PutRecordPartDurably(RecordFile& handle, std::int32_t n, std::size_t offset,
-                                      std::span<const std::uint8_t> bytes) {
-  FileObject& file = handle.File;
-  if (!file.open) return Failure(handle, kRtFileNotOpen, n, RecordStep::Write);
-  std::uint16_t done = 0;
-  const bool reachable = n >= 0;  // a record before the start is past every end: nothing is written
-  if (reachable && DosSeek(file.handle, static_cast<std::uint64_t>(n) * file.record_size + offset) == kDosOk) {
-    DosWrite(file.handle, bytes, done);
-  }
-  if (done != bytes.size()) return ServiceFailure(handle, kRecordNotWritten, n, RecordStep::Write);
-  if (DosCommit(file.handle) != kDosOk) return ServiceFailure(handle, kRecordNotWritten, n, RecordStep::Sync);
-  return std::nullopt;
-}
 
 // Whether record n lies inside one sector of the disk.
 bool RecordInOneSector(const RecordFile& handle, std::int32_t n) {
@@ -247,10 +272,10 @@ RecordFileResult DeleteRecord(RecordFile& handle, std::int32_t n) {
   const std::span<const std::uint8_t> bytes = std::span(record).first(handle.File.record_size);
   if (RecordInOneSector(handle, n)) {
     // It cannot tear: one write and one sync.
-    if (RecordFileResult failure = PutRecordPartDurably(handle, n, 0, bytes)) return failure;
+    if (RecordFileResult failure = PutRecordBytesDurably(handle, n, 0, bytes)) return failure;
   } else {
-    if (RecordFileResult failure = PutRecordPartDurably(handle, n, 0, bytes.first(kLinkBytes))) return failure;
-    if (RecordFileResult failure = PutRecordPartDurably(handle, n, kLinkBytes, bytes.subspan(kLinkBytes))) {
+    if (RecordFileResult failure = PutRecordBytesDurably(handle, n, 0, bytes.first(kLinkBytes))) return failure;
+    if (RecordFileResult failure = PutRecordBytesDurably(handle, n, kLinkBytes, bytes.subspan(kLinkBytes))) {
       return failure;
     }
   }

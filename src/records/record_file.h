@@ -124,7 +124,15 @@ enum class RecordFileLock { None, WholeFile };
 [[nodiscard]] OpenRecordFileResult OpenRecordFile(RecordFile& handle, std::string_view name, std::uint16_t size,
                                                   std::uint8_t access = kDosReadWrite,
                                                   RecordFileLock lock = RecordFileLock::None);
-// Reads record n into buffer (at least RecordSize bytes).
+// Binds the handle to the file `name` that the caller opened as fd of the
+// file seam, with its own checks and lock, with record size size (14 to
+// 142); nothing is read: the header's fields stay 0. The handle owns fd from
+// then on, and CloseRecordFile closes it. Fails as the open does (4, fd
+// closed) when no DOS handle is left.
+[[nodiscard]] RecordFileResult AdoptRecordFile(RecordFile& handle, std::string_view name, int fd, std::uint16_t size);
+// Reads record n into buffer (at least RecordSize bytes), as GetRecords
+// reads one: a record the file does not hold whole is 100 with system
+// error 0.
 [[nodiscard]] RecordFileResult GetRecord(RecordFile& handle, std::int32_t n, std::span<std::uint8_t> buffer);
 // Reads count records from record first on into buffer (at least count *
 // RecordSize bytes) in one file call; done gets the records read whole. A
@@ -134,8 +142,19 @@ enum class RecordFileLock { None, WholeFile };
 // The whole records the file holds now, header included; a count that does
 // not fit 32 bits fails as a length that cannot be learnt (25, record 0).
 [[nodiscard]] RecordFileResult CountRecords(RecordFile& handle, std::int32_t& count);
-// Writes record n from buffer (at least RecordSize bytes).
+// Writes record n from buffer (at least RecordSize bytes), in one write.
 [[nodiscard]] RecordFileResult PutRecord(RecordFile& handle, std::int32_t n, std::span<const std::uint8_t> buffer);
+// Writes bytes at byte `offset` of record n (a part of it, or all of it;
+// never past its end) in one write, then makes every write to the file so
+// far durable: 101 of record n when not all were written (step Write) or
+// the sync failed (step Sync).
+[[nodiscard]] RecordFileResult PutRecordBytesDurably(RecordFile& handle, std::int32_t n, std::size_t offset,
+                                                     std::span<const std::uint8_t> bytes);
+// The file's first size bytes as they are now, or fewer where the file is
+// shorter by then: a copy of the whole file (for keeping it), its bytes
+// not records, read from the start in one call. A failed read is 100 of
+// record 0.
+[[nodiscard]] RecordFileResult ReadRecordFileBytes(const RecordFile& handle, std::uint64_t size, std::string& bytes);
 // What DeleteRecord writes into a record (its first RecordSize bytes): the
 // handle's FirstFree as the link, then the header record's bytes as read.
 std::array<std::uint8_t, kMaxRecordSize> DeletedRecordBytes(const RecordFile& handle);

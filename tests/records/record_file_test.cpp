@@ -333,6 +333,40 @@ TEST(RecordTest, TransferFaultsComeBackWithTheirCodeAndRecord) {
   }
 }
 
+TEST(RecordTest, AnAdoptedDescriptorMovesRecordsAndBytesDurably) {
+  RecordPc pc;
+  WriteFileBytes("DBList", FileOf(3));
+  int fd = -1;
+  ASSERT_EQ(pc.files.Open("DBList", OpenMode::ReadWrite, 0, fd), 0);
+  RecordFile f;
+  ASSERT_EQ(AdoptRecordFile(f, "DBList", fd, 15), std::nullopt);
+  EXPECT_EQ(f.RecordCount, 0) << "nothing is read";
+  pc.files.ClearLog();
+  std::vector<std::uint8_t> record(15);
+  EXPECT_EQ(GetRecord(f, 2, record), std::nullopt);
+  EXPECT_EQ(record, Record(2));
+  // A part of a record, then a whole one, each in one write made durable.
+  EXPECT_EQ(PutRecordBytesDurably(f, 2, 4, Slice(Record(9), 4, 11)), std::nullopt);
+  EXPECT_EQ(PutRecordBytesDurably(f, 1, 0, Record(8)), std::nullopt);
+  std::string bytes;
+  EXPECT_EQ(ReadRecordFileBytes(f, 100, bytes), std::nullopt);
+  EXPECT_EQ(bytes.size(), 60u) << "as many as the file holds";
+  EXPECT_EQ(pc.files.DescribedLog(),
+            (std::vector<std::string>{"read DBList @30+15", "write DBList @34+11", "sync DBList", "write DBList @15+15",
+                                      "sync DBList", "read DBList @0+100", "read DBList @60+40"}));
+  // Nothing is written past the record's end, nor before the file's start.
+  pc.files.ClearLog();
+  EXPECT_EQ(PutRecordBytesDurably(f, 1, 4, Record(7)), DbListFailure(kRecordNotWritten, 1, RecordStep::Write));
+  EXPECT_EQ(PutRecordBytesDurably(f, -1, 0, Record(7)), DbListFailure(kRecordNotWritten, -1, RecordStep::Write));
+  EXPECT_TRUE(pc.files.log().empty());
+  EXPECT_EQ(CloseRecordFile(f, HeaderAtClose::Leave), std::nullopt);
+  EXPECT_EQ(pc.files.DescribedLog(), std::vector<std::string>{"close DBList"}) << "the handle owns the descriptor";
+  Bytes expected = FileOf(3);
+  std::copy_n(Record(8).begin(), 15, expected.begin() + 15);
+  std::copy_n(Record(9).begin() + 4, 11, expected.begin() + 34);
+  EXPECT_EQ(ReadFileBytes("DBList"), expected);
+}
+
 TEST(DeleteRecordTest, TwoDeletionsFormTheChainWrittenAtTheClose) {
   RecordPc pc;
   RecordFileImage image;
