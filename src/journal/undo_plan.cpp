@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "dblist/list_records.h"
-
 namespace dbdel {
 
 namespace {
@@ -63,21 +61,19 @@ UndoDecision DecideUndo(const RemovalEvent& removal, RemovalOutcome outcome, con
   const std::string changed = "record " + std::to_string(removal.record) + " was changed since the removal";
   if (!disk.record || !disk.header) return CannotUndo(changed);
 
-  const std::int64_t at = RecordOffset(removal.record);
   const EntryBytes& now = *disk.record;
   if (now != removal.before) {
     if (!LeftByTheRemovalOrAnUndo(now, removal)) return CannotUndo(changed);
     if (!std::equal(now.begin() + kStatusBytes, now.end(), removal.before.begin() + kStatusBytes)) {
-      plan.writes.push_back(
-          {at + static_cast<std::int64_t>(kStatusBytes), Bytes(removal.before, kStatusBytes, kEntrySize)});
+      plan.writes.push_back({removal.record, kStatusBytes, Bytes(removal.before, kStatusBytes, kEntrySize)});
     }
-    plan.writes.push_back({at, Bytes(removal.before, 0, kStatusBytes)});
+    plan.writes.push_back({removal.record, 0, Bytes(removal.before, 0, kStatusBytes)});
   }
 
   EntryBytes closed = removal.header;  // what the removal's close wrote
   closed[kHeaderByteAfterClose] = 0;
   if (*disk.header == closed && closed != removal.header) {
-    plan.writes.push_back({0, Bytes(removal.header, 0, kEntrySize)});
+    plan.writes.push_back({0, 0, Bytes(removal.header, 0, kEntrySize)});
   }
   return plan;
 }

@@ -30,6 +30,7 @@
 // are data, compared, never trusted: its dir is never opened.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,10 +54,11 @@ struct ListOnDisk {
   std::optional<std::string> bytes;
 };
 
-// One write of the plan, at a byte offset of DBList; each is synced before
-// the next.
+// One write of the plan, into one record of DBList from its byte offset
+// on; each is synced before the next.
 struct ListWrite {
-  std::int64_t offset = 0;
+  std::int32_t record = 0;
+  std::size_t offset = 0;  // within the record
   std::string bytes;
   bool operator==(const ListWrite&) const = default;
 };

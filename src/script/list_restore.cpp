@@ -8,7 +8,8 @@
 #include <iterator>
 #include <span>
 
-#include "dblist/list_records.h"
+#include "dblist/database_entry.h"
+#include "pc/dos_files.h"
 #include "pc/file_helpers.h"
 #include "text/hex_text.h"
 #include "text/path_failure.h"
@@ -63,44 +64,60 @@ int WriteTemporary(FileSystem& files, const ListToMake& list, FileIdentity& iden
   return error;
 }
 
+// Why a read or write of the list's records failed, in plain words; a
+// write that moved fewer bytes than asked without a reason counts as an
+// I/O error, as a whole write that moves nothing does.
+std::string ListFailure(const RecordFileFailure& failure) {
+  const int error = failure.system_error != 0 ? failure.system_error : EIO;
+  const char* what = failure.step == RecordStep::Sync   ? "cannot sync"
+                     : failure.step == RecordStep::Read ? "cannot read"
+                                                        : "cannot write";
+  return PathFailure(what, "DBList", error);
+}
+
+// Record n of the list into bytes where the file holds all of it, leaving
+// bytes empty where it does not. Empty, or the failure.
+std::string ReadListRecord(RecordFile& list, std::int32_t n, std::optional<EntryBytes>& bytes) {
+  EntryBytes read{};
+  if (const RecordFileResult failure = GetRecord(list, n, read)) {
+    // A record cut by the end of the file is no error: it is not there.
+    return failure->system_error == 0 ? std::string() : ListFailure(*failure);
+  }
+  bytes = read;
+  return {};
+}
+
 // Whether the error of a link says the file system has no hard links
 // (ENOTSUP is EOPNOTSUPP on Linux).
 bool NoHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP; }
 
 }  // namespace
 
-std::string ReadListOnDisk(FileSystem& files, int fd, std::int32_t record, bool whole, ListOnDisk& disk) {
+std::string ReadListOnDisk(RecordFile& list, std::int32_t record, bool whole, ListOnDisk& disk) {
   disk.exists = true;
   FileStatus status;
-  if (const int error = files.Status(fd, status); error != 0) return PathFailure("cannot read", "DBList", error);
+  if (FileObjectStatus(list.File, status) != kDosOk) return PathFailure("cannot read", "DBList", DosExtendedError());
   disk.dev = status.identity.device;
   disk.ino = status.identity.inode;
-  if (const int error = ReadListRecord(files, fd, 0, disk.header); error != 0)
-    return PathFailure("cannot read", "DBList", error);
-  if (const int error = ReadListRecord(files, fd, record, disk.record); error != 0) {
-    return PathFailure("cannot read", "DBList", error);
-  }
+  if (std::string failure = ReadListRecord(list, 0, disk.header); !failure.empty()) return failure;
+  if (std::string failure = ReadListRecord(list, record, disk.record); !failure.empty()) return failure;
   if (whole && status.size <= kMaxKeptListBytes) {
-    std::string bytes(static_cast<std::size_t>(status.size), '\0');
-    std::size_t done = 0;
-    const std::span buffer(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
-    if (const int error = ReadWhole(files, fd, buffer, 0, done); error != 0)
-      return PathFailure("cannot read", "DBList", error);
-    bytes.resize(done);
+    std::string bytes;
+    if (const RecordFileResult failure = ReadRecordFileBytes(list, status.size, bytes)) return ListFailure(*failure);
     disk.bytes = std::move(bytes);
   }
   return {};
 }
 
-std::string WriteInPlace(FileSystem& files, int fd, const std::vector<ListWrite>& writes, std::size_t& written,
+std::string WriteInPlace(RecordFile& list, const std::vector<ListWrite>& writes, std::size_t& written,
                          const std::function<void()>& between) {
   written = 0;
   for (const ListWrite& write : writes) {
     if (written > 0 && between) between();
-    if (const int error = WriteListBytes(files, fd, write.offset, write.bytes); error != 0) {
-      return PathFailure("cannot write", "DBList", error);
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(write.bytes.data()), write.bytes.size());
+    if (const RecordFileResult failure = PutRecordBytesDurably(list, write.record, write.offset, bytes)) {
+      return ListFailure(*failure);
     }
-    if (const int error = files.Sync(fd); error != 0) return PathFailure("cannot sync", "DBList", error);
     ++written;
   }
   return {};

@@ -1,18 +1,21 @@
-// DBList's bytes for an undo, on the file seam (pc/file_system.h): what is
-// on disk now (journal/undo_plan.h's ListOnDisk), and the plan's writes,
-// in place or as the file made again. The decision is the plan's; this
-// module only reads and writes, each write made durable before the next.
+// DBList's bytes for an undo: what is on disk now (journal/undo_plan.h's
+// ListOnDisk), and the plan's writes, in place or as the file made again.
+// The decision is the plan's; this module only reads and writes, each
+// write made durable before the next.
 //
-// In place: each write at its offset of the open DBList, then synced,
-// before the next one starts, so that a power cut leaves the record as the
-// removal left it, half restored (its status still not 0) or restored.
+// In place: the open DBList's records are read and written through the
+// record layer (records/record_file.h), as the list core's are: each
+// write into its record, then synced, before the next one starts, so that
+// a power cut leaves the record as the removal left it, half restored (its
+// status still not 0) or restored.
 //
-// Made again: the list's bytes under a temporary name in the current
-// directory (DBList.undo- and 16 random hex digits, which no other user can
-// guess and so take first), made by the open itself (never an existing
-// file, never through a symbolic link), given the removed list's owner and
-// group where the process may set them, then exactly the plan's permission
-// bits (whatever the umask), and synced; then linked to the list's name,
+// Made again, on the file seam (pc/file_system.h): the list's bytes under
+// a temporary name in the current directory (DBList.undo- and 16 random
+// hex digits, which no other user can guess and so take first), made by
+// the open itself (never an existing file, never through a symbolic link),
+// given the removed list's owner and group where the process may set
+// them, then exactly the plan's permission bits (whatever the umask), and
+// synced; then linked to the list's name,
 // which never replaces a file of that name (where the file system has no
 // hard links, renamed to it by a rename that never replaces either); then
 // the temporary name deleted and the directory synced. A power cut
@@ -36,19 +39,20 @@
 
 #include "journal/undo_plan.h"
 #include "pc/file_system.h"
+#include "records/record_file.h"
 
 namespace dbdel {
 
-// Reads what the undo decides on from the open list fd: its identity, the
+// Reads what the undo decides on from the open list: its identity, the
 // header record and record `record` (each only when the file holds all 15
 // of its bytes), and, with whole, all of its bytes where it is no larger
 // than kMaxKeptListBytes. exists is set. Empty, or the failure.
-std::string ReadListOnDisk(FileSystem& files, int fd, std::int32_t record, bool whole, ListOnDisk& disk);
+std::string ReadListOnDisk(RecordFile& list, std::int32_t record, bool whole, ListOnDisk& disk);
 
-// Makes the writes on the open list fd, in order, each synced before the
+// Makes the writes on the open list, in order, each synced before the
 // next; between, where given, is called between two writes once the first
 // is durable. Empty, or the failure; written counts the writes made durable.
-std::string WriteInPlace(FileSystem& files, int fd, const std::vector<ListWrite>& writes, std::size_t& written,
+std::string WriteInPlace(RecordFile& list, const std::vector<ListWrite>& writes, std::size_t& written,
                          const std::function<void()>& between = {});
 
 enum class MadeAgain {

@@ -61,22 +61,25 @@ int RefusalStatus(UndoRefusalReason reason) {
 }
 
 // DBList as the undo finds it: there in some letter case or not, and, where
-// it may be written, open and locked until the run ends.
-class FoundList {
- public:
-  explicit FoundList(FileSystem& files) : files_(files) {}
+// it may be written, open and locked until the run ends. Its records are
+// read and written through the record layer's handle, which owns the
+// descriptor; the lock and the looks at which file it is are the seam's
+// own calls on that descriptor.
+struct FoundList {
+  FoundList() = default;
   ~FoundList() {
-    if (fd >= 0) files_.Close(fd);
+    if (records.File.open) {
+      // Nothing of the header is written: the undo's writes are each durable already.
+      static_cast<void>(CloseRecordFile(records, HeaderAtClose::Leave));
+    }
   }
   FoundList(const FoundList&) = delete;
   FoundList& operator=(const FoundList&) = delete;
 
   bool exists = false;     // a name of DBList's in any letter case
   bool read_only = false;  // DOS's read-only rule: left unopened
-  int fd = -1;
-
- private:
-  FileSystem& files_;
+  int fd = -1;             // the descriptor under records, while it is open
+  RecordFile records;
 };
 
 // Finds DBList and, where it may be written, opens it and takes its lock,
@@ -100,6 +103,10 @@ std::optional<int> FindList(const CommandLine& line, ScriptHost& host, FileSyste
   // A name that leads nowhere (a dangling link) is there, but cannot be opened.
   if (check.presence == ListPresence::Missing) return CannotOpenList(ENOENT);
   if (check.presence != ListPresence::Present) return CannotOpenList(check.error);
+  if (const RecordFileResult failure = AdoptRecordFile(list.records, kListFileName, list.fd, kEntrySize)) {
+    list.fd = -1;
+    return CannotOpenList(failure->system_error != 0 ? failure->system_error : EMFILE);
+  }
   LockWait wait(host, line.wait_seconds);
   for (;;) {
     const int error = files.Lock(list.fd);
@@ -167,12 +174,12 @@ std::optional<int> Choose(const CommandLine& line, FileSystem& files, HeldJourna
 }
 
 // The plan for the removal chosen, from what is on disk.
-std::optional<int> Plan(FileSystem& files, const FoundList& list, const UndoChoice& choice, UndoPlan& plan) {
+std::optional<int> Plan(FoundList& list, const UndoChoice& choice, UndoPlan& plan) {
   if (list.read_only) return FailWith("DBList is read-only", kScriptFileFailure);
   ListOnDisk disk;
   if (list.exists) {
     const bool whole = WantsWholeList(choice.removal, choice.outcome);
-    if (std::string failure = ReadListOnDisk(files, list.fd, choice.removal.record, whole, disk); !failure.empty()) {
+    if (std::string failure = ReadListOnDisk(list.records, choice.removal.record, whole, disk); !failure.empty()) {
       return FailWith(failure, kScriptFileFailure);
     }
   }
@@ -227,7 +234,7 @@ Restored Untouched(std::string_view message, int status) {
 }
 
 // The plan's writes, DBList's name checked before the first and after the last.
-Restored Restore(FileSystem& files, const FoundList& list, const UndoPlan& plan, const UndoChoice& choice,
+Restored Restore(FileSystem& files, FoundList& list, const UndoPlan& plan, const UndoChoice& choice,
                  const std::string& temporary) {
   Restored restored;
   if (plan.make_again) {
@@ -255,7 +262,7 @@ Restored Restore(FileSystem& files, const FoundList& list, const UndoPlan& plan,
     return restored;
   }
   std::size_t written = 0;
-  if (std::string failure = WriteInPlace(files, list.fd, plan.writes, written, StopBetweenWritesForTest);
+  if (std::string failure = WriteInPlace(list.records, plan.writes, written, StopBetweenWritesForTest);
       !failure.empty()) {
     restored.status = FailWith(failure, kScriptFileFailure);
     return restored;
@@ -283,7 +290,7 @@ int RunUndo(const CommandLine& line, const NameCharset& charset, ScriptHost& hos
   std::unique_ptr<HeldJournal> journal_held;
   bool missing = false;
   for (int tries = 1;; ++tries) {
-    list = std::make_unique<FoundList>(files);
+    list = std::make_unique<FoundList>();
     if (const std::optional<int> status = FindList(line, host, files, *list)) return *status;
     journal_held = std::make_unique<HeldJournal>(files, journal.path);
     if (const std::optional<int> status = HoldJournal(line, host, files, journal, *list, *journal_held, missing)) {
@@ -300,7 +307,7 @@ int RunUndo(const CommandLine& line, const NameCharset& charset, ScriptHost& hos
   UndoChoice choice;
   if (const std::optional<int> status = Choose(line, files, held, missing, choice)) return *status;
   UndoPlan plan;
-  if (const std::optional<int> status = Plan(files, *list, choice, plan)) return *status;
+  if (const std::optional<int> status = Plan(*list, choice, plan)) return *status;
 
   const std::string named = NamedRecord(NameText(plan.name, charset), plan.record);
   if (line.dry_run) {

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -162,13 +163,13 @@ void CheckPlan(const RemovalEvent& removal, const ListOnDisk& disk, const UndoDe
     left = left && ((*disk.record)[i] == removal.before[i] || (*disk.record)[i] == removal.after[i]);
   }
   if (!left) Fail("written over a record that changed", line);
-  const std::int64_t at = static_cast<std::int64_t>(removal.record) * 15;
+  const std::int32_t at = removal.record;
   const std::string before(removal.before.begin(), removal.before.end());
   const std::string header(removal.header.begin(), removal.header.end());
   for (const ListWrite& write : plan->writes) {
-    const bool ok = (write.offset == at + 4 && write.bytes == before.substr(4)) ||
-                    (write.offset == at && write.bytes == before.substr(0, 4)) ||
-                    (write.offset == 0 && write.bytes == header);
+    const bool ok = (write.record == at && write.offset == 4 && write.bytes == before.substr(4)) ||
+                    (write.record == at && write.offset == 0 && write.bytes == before.substr(0, 4)) ||
+                    (write.record == 0 && write.offset == 0 && write.bytes == header);
     if (!ok) Fail("a write of other bytes", line);
   }
 }
@@ -338,7 +339,8 @@ void CheckUndoRun(std::string_view input, std::uint8_t salt) {
   Bytes expected = list ? *list : Bytes{};
   if (plan->make_again) expected.assign(plan->list.begin(), plan->list.end());
   for (const ListWrite& write : plan->writes) {
-    std::copy(write.bytes.begin(), write.bytes.end(), expected.begin() + write.offset);
+    const auto at = static_cast<std::ptrdiff_t>(write.record) * 15 + static_cast<std::ptrdiff_t>(write.offset);
+    std::copy(write.bytes.begin(), write.bytes.end(), expected.begin() + at);
   }
   if (!after || *after != expected) Fail("DBList is not what the plan says", journal);
   const std::string undone = JournalLine(UndoneEvent{choice.removal.id, 0, 0});

@@ -33,10 +33,9 @@ ListOnDisk AsLeft(const RemovalEvent& e) {
 
 TEST(UndoPlanTest, InPlaceWhatIsLeftToWrite) {
   const RemovalEvent e = SampleRemoval("r1", "/a", 3);
-  const std::int64_t at = 3 * 15;
-  const ListWrite name{at + 4, Bytes(e.before, 4, 15)};
-  const ListWrite status{at, Bytes(e.before, 0, 4)};
-  const ListWrite header{0, Bytes(e.header, 0, 15)};
+  const ListWrite name{3, 4, Bytes(e.before, 4, 15)};
+  const ListWrite status{3, 0, Bytes(e.before, 0, 4)};
+  const ListWrite header{0, 0, Bytes(e.header, 0, 15)};
   EntryBytes half = e.after;
   std::copy(e.before.begin() + 4, e.before.end(), half.begin() + 4);
   // Power cuts tear a write at a sector boundary: a part of it is on disk.

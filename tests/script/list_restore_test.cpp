@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "records/record_test_helpers.h"
 #include "support/file_double.h"
 #include "support/files.h"
 
@@ -40,14 +41,22 @@ ListToMake ListOf(std::string_view bytes, std::uint32_t mode) {
   return {bytes, mode, std::nullopt, std::nullopt, "DBList", kTemporary};
 }
 
-TEST(ListRestore, ReadsWhatIsOnDisk) {
-  testing::TempDir dir;
-  testing::WriteFileBytes("DBList", testing::DbListOf({"ALPHA", "BRAVO"}));
-  FileDouble files;
+// DBList open as the undo holds it: its descriptor taken by the record layer.
+RecordFile OpenList(FileDouble& files) {
   int fd = -1;
-  ASSERT_EQ(files.Open("DBList", OpenMode::ReadWrite, 0, fd), 0);
+  EXPECT_EQ(files.Open("DBList", OpenMode::ReadWrite, 0, fd), 0);
+  RecordFile list;
+  EXPECT_EQ(AdoptRecordFile(list, "DBList", fd, 15), std::nullopt);
+  return list;
+}
+
+TEST(ListRestore, ReadsWhatIsOnDisk) {
+  testing::Pc pc;
+  testing::WriteFileBytes("DBList", testing::DbListOf({"ALPHA", "BRAVO"}));
+  FileDouble& files = pc.files;
+  RecordFile list = OpenList(files);
   ListOnDisk disk;
-  EXPECT_EQ(ReadListOnDisk(files, fd, 2, true, disk), "");
+  EXPECT_EQ(ReadListOnDisk(list, 2, true, disk), "");
   const Bytes bytes = testing::ReadFileBytes("DBList");
   EXPECT_TRUE(disk.exists);
   ASSERT_TRUE(disk.header && disk.record);
@@ -56,25 +65,37 @@ TEST(ListRestore, ReadsWhatIsOnDisk) {
   EXPECT_EQ(disk.bytes, std::string(bytes.begin(), bytes.end()));
   // A record past the end, or cut by it, is not there.
   ListOnDisk past;
-  EXPECT_EQ(ReadListOnDisk(files, fd, 3, false, past), "");
+  EXPECT_EQ(ReadListOnDisk(list, 3, false, past), "");
   EXPECT_FALSE(past.record);
   EXPECT_FALSE(past.bytes) << "not asked for";
+  testing::WriteFileBytes("DBList", Bytes(40, 1));
+  ListOnDisk cut;
+  EXPECT_EQ(ReadListOnDisk(list, 2, true, cut), "");
+  EXPECT_TRUE(cut.header);
+  EXPECT_FALSE(cut.record);
+  EXPECT_EQ(cut.bytes, std::string(40, '\1'));
   files.FailEvery(FileOp::Read, EIO);
-  EXPECT_EQ(ReadListOnDisk(files, fd, 2, false, past), "cannot read DBList: Input/output error");
-  files.Close(fd);
+  EXPECT_EQ(ReadListOnDisk(list, 2, false, past), "cannot read DBList: Input/output error");
+  files.FailWhen({});
+  files.FailNth(FileOp::Read, "DBList", 2, EIO);
+  EXPECT_EQ(ReadListOnDisk(list, 2, true, past), "cannot read DBList: Input/output error") << "the whole file's read";
+  files.FailWhen({});
+  files.FailEvery(FileOp::Status, EIO);
+  EXPECT_EQ(ReadListOnDisk(list, 2, false, past), "cannot read DBList: Input/output error");
+  files.FailWhen({});
+  EXPECT_EQ(CloseRecordFile(list, HeaderAtClose::Leave), std::nullopt);
 }
 
 TEST(ListRestore, InPlaceEachWriteSyncedBeforeTheNext) {
-  testing::TempDir dir;
+  testing::Pc pc;
   testing::WriteFileBytes("DBList", Bytes(60, 0xEE));
-  FileDouble files;
-  int fd = -1;
-  ASSERT_EQ(files.Open("DBList", OpenMode::ReadWrite, 0, fd), 0);
+  FileDouble& files = pc.files;
+  RecordFile list = OpenList(files);
   files.ClearLog();
   std::vector<std::vector<std::string>> seen;  // the log at each call between writes
   std::size_t written = 0;
-  const std::vector<ListWrite> writes = {{34, "bcdefghijkl"}, {30, "aaaa"}, {0, std::string(15, 'h')}};
-  EXPECT_EQ(WriteInPlace(files, fd, writes, written, [&] { seen.push_back(files.DescribedLog()); }), "");
+  const std::vector<ListWrite> writes = {{2, 4, "bcdefghijkl"}, {2, 0, "aaaa"}, {0, 0, std::string(15, 'h')}};
+  EXPECT_EQ(WriteInPlace(list, writes, written, [&] { seen.push_back(files.DescribedLog()); }), "");
   EXPECT_EQ(written, 3u);
   EXPECT_EQ(files.DescribedLog(), (std::vector<std::string>{"write DBList @34+11", "sync DBList", "write DBList @30+4",
                                                             "sync DBList", "write DBList @0+15", "sync DBList"}));
@@ -85,10 +106,26 @@ TEST(ListRestore, InPlaceEachWriteSyncedBeforeTheNext) {
   const Bytes bytes = testing::ReadFileBytes("DBList");
   EXPECT_EQ(std::string(bytes.begin() + 30, bytes.begin() + 45), "aaaabcdefghijkl");
 
-  files.FailNth(FileOp::Sync, "DBList", 0, EIO);
-  EXPECT_EQ(WriteInPlace(files, fd, writes, written), "cannot sync DBList: Input/output error");
-  EXPECT_EQ(written, 0u);
-  files.Close(fd);
+  // Each failure in plain words, with the writes made durable before it counted.
+  struct Case {
+    FileOp op;
+    int nth, fault;
+    const char* said;
+    std::size_t written;
+  };
+  const Case cases[] = {
+      {FileOp::Sync, 0, EIO, "cannot sync DBList: Input/output error", 0},
+      {FileOp::Write, 1, ENOSPC, "cannot write DBList: No space left on device", 1},
+      {FileOp::Write, 2, EIO, "cannot write DBList: Input/output error", 2},
+      {FileOp::Write, 0, testing::kShortTransfer, "cannot write DBList: Input/output error", 0},
+  };
+  for (const Case& c : cases) {
+    files.FailNth(c.op, "DBList", c.nth, c.fault);
+    EXPECT_EQ(WriteInPlace(list, writes, written), c.said);
+    EXPECT_EQ(written, c.written) << c.said;
+    files.FailWhen({});
+  }
+  EXPECT_EQ(CloseRecordFile(list, HeaderAtClose::Leave), std::nullopt);
 }
 
 TEST(ListRestore, MadeAgainWithItsModeWhateverTheUmask) {
