@@ -1,5 +1,5 @@
-// Whole transfers and an exact-mode create, built once on the file seam's
-// calls (file_system.h) for every caller that needs them.
+// Whole transfers and the create with an exact mode, built once on the
+// file seam's calls (file_system.h) for every caller that needs them.
 //
 // A read or write may move fewer bytes than asked (a signal after some came,
 // a network file, a full disk): these carry on from where it stopped. Each
@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,10 +32,25 @@ int WriteWhole(FileSystem& files, int fd, std::string_view data, std::uint64_t o
 int AppendWhole(FileSystem& files, int fd, std::span<const std::uint8_t> data);
 int AppendWhole(FileSystem& files, int fd, std::string_view data);
 
-// Creates path as OpenMode::Create does, then gives it exactly the
-// permission bits asked for, whatever the umask: the umask is left alone
-// (it belongs to the whole process). A failure of the second step closes
-// the descriptor (fd is -1 again); the file stays made.
-int CreateWithMode(FileSystem& files, const std::string& path, std::uint32_t permissions, int& fd);
+// What a file made with an exact mode is given.
+struct ExactMode {
+  std::uint32_t permissions = 0;       // exactly these bits, 0 to 07777
+  std::optional<std::uint32_t> owner;  // with group: given where the process may
+  std::optional<std::uint32_t> group;
+};
+
+// The step of CreateWithMode that failed.
+enum class CreateStep { Open, Owner, Permissions };
+
+// Makes path as a new file (OpenMode::CreateNew: EEXIST when the name is
+// taken, never through a symbolic link), for reading and writing, and open
+// to its owner alone until it has the rest: then the owner and group asked
+// for (an owner the process may not give, EPERM or EINVAL, is left, and
+// the group alone tried), and last exactly the permission bits, whatever
+// the umask, which is left alone (it belongs to the whole process). The owner
+// comes first because a change of owner may clear mode bits. A failure
+// after the open closes the descriptor (fd is -1 again) and leaves the file
+// made; failed gets the step.
+int CreateWithMode(FileSystem& files, const std::string& path, const ExactMode& mode, int& fd, CreateStep& failed);
 
 }  // namespace dbdel

@@ -22,37 +22,33 @@ namespace {
 constexpr std::size_t kRandomBytes = 8;
 constexpr std::string_view kTemporaryMark = ".undo-";
 
+// Why the create's step failed, in plain words.
+std::string CreateFailure(CreateStep step, const std::string& path, int error) {
+  switch (step) {
+    case CreateStep::Open: return PathFailure("cannot create", path, error);
+    case CreateStep::Owner: return PathFailure("cannot set the owner of", path, error);
+    case CreateStep::Permissions: return PathFailure("cannot set the mode of", path, error);
+  }
+  return PathFailure("cannot create", path, error);
+}
+
 // The temporary file made with the list's bytes, its owner and its exact
 // mode, and made durable; identity gets its device and inode.
 int WriteTemporary(FileSystem& files, const ListToMake& list, FileIdentity& identity, std::string& failure) {
   int fd = -1;
-  if (const int error = files.Open(list.temporary, OpenMode::CreateNew, 0600, fd); error != 0) {
-    failure = PathFailure("cannot create", list.temporary, error);
+  CreateStep step = CreateStep::Open;
+  if (const int error = CreateWithMode(files, list.temporary, {list.mode, list.owner, list.group}, fd, step);
+      error != 0) {
+    failure = CreateFailure(step, list.temporary, error);
     return error;
   }
   int error = 0;
-  // The removed list's owner and group where the process may give them
-  // (root may; a user only its own groups; an id the user namespace does
-  // not map, EINVAL, no one); before the mode, which a change of owner may
-  // clear bits of.
-  if (list.owner && list.group) {
-    if (const int owner_error = files.SetOwner(fd, *list.owner, *list.group);
-        owner_error == EPERM || owner_error == EINVAL) {
-      files.SetOwner(fd, static_cast<std::uint32_t>(-1), *list.group);
-    } else if (owner_error != 0) {
-      failure = PathFailure("cannot set the owner of", list.temporary, owner_error);
-      error = owner_error;
-    }
-  }
-  if (error == 0 && (error = files.SetPermissions(fd, list.mode)) != 0) {
-    failure = PathFailure("cannot set the mode of", list.temporary, error);
-  }
   FileStatus status;
-  if (error == 0 && (error = WriteWhole(files, fd, list.bytes, 0)) != 0) {
+  if ((error = WriteWhole(files, fd, list.bytes, 0)) != 0) {
     failure = PathFailure("cannot write", list.temporary, error);
-  } else if (error == 0 && (error = files.Sync(fd)) != 0) {
+  } else if ((error = files.Sync(fd)) != 0) {
     failure = PathFailure("cannot sync", list.temporary, error);
-  } else if (error == 0 && (error = files.Status(fd, status)) != 0) {
+  } else if ((error = files.Status(fd, status)) != 0) {
     failure = PathFailure("cannot read", list.temporary, error);
   }
   identity = status.identity;

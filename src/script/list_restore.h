@@ -11,11 +11,11 @@
 //
 // Made again, on the file seam (pc/file_system.h): the list's bytes under
 // a temporary name in the current directory (DBList.undo- and 16 random
-// hex digits, which no other user can guess and so take first), made by
-// the open itself (never an existing file, never through a symbolic link),
-// given the removed list's owner and group where the process may set
-// them, then exactly the plan's permission bits (whatever the umask), and
-// synced; then linked to the list's name,
+// hex digits, which no other user can guess and so take first), in a file
+// made with an exact mode (pc/file_helpers.h: never an existing file,
+// never through a symbolic link, given the removed list's owner and group
+// where the process may set them, then exactly the plan's permission bits,
+// whatever the umask), and synced; then linked to the list's name,
 // which never replaces a file of that name (where the file system has no
 // hard links, renamed to it by a rename that never replaces either); then
 // the temporary name deleted and the directory synced. A power cut

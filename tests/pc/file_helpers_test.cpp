@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -107,22 +108,60 @@ TEST(FileHelpers, WriteAndAppendWholeCarryOnFailOrRefuseAWriteThatMovesNothing) 
   files.Close(fd);
 }
 
-TEST(FileHelpers, CreateWithModeGivesExactlyTheModeAndLeavesTheUmask) {
+TEST(FileHelpers, CreateWithModeMakesANewFileWithExactlyItsMode) {
   testing::TempDir dir;
   testing::FileDouble files;
   const mode_t before = ::umask(077);
   int fd = -1;
-  EXPECT_EQ(CreateWithMode(files, "NEW", 0664, fd), 0);
+  CreateStep step = CreateStep::Permissions;
+  EXPECT_EQ(CreateWithMode(files, "NEW", {0664, std::nullopt, std::nullopt}, fd, step), 0);
   EXPECT_EQ(::umask(before), 077) << "the umask was changed";
   files.Close(fd);
   EXPECT_EQ(testing::ModeOf("NEW"), 0664u);
+  EXPECT_EQ(files.DescribedLog(), (std::vector<std::string>{"open NEW", "set-permissions NEW", "close NEW"}));
 
-  // The second step failing: the descriptor is closed and the error passed on.
-  files.FailEvery(FileOp::SetPermissions, EPERM);
-  EXPECT_EQ(CreateWithMode(files, "NEW", 0600, fd), EPERM);
-  EXPECT_EQ(fd, -1);
-  files.FailWhen({});
-  EXPECT_EQ(files.log().back().op, FileOp::Close);
+  // A name taken, by a file or by a symbolic link to one, is never opened.
+  ASSERT_EQ(::symlink("NEW", "LINK"), 0);
+  for (const char* taken : {"NEW", "LINK"}) {
+    EXPECT_EQ(CreateWithMode(files, taken, {0600, std::nullopt, std::nullopt}, fd, step), EEXIST) << taken;
+    EXPECT_EQ(step, CreateStep::Open);
+  }
+  EXPECT_EQ(testing::ModeOf("NEW"), 0664u);
+}
+
+TEST(FileHelpers, CreateWithModeGivesTheOwnerBeforeTheMode) {
+  testing::TempDir dir;
+  testing::FileDouble files;
+  const ExactMode mode{0640, ::geteuid(), ::getegid()};
+  int fd = -1;
+  CreateStep step = CreateStep::Open;
+  // An owner the process may not give is left; the group is still tried.
+  files.FailNth(FileOp::SetOwner, "NEW", 0, EPERM);
+  EXPECT_EQ(CreateWithMode(files, "NEW", mode, fd, step), 0);
+  files.Close(fd);
+  EXPECT_EQ(testing::ModeOf("NEW"), 0640u);
+  EXPECT_EQ(files.DescribedLog(), (std::vector<std::string>{"open NEW", "set-owner NEW", "set-owner NEW",
+                                                            "set-permissions NEW", "close NEW"}));
+
+  // A later step failing: the descriptor is closed, the file stays made,
+  // and the step is told.
+  struct Case {
+    FileOp op;
+    int fault;
+    CreateStep step;
+  };
+  for (const Case& c :
+       {Case{FileOp::SetOwner, EIO, CreateStep::Owner}, Case{FileOp::SetPermissions, EPERM, CreateStep::Permissions}}) {
+    SCOPED_TRACE(testing::OpName(c.op));
+    ASSERT_EQ(::unlink("NEW"), 0);
+    files.FailEvery(c.op, c.fault);
+    EXPECT_EQ(CreateWithMode(files, "NEW", mode, fd, step), c.fault);
+    files.FailWhen({});
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(step, c.step);
+    EXPECT_EQ(files.log().back().op, FileOp::Close);
+    EXPECT_TRUE(testing::FileThere("NEW"));
+  }
 }
 
 }  // namespace
