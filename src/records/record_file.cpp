@@ -205,8 +205,9 @@ RecordFileResult PutRecordBytes(RecordFile& handle, std::int32_t n, std::size_t 
                                 std::span<const std::uint8_t> bytes) {
   FileObject& file = handle.File;
   if (!file.open) return Failure(handle, kRtFileNotOpen, n, RecordStep::Write);
-  if (n < 0 || offset + bytes.size() > file.record_size)
+  if (n < 0 || offset + bytes.size() > file.record_size) {
     return Failure(handle, kRecordNotWritten, n, RecordStep::Write);
+  }
   std::uint16_t done = 0;
   if (DosSeek(file.handle, static_cast<std::uint64_t>(n) * file.record_size + offset) == kDosOk) {
     DosWrite(file.handle, bytes, done);

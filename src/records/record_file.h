@@ -15,6 +15,14 @@
 // are those of the header record as read at the open. The layer never walks
 // the chain, reuses a free record or appends one.
 //
+// Records move in one place each way: every read of records is
+// GetRecords's (GetRecord reads one), and every write, of a record or a
+// part of one, is one write inside that record (PutRecord,
+// PutRecordBytesDurably, DeleteRecord), so that whoever works on a file's
+// records, DBList's included, reads and writes them alike. A handle is
+// opened by name (OpenRecordFile), or bound to a descriptor the caller
+// opened with checks of its own (AdoptRecordFile).
+//
 // A deleted record is written so that a power cut cannot tear it: a record
 // inside one 512-byte sector, which the disk writes whole, in one write made
 // durable; one that crosses a sector boundary, its link (bytes 0-3) first,
