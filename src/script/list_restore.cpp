@@ -37,8 +37,7 @@ std::string CreateFailure(CreateStep step, const std::string& path, int error) {
 int WriteTemporary(FileSystem& files, const ListToMake& list, FileIdentity& identity, std::string& failure) {
   int fd = -1;
   CreateStep step = CreateStep::Open;
-  if (const int error = CreateWithMode(files, list.temporary, {list.mode, list.owner, list.group}, fd, step);
-      error != 0) {
+  if (const int error = CreateWithMode(files, list.temporary, list.mode, fd, step); error != 0) {
     failure = CreateFailure(step, list.temporary, error);
     return error;
   }

@@ -32,12 +32,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "journal/undo_plan.h"
+#include "pc/file_helpers.h"
 #include "pc/file_system.h"
 #include "records/record_file.h"
 
@@ -73,9 +73,7 @@ struct MakeAgainResult {
 // What to make again, and where.
 struct ListToMake {
   std::string_view bytes;
-  std::uint32_t mode = 0;              // exactly these permission bits
-  std::optional<std::uint32_t> owner;  // given where the process may
-  std::optional<std::uint32_t> group;
+  ExactMode mode;         // the removed list's permission bits, owner and group
   std::string name;       // in the current directory
   std::string temporary;  // TemporaryListName's
 };

@@ -238,8 +238,8 @@ Restored Restore(FileSystem& files, FoundList& list, const UndoPlan& plan, const
                  const std::string& temporary) {
   Restored restored;
   if (plan.make_again) {
-    const ListToMake make{plan.list, plan.mode, choice.removal.uid, choice.removal.gid, std::string(kListFileName),
-                          temporary};
+    const ListToMake make{
+        plan.list, {plan.mode, choice.removal.uid, choice.removal.gid}, std::string(kListFileName), temporary};
     MakeAgainResult made = MakeListAgain(files, make);
     if (made.outcome == MadeAgain::NameTaken) {
       return Untouched("cannot undo: a new DBList is there since the removal", kScriptBusy);

@@ -38,7 +38,7 @@ class Umask {
 const std::string kTemporary = "DBList.undo-0123456789abcdef";
 
 ListToMake ListOf(std::string_view bytes, std::uint32_t mode) {
-  return {bytes, mode, std::nullopt, std::nullopt, "DBList", kTemporary};
+  return {bytes, {mode, std::nullopt, std::nullopt}, "DBList", kTemporary};
 }
 
 // DBList open as the undo holds it: its descriptor taken by the record layer.
@@ -198,8 +198,8 @@ TEST(ListRestore, MadeAgainWithTheRemovedListsOwner) {
   testing::TempDir dir;
   FileDouble files;
   ListToMake list = ListOf("bytes", 0640);
-  list.owner = 4242;
-  list.group = 4343;
+  list.mode.owner = 4242;
+  list.mode.group = 4343;
   ASSERT_EQ(MakeListAgain(files, list).outcome, MadeAgain::Made);
   struct stat st {};
   ASSERT_EQ(::stat("DBList", &st), 0);
