@@ -33,7 +33,9 @@ std::string CreateFailure(CreateStep step, const std::string& path, int error) {
 }
 
 // The temporary file made with the list's bytes, its owner and its exact
-// mode, and made durable; identity gets its device and inode.
+// mode, and made durable; identity gets its device and inode. The bytes
+// are the whole file kept, not records: a new file, written whole on the
+// seam, where the record layer moves records of a file that is there.
 int WriteTemporary(FileSystem& files, const ListToMake& list, FileIdentity& identity, std::string& failure) {
   int fd = -1;
   CreateStep step = CreateStep::Open;
