@@ -2,7 +2,7 @@
 // one directory (so that every one is shown), on the journal library: the
 // file read in 64 KiB blocks from its end into HistoryReader and the output
 // written an entry at a time, as
-// lines (local times from localtime_r, as the program gives them) and as
+// lines (local times as the program gives them) and as
 // JSON, beside the same read and nothing else; and the undo's choice over
 // the same journal. The file is read once, untimed, before it is timed, so
 // all run on a warm page cache. The library's share is what the history
@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <string>
 
+#include "clock/system_clock.h"
 #include "journal/journal_event.h"
 #include "journal/journal_history.h"
 #include "journal/undo_choice.h"
@@ -104,11 +105,11 @@ std::uint64_t ReadBlocks(int fd, Take&& take) {
   return total;
 }
 
-CivilTime LocalTime(std::int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  if (::localtime_r(&t, &tm) == nullptr) return UtcCivilTime(seconds);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+// The local time as the program takes it (clock/system_clock.h).
+CivilTime LocalCivilTime(std::int64_t seconds) {
+  static LocalTimes times;
+  const dbdel::LocalTime local = times.At(seconds);
+  return {local.year, local.month, local.day, local.hour, local.minute, local.second};
 }
 
 void SetFigures(benchmark::State& state, std::uint64_t bytes) {
@@ -136,7 +137,7 @@ void BM_History(benchmark::State& state) {
   const int fd = ::open(g_journal.c_str(), O_RDONLY | O_CLOEXEC);
   HistoryFormat format;
   format.json = state.range(0) == 1;
-  format.local_time = LocalTime;
+  format.local_time = LocalCivilTime;
   std::uint64_t bytes = 0;
   std::size_t shown = 0;
   for (auto _ : state) {

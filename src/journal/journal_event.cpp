@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "clock/system_clock.h"
 #include "text/json_reader.h"
 #include "text/json_text.h"
 
@@ -397,17 +398,8 @@ DamagedLineClue JournalLineReader::Clue() const {
 }
 
 CivilTime UtcCivilTime(std::int64_t unix_seconds) {
-  using namespace std::chrono;
-  const sys_seconds moment{seconds(unix_seconds)};
-  const sys_days day = floor<days>(moment);
-  const year_month_day date(day);
-  const hh_mm_ss<seconds> time(moment - day);
-  return {static_cast<int>(date.year()),
-          static_cast<int>(static_cast<unsigned>(date.month())),
-          static_cast<int>(static_cast<unsigned>(date.day())),
-          static_cast<int>(time.hours().count()),
-          static_cast<int>(time.minutes().count()),
-          static_cast<int>(time.seconds().count())};
+  const LocalTime utc = UtcCalendarTime(unix_seconds);
+  return {utc.year, utc.month, utc.day, utc.hour, utc.minute, utc.second};
 }
 
 void AppendCivilTime(std::string& out, const CivilTime& time, char separator) {

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -22,12 +21,6 @@ namespace {
 std::atomic<std::uint64_t> removals_recorded{0};
 
 }  // namespace
-
-WallTime SystemWallTime() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return {static_cast<std::int64_t>(now.tv_sec), static_cast<std::uint32_t>(now.tv_nsec)};
-}
 
 std::string RealUserName() {
   const uid_t uid = ::getuid();

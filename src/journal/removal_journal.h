@@ -25,6 +25,7 @@
 #include <string_view>
 #include <utility>
 
+#include "clock/system_clock.h"
 #include "dblist/removal_recorder.h"
 #include "journal/journal_file.h"
 #include "journal/journal_place.h"
@@ -32,13 +33,6 @@
 
 namespace dbdel {
 
-// A moment of the system's clock.
-struct WallTime {
-  std::int64_t seconds = 0;  // since 1970-01-01 UTC
-  std::uint32_t nanoseconds = 0;
-};
-// The system's clock now.
-WallTime SystemWallTime();
 // The name of the real user id's passwd entry, or the id in decimal.
 std::string RealUserName();
 

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <ctime>
 #include <string>
 
+#include "clock/system_clock.h"
 #include "journal/journal_file.h"
 #include "journal/journal_history.h"
 #include "journal/journal_trust.h"
@@ -16,17 +16,6 @@
 #include "text/printable_text.h"
 
 namespace dbdel {
-namespace {
-
-// The local calendar time of a moment, in the system's time zone.
-CivilTime LocalCivilTime(std::int64_t unix_seconds) {
-  const std::time_t t = static_cast<std::time_t>(unix_seconds);
-  std::tm local{};
-  if (::localtime_r(&t, &local) == nullptr) return UtcCivilTime(unix_seconds);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
-}
-
-}  // namespace
 
 int RunHistory(const CommandLine& line, const NameCharset& charset, FileSystem& files, const JournalPlace& journal) {
   if (journal.path.empty()) {
@@ -41,7 +30,12 @@ int RunHistory(const CommandLine& line, const NameCharset& charset, FileSystem& 
     }
   }
   ScriptOutput out(STDOUT_FILENO);
-  HistoryText text({line.json, line.all, charset, LocalCivilTime});
+  LocalTimes local_times;
+  const auto local_time = [&local_times](std::int64_t unix_seconds) {
+    const LocalTime local = local_times.At(unix_seconds);
+    return CivilTime{local.year, local.month, local.day, local.hour, local.minute, local.second};
+  };
+  HistoryText text({line.json, line.all, charset, local_time});
   std::string shown;  // one entry's text, its room kept
   HistoryReader reader(dir, line.all, [&](const HistoryEntry& entry) {
     shown.clear();

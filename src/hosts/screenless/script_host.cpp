@@ -6,8 +6,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "clock/system_clock.h"
 #include "end_signals.h"
-#include "hosts/system_clock/system_clock.h"
 
 namespace dbdel {
 

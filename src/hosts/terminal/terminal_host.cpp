@@ -15,8 +15,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "clock/system_clock.h"
 #include "hosts/descriptors/whole_write.h"
-#include "hosts/system_clock/system_clock.h"
 #include "hosts/terminal/page_fit.h"
 #include "hosts/terminal/signals.h"
 #include "pc/program_end.h"
@@ -54,12 +54,6 @@ std::uint8_t EraseByte(const termios& modes) {
 }
 
 }  // namespace
-
-long MonotonicMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
 
 TerminalHost::TerminalHost(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
 
@@ -241,7 +235,9 @@ void TerminalHost::ReadInput() {
   char buffer[1024];
   const ssize_t n = read(in_fd_, buffer, sizeof buffer);
   if (n > 0) {
-    if (!too_small_) FeedKeyBytes(decoder_, std::string_view(buffer, static_cast<std::size_t>(n)), MonotonicMs());
+    if (!too_small_) {
+      FeedKeyBytes(decoder_, std::string_view(buffer, static_cast<std::size_t>(n)), MonotonicMilliseconds());
+    }
     return;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
@@ -252,7 +248,7 @@ void TerminalHost::ReadInput() {
 void TerminalHost::WaitForEvent(long deadline_ms, bool watch_input) {
   pollfd fds[2] = {{SignalWakeFd(), POLLIN, 0}, {in_fd_, POLLIN, 0}};
   int timeout = -1;
-  if (deadline_ms >= 0) timeout = static_cast<int>(std::max(0L, deadline_ms - MonotonicMs()));
+  if (deadline_ms >= 0) timeout = static_cast<int>(std::max(0L, deadline_ms - MonotonicMilliseconds()));
   const int ready = poll(fds, watch_input ? 2 : 1, timeout);
   if (ready <= 0) return;
   if (fds[0].revents & POLLIN) DrainSignalWake();  // the flags say what came
@@ -274,10 +270,10 @@ std::uint16_t TerminalHost::WaitKey() {
 
 bool TerminalHost::KeyWaiting(int wait_ms) {
   HandleEvents(true);
-  const long deadline = wait_ms < 0 ? -1 : MonotonicMs() + wait_ms;
+  const long deadline = wait_ms < 0 ? -1 : MonotonicMilliseconds() + wait_ms;
   bool first = true;
   for (;;) {
-    const long now = MonotonicMs();
+    const long now = MonotonicMilliseconds();
     while (std::optional<std::uint16_t> key = NextKey(decoder_, now)) keys_.push_back(*key);
     if (!keys_.empty()) return true;
     if (!first && deadline >= 0 && now >= deadline) return false;
@@ -300,7 +296,7 @@ void TerminalHost::Present(const DisplayedPage& page) {
 }
 
 void TerminalHost::Tone(int hz) {
-  const long now = MonotonicMs();
+  const long now = MonotonicMilliseconds();
   // One ring per sound: tones that follow closely (the alarm's eight) are one sound.
   if (hz > 0 && now - last_tone_ms_ > kOneSoundMs) Send(caps_.bel.empty() ? std::string("\a") : caps_.bel);
   last_tone_ms_ = now;
@@ -308,8 +304,8 @@ void TerminalHost::Tone(int hz) {
 
 void TerminalHost::Sleep(int ms) {
   HandleEvents(true);
-  const long deadline = MonotonicMs() + std::max(ms, 0);
-  while (MonotonicMs() < deadline) {
+  const long deadline = MonotonicMilliseconds() + std::max(ms, 0);
+  while (MonotonicMilliseconds() < deadline) {
     WaitForEvent(deadline, false);
     HandleEvents(true);
   }

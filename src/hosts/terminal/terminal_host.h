@@ -113,7 +113,4 @@ class TerminalHost final : public Host {
   std::size_t bytes_sent_ = 0;
 };
 
-// The monotonic clock in milliseconds.
-long MonotonicMs();
-
 }  // namespace dbdel

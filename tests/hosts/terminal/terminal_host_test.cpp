@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "clock/system_clock.h"
 #include "hosts/terminal/virtual_terminal.h"
 #include "pc/program_end.h"
 
@@ -485,9 +486,9 @@ TEST_F(PtyTest, EachSoundRingsTheBellOnce) {
 TEST_F(PtyTest, SleepReallyWaits) {
   TerminalHost host(slave_, slave_);
   StartHost(host);
-  const long start = MonotonicMs();
+  const long start = MonotonicMilliseconds();
   host.Sleep(50);
-  EXPECT_GE(MonotonicMs() - start, 50);
+  EXPECT_GE(MonotonicMilliseconds() - start, 50);
   const LocalTime now = host.Now();
   EXPECT_GE(now.year, 2024);
 }
