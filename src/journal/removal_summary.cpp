@@ -1,7 +1,6 @@
 // A removal's members for the history, from its line; see removal_summary.h.
 #include "journal/removal_summary.h"
 
-#include <array>
 #include <charconv>
 
 #include "text/hex_text.h"
@@ -79,39 +78,6 @@ bool IsRecordHex(std::string_view text) {
   return hex;
 }
 
-// Whether each byte is a base64 digit (RFC 4648, not the padding).
-constexpr std::array<bool, 256> kBase64Digit = [] {
-  std::array<bool, 256> digit{};
-  for (const char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")) {
-    digit[static_cast<std::uint8_t>(c)] = true;
-  }
-  return digit;
-}();
-
-// How many bytes base64 text stands for, where ReadBase64 reads it: checked
-// without making the bytes, a kept list being up to 1.4 MB of it.
-std::optional<std::size_t> Base64Size(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::size_t padding = 0;
-  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
-  const std::size_t digits = text.size() - padding;
-  bool all = true;
-  for (std::size_t at = 0; at < digits; ++at) all &= kBase64Digit[static_cast<std::uint8_t>(text[at])];
-  if (!all) return std::nullopt;
-  // The bits that padding leaves over are 0: the last digit's low 2 (one
-  // '=') or 4 (two).
-  if (padding != 0) {
-    const char last = text[digits - 1];
-    const int value = last >= 'a'   ? last - 'a' + 26
-                      : last >= 'A' ? last - 'A'
-                      : last >= '0' ? last - '0' + 52
-                      : last == '+' ? 62
-                                    : 63;
-    if ((value & (padding == 1 ? 0x3 : 0xF)) != 0) return std::nullopt;
-  }
-  return text.size() / 4 * 3 - padding;
-}
-
 }  // namespace
 
 std::optional<RemovalSummary> SummarizeRemoval(std::string_view line) {
@@ -158,7 +124,7 @@ std::optional<RemovalSummary> SummarizeRemoval(std::string_view line, const Jour
   // A kept list, only where the entry was the only one: base64 of the sizes allowed.
   if (!only_entry || !form.Expect("\"") || !form.Rest(text) || !form.Expect("}") || !form.AtEnd()) return std::nullopt;
   if (text.size() > (kMaxKeptListBytes + 2) / 3 * 4) return std::nullopt;
-  const std::optional<std::size_t> list = Base64Size(text);
+  const std::optional<std::size_t> list = Base64DecodedSize(text);
   if (!list || *list < kEntrySize || *list > kMaxKeptListBytes) return std::nullopt;
   summary.list_kept = true;
   return summary;

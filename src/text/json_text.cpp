@@ -25,6 +25,14 @@ void AppendEscape(std::string& out, std::uint32_t code) {
   for (int shift = 12; shift >= 0; shift -= 4) out.push_back(HexDigit(code >> shift, HexCase::Lower));
 }
 
+// The '=' at the end of base64 text (0 to 2), or nothing for a length that
+// is not a multiple of four.
+std::optional<std::size_t> Base64Padding(std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  if (text.empty() || text.back() != '=') return 0;
+  return text[text.size() - 2] == '=' ? 2 : 1;
+}
+
 }  // namespace
 
 std::size_t Utf8CharLength(std::string_view text, std::size_t at) {
@@ -118,14 +126,13 @@ void AppendBase64(std::string& out, std::string_view bytes) {
 }
 
 std::optional<std::string> ReadBase64(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::size_t padding = 0;
-  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+  const std::optional<std::size_t> padding = Base64Padding(text);
+  if (!padding) return std::nullopt;
   std::string out;
   out.reserve(text.size() / 4 * 3);
   for (std::size_t at = 0; at < text.size(); at += 4) {
     const bool last = at + 4 == text.size();
-    const std::size_t digits = last ? 4 - padding : 4;
+    const std::size_t digits = last ? 4 - *padding : 4;
     std::uint32_t group = 0;
     for (std::size_t i = 0; i < 4; ++i) {
       std::int8_t value = 0;
@@ -142,6 +149,23 @@ std::optional<std::string> ReadBase64(std::string_view text) {
     if (digits > 3) out.push_back(static_cast<char>(group & 0xFF));
   }
   return out;
+}
+
+std::optional<std::size_t> Base64DecodedSize(std::string_view text) {
+  const std::optional<std::size_t> padding = Base64Padding(text);
+  if (!padding) return std::nullopt;
+  const std::size_t digits = text.size() - *padding;
+  // A bit a byte for the whole text, so the loop has no branch to take.
+  bool all = true;
+  for (std::size_t at = 0; at < digits; ++at) all &= kBase64Values[static_cast<std::uint8_t>(text[at])] >= 0;
+  if (!all) return std::nullopt;
+  // The bits that padding leaves over are 0: the last digit's low 2 (one
+  // '=') or 4 (two).
+  if (*padding != 0 &&
+      (kBase64Values[static_cast<std::uint8_t>(text[digits - 1])] & (*padding == 1 ? 0x3 : 0xF)) != 0) {
+    return std::nullopt;
+  }
+  return text.size() / 4 * 3 - *padding;
 }
 
 }  // namespace dbdel

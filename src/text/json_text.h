@@ -45,5 +45,8 @@ void AppendBase64(std::string& out, std::string_view bytes);
 // is not that form (a length that is not a multiple of four, a character
 // outside the alphabet, padding other than at the end, or unused bits not 0).
 std::optional<std::string> ReadBase64(std::string_view text);
+// How many bytes ReadBase64 gives for the text, checked as it checks it but
+// without making them (a kept list is up to 1.4 MB of base64).
+std::optional<std::size_t> Base64DecodedSize(std::string_view text);
 
 }  // namespace dbdel

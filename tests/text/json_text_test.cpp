@@ -87,6 +87,7 @@ TEST(Base64Test, KnownVectorsBothWays) {
     AppendBase64(out, bytes);
     EXPECT_EQ(out, text);
     EXPECT_EQ(ReadBase64(text), std::optional<std::string>(bytes));
+    EXPECT_EQ(Base64DecodedSize(text), std::string_view(bytes).size()) << text;
   }
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
@@ -94,6 +95,7 @@ TEST(Base64Test, KnownVectorsBothWays) {
     std::string out;
     AppendBase64(out, all.substr(0, length));
     EXPECT_EQ(ReadBase64(out), all.substr(0, length)) << length;
+    EXPECT_EQ(Base64DecodedSize(out), length);
   }
 }
 
@@ -101,6 +103,7 @@ TEST(Base64Test, RefusesAnyOtherForm) {
   for (const char* bad : {"Zg=", "Zg", "Zm9", "Z===", "====", "Zg==Zg==", "Zm=v", "Zh==", "Zm9=", "Zm9v\n", "Zm 9v",
                           "Zm9-", "Zm9_", "Zg=a"}) {
     EXPECT_FALSE(ReadBase64(bad)) << bad;
+    EXPECT_FALSE(Base64DecodedSize(bad)) << bad;
   }
 }
 
