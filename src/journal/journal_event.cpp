@@ -2,7 +2,6 @@
 #include "journal/journal_event.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include "clock/system_clock.h"
 #include "text/json_reader.h"
 #include "text/json_text.h"
+#include "text/json_writer.h"
 
 namespace dbdel {
 
@@ -22,37 +22,6 @@ constexpr std::string_view kUndo = "undo";
 constexpr std::string_view kUndone = "undone";
 constexpr std::string_view kUndoFailed = "undo_failed";
 
-// Appends `, "key": ` (without the comma for the first member).
-void AppendMemberKey(std::string& out, std::string_view key) {
-  out += out.size() == 1 ? "\"" : ", \"";
-  out += key;
-  out += "\": ";
-}
-
-void StringMember(std::string& out, std::string_view key, std::string_view bytes) {
-  AppendMemberKey(out, key);
-  AppendJsonString(out, bytes);
-}
-
-void NumberMember(std::string& out, std::string_view key, std::uint64_t value) {
-  AppendMemberKey(out, key);
-  out += std::to_string(value);
-}
-
-void HexMember(std::string& out, std::string_view key, const EntryBytes& bytes) {
-  AppendMemberKey(out, key);
-  out.push_back('"');
-  const std::size_t at = out.size();
-  out.resize(at + bytes.size() * 2);
-  WriteHex(out.data() + at, bytes.data(), bytes.size());
-  out.push_back('"');
-}
-
-void BoolMember(std::string& out, std::string_view key, bool value) {
-  AppendMemberKey(out, key);
-  out += value ? "true" : "false";
-}
-
 std::string ModeText(std::uint32_t mode) {
   char text[8];
   std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
@@ -60,83 +29,82 @@ std::string ModeText(std::uint32_t mode) {
 }
 
 // The line's start: its event and id.
-std::string Start(std::string_view event, std::string_view id) {
-  std::string out = "{";
-  StringMember(out, "event", event);
-  StringMember(out, "id", id);
-  return out;
+JsonObjectWriter Start(std::string& out, std::string_view event, std::string_view id) {
+  JsonObjectWriter line(out);
+  line.String("event", event);
+  line.String("id", id);
+  return line;
 }
 
-std::string Line(const RemovalEvent& e) {
-  std::string out = Start(kRemoval, e.id);
-  StringMember(out, "time", UtcTimeText(e.time));
-  StringMember(out, "user", e.user);
-  StringMember(out, "dir", e.dir);
-  NumberMember(out, "dev", e.dev);
-  NumberMember(out, "ino", e.ino);
-  StringMember(out, "mode", ModeText(e.mode));
-  if (e.uid) NumberMember(out, "uid", *e.uid);
-  if (e.gid) NumberMember(out, "gid", *e.gid);
-  NumberMember(out, "record", static_cast<std::uint64_t>(std::max<std::int32_t>(e.record, 0)));
-  HexMember(out, "before", e.before);
-  HexMember(out, "after", e.after);
-  HexMember(out, "header", e.header);
-  BoolMember(out, "only_entry", e.only_entry);
-  AppendMemberKey(out, "list");
+void Write(std::string& out, const RemovalEvent& e) {
+  JsonObjectWriter line = Start(out, kRemoval, e.id);
+  line.String("time", UtcTimeText(e.time));
+  line.String("user", e.user);
+  line.String("dir", e.dir);
+  line.Number("dev", e.dev);
+  line.Number("ino", e.ino);
+  line.String("mode", ModeText(e.mode));
+  if (e.uid) line.Number("uid", *e.uid);
+  if (e.gid) line.Number("gid", *e.gid);
+  line.Number("record", static_cast<std::uint64_t>(std::max<std::int32_t>(e.record, 0)));
+  line.Hex("before", e.before);
+  line.Hex("after", e.after);
+  line.Hex("header", e.header);
+  line.Bool("only_entry", e.only_entry);
   if (e.list) {
-    out.push_back('"');
-    AppendBase64(out, *e.list);
-    out.push_back('"');
+    std::string& list = line.Key("list");
+    list.push_back('"');
+    AppendBase64(list, *e.list);
+    list.push_back('"');
   } else {
-    out += "null";
+    line.Null("list");
   }
-  return out;
+  line.Close();
 }
 
-std::string Line(const DoneEvent& e) {
-  std::string out = Start(kDone, e.id);
-  BoolMember(out, "erased", e.erased);
-  return out;
+void Write(std::string& out, const DoneEvent& e) {
+  JsonObjectWriter line = Start(out, kDone, e.id);
+  line.Bool("erased", e.erased);
+  line.Close();
 }
 
-std::string Line(const FailedEvent& e) {
-  std::string out = Start(kFailed, e.id);
-  StringMember(out, "reason", e.reason);
-  return out;
+void Write(std::string& out, const FailedEvent& e) {
+  JsonObjectWriter line = Start(out, kFailed, e.id);
+  line.String("reason", e.reason);
+  line.Close();
 }
 
-std::string Line(const UndoEvent& e) {
-  std::string out = Start(kUndo, e.id);
-  StringMember(out, "time", UtcTimeText(e.time));
-  StringMember(out, "user", e.user);
-  return out;
+void Write(std::string& out, const UndoEvent& e) {
+  JsonObjectWriter line = Start(out, kUndo, e.id);
+  line.String("time", UtcTimeText(e.time));
+  line.String("user", e.user);
+  line.Close();
 }
 
-std::string Line(const UndoBegunEvent& e) {
-  std::string out = Start(kUndo, e.id);
-  StringMember(out, "time", UtcTimeText(e.time));
-  StringMember(out, "user", e.user);
-  AppendMemberKey(out, "temporary");
+void Write(std::string& out, const UndoBegunEvent& e) {
+  JsonObjectWriter line = Start(out, kUndo, e.id);
+  line.String("time", UtcTimeText(e.time));
+  line.String("user", e.user);
   if (e.temporary.empty()) {
-    out += "null";
+    line.Null("temporary");
   } else {
-    AppendJsonString(out, e.temporary);
+    line.String("temporary", e.temporary);
   }
-  return out;
+  line.Close();
 }
 
-std::string Line(const UndoneEvent& e) {
-  std::string out = Start(kUndone, e.id);
-  NumberMember(out, "dev", e.dev);
-  NumberMember(out, "ino", e.ino);
-  return out;
+void Write(std::string& out, const UndoneEvent& e) {
+  JsonObjectWriter line = Start(out, kUndone, e.id);
+  line.Number("dev", e.dev);
+  line.Number("ino", e.ino);
+  line.Close();
 }
 
-std::string Line(const UndoFailedEvent& e) {
-  std::string out = Start(kUndoFailed, e.id);
-  StringMember(out, "reason", e.reason);
-  StringMember(out, "outcome", e.outcome);
-  return out;
+void Write(std::string& out, const UndoFailedEvent& e) {
+  JsonObjectWriter line = Start(out, kUndoFailed, e.id);
+  line.String("reason", e.reason);
+  line.String("outcome", e.outcome);
+  line.Close();
 }
 
 // The members of one line by name, each typed as the format wants it; any
@@ -302,8 +270,9 @@ int Digits(std::string_view text, std::size_t at, std::size_t digits) {
 }  // namespace
 
 std::string JournalLine(const JournalEvent& event) {
-  std::string line = std::visit([](const auto& e) { return Line(e); }, event);
-  line += "}\n";
+  std::string line;
+  std::visit([&line](const auto& e) { Write(line, e); }, event);
+  line.push_back('\n');
   return line;
 }
 
@@ -405,14 +374,13 @@ CivilTime UtcCivilTime(std::int64_t unix_seconds) {
 void AppendCivilTime(std::string& out, const CivilTime& time, char separator) {
   // Each part in its width; a year outside 0 to 9999 in as many digits as it takes.
   const auto put = [&out](int value, int width) {
-    char digits[16];
-    char* end = digits + width;
     if (value < 0 || value >= (width == 4 ? 10000 : 100)) {
-      end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    } else {
-      for (char* at = end; at != digits; value /= 10) *--at = static_cast<char>('0' + value % 10);
+      AppendDecimal(out, value);
+      return;
     }
-    out.append(digits, static_cast<std::size_t>(end - digits));
+    char digits[4];
+    for (char* at = digits + width; at != digits; value /= 10) *--at = static_cast<char>('0' + value % 10);
+    out.append(digits, static_cast<std::size_t>(width));
   };
   put(time.year, 4);
   out.push_back('-');

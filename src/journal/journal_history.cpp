@@ -2,10 +2,10 @@
 #include "journal/journal_history.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "journal/removal_summary.h"
 #include "text/json_text.h"
+#include "text/json_writer.h"
 #include "text/name_text.h"
 #include "text/printable_text.h"
 
@@ -141,16 +141,6 @@ DamagedLines HistoryReader::Finish() {
   return damaged;
 }
 
-namespace {
-
-void AppendNumber(std::string& out, std::int64_t value) {
-  char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, static_cast<std::size_t>(end - digits));
-}
-
-}  // namespace
-
 void AppendHistoryLine(std::string& out, const HistoryEntry& entry, const HistoryFormat& format) {
   if (format.all) {
     AppendPrintableText(out, entry.dir);
@@ -160,7 +150,7 @@ void AppendHistoryLine(std::string& out, const HistoryEntry& entry, const Histor
   out.push_back('\t');
   AppendPrintableText(out, entry.user);
   out.push_back('\t');
-  AppendNumber(out, entry.record);
+  AppendDecimal(out, entry.record);
   out.push_back('\t');
   AppendNameText(out, entry.name, format.charset);
   out.push_back('\t');
@@ -169,26 +159,20 @@ void AppendHistoryLine(std::string& out, const HistoryEntry& entry, const Histor
 }
 
 void AppendHistoryObject(std::string& out, const HistoryEntry& entry, const GlyphTable& glyphs) {
-  out += "{\"id\": ";
-  AppendJsonString(out, entry.id);
-  out += ", \"time\": \"";
-  AppendUtcTime(out, entry.time);
-  out += "\", \"user\": ";
-  AppendJsonString(out, entry.user);
-  out += ", \"dir\": ";
-  AppendJsonString(out, entry.dir);
-  out += ", \"record\": ";
-  AppendNumber(out, entry.record);
-  out += ", \"name\": ";
-  AppendJsonString(out, NameText(entry.name, NameCharset(NameEncoding::Utf8Glyphs, glyphs)));
-  out += ", \"bytes\": \"";
-  const std::size_t at = out.size();
-  out.resize(at + entry.name.size() * 2);
-  WriteHex(out.data() + at, reinterpret_cast<const std::uint8_t*>(entry.name.data()), entry.name.size());
-  out += "\", \"outcome\": \"";
-  out += OutcomeText(entry.outcome);
-  out += "\", \"list_kept\": ";
-  out += entry.list_kept ? "true}" : "false}";
+  JsonObjectWriter object(out);
+  object.String("id", entry.id);
+  std::string& time = object.Key("time");
+  time.push_back('"');
+  AppendUtcTime(time, entry.time);
+  time.push_back('"');
+  object.String("user", entry.user);
+  object.String("dir", entry.dir);
+  object.Integer("record", entry.record);
+  object.String("name", NameText(entry.name, NameCharset(NameEncoding::Utf8Glyphs, glyphs)));
+  object.Hex("bytes", std::span(reinterpret_cast<const std::uint8_t*>(entry.name.data()), entry.name.size()));
+  object.String("outcome", OutcomeText(entry.outcome));
+  object.Bool("list_kept", entry.list_kept);
+  object.Close();
 }
 
 void HistoryText::Append(std::string& out, const HistoryEntry& entry) {

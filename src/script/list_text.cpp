@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "text/json_text.h"
+#include "text/json_writer.h"
 #include "text/name_text.h"
 
 namespace dbdel {
@@ -85,32 +86,6 @@ bool PlainJsonName(NameField field, std::size_t length) {
           ZeroBytes(w.low ^ kBackslashes) | ZeroBytes(w.high ^ kBackslashes)) == 0;
 }
 
-// Writes a record number (from 1) in decimal: its length first, then two
-// digits at a time from the end.
-char* WriteDecimal(char* at, std::int32_t record) {
-  static constexpr std::array<std::array<char, 2>, 100> kPairs = [] {
-    std::array<std::array<char, 2>, 100> pairs{};
-    for (std::size_t n = 0; n < 100; ++n) pairs[n] = {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
-    return pairs;
-  }();
-  std::uint32_t value = record < 0 ? 0u : static_cast<std::uint32_t>(record);
-  std::size_t digits = 1;
-  for (std::uint32_t limit = 10; digits < 10 && value >= limit; limit *= 10) ++digits;
-  char* end = at + digits;
-  char* p = end;
-  while (value >= 100) {
-    p -= 2;
-    std::memcpy(p, kPairs[value % 100].data(), 2);
-    value /= 100;
-  }
-  if (value >= 10) {
-    std::memcpy(p - 2, kPairs[value].data(), 2);
-  } else {
-    p[-1] = static_cast<char>('0' + value);
-  }
-  return end;
-}
-
 // Appends what `write` writes for the name: the name is put into a 10-byte
 // field first, as the writers read whole fields, with `room` reserved.
 template <typename Writer>
@@ -124,12 +99,15 @@ void AppendFromField(std::string& out, std::size_t room, std::string_view name_b
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
+// A record's number as written: from 1, none below 0.
+std::uint32_t RecordNumber(std::int32_t record) { return record < 0 ? 0u : static_cast<std::uint32_t>(record); }
+
 }  // namespace
 
 char* WriteListLine(char* at, std::int32_t record, NameField field, std::size_t length, const NameCharset& charset,
                     bool records) {
   if (records) {
-    at = WriteDecimal(at, record);
+    at = WriteDecimal(at, RecordNumber(record));
     *at++ = '\t';
   }
   if (PlainName(field, length)) {
@@ -206,13 +184,10 @@ void AppendListLine(std::string& out, std::int32_t record, std::string_view name
 }
 
 char* WriteJsonEntry(char* at, std::int32_t record, NameField field, std::size_t length, const GlyphTable& glyphs) {
-  const auto put = [&at](std::string_view text) {
-    std::memcpy(at, text.data(), text.size());
-    at += text.size();
-  };
-  put("{\"record\": ");
-  at = WriteDecimal(at, record);
-  put(", \"name\": \"");
+  at = WriteJsonKey<"record", true>(at);
+  at = WriteDecimal(at, RecordNumber(record));
+  at = WriteJsonKey<"name", false>(at);
+  *at++ = '"';
   if (PlainJsonName(field, length)) {
     std::memcpy(at, field.data(), field.size());
     at += length;
@@ -225,10 +200,12 @@ char* WriteJsonEntry(char* at, std::int32_t record, NameField field, std::size_t
       at += glyph.length;
     }
   }
-  put("\", \"bytes\": \"");
+  *at++ = '"';
+  at = WriteJsonKey<"bytes", false>(at);
+  *at++ = '"';
   at = WriteHex(at, field.data(), length);
-  put("\"}");
-  return at;
+  std::memcpy(at, "\"}", 2);
+  return at + 2;
 }
 
 void AppendJsonEntry(std::string& out, std::int32_t record, std::string_view name_bytes, const GlyphTable& glyphs) {

@@ -1,0 +1,118 @@
+// Decimal numbers and JSON objects as the program writes them, the one
+// home of both for the journal's lines, the history's objects and the
+// listing's: members as {"key": value, "key": value}, numbers in plain
+// decimal, strings as json_text.h writes them, bytes in lower-case hex.
+//
+// Two forms of the same text: JsonObjectWriter appends to a string, for a
+// line at a time; WriteJsonKey and WriteDecimal write at a pointer into
+// room already made, for a listing of millions of objects.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace dbdel {
+
+// The most digits WriteDecimal writes (UINT64_MAX has 20).
+inline constexpr std::size_t kMaxDecimalDigits = 20;
+
+// Each number below 100 as its two digits.
+inline constexpr std::array<std::array<char, 2>, 100> kDecimalPairs = [] {
+  std::array<std::array<char, 2>, 100> pairs{};
+  for (std::size_t n = 0; n < 100; ++n) pairs[n] = {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+  return pairs;
+}();
+
+// Writes value in decimal at `at` and returns where it ends: its length
+// first, then two digits at a time from the end. Inline, in 32-bit
+// arithmetic where the value allows it: a listing writes one a line.
+template <typename Unsigned>
+char* WriteDecimalDigits(char* at, Unsigned value) {
+  std::size_t digits = 1;
+  for (Unsigned limit = 10; digits < kMaxDecimalDigits && value >= limit; limit *= 10) {
+    ++digits;
+    if (limit > static_cast<Unsigned>(-1) / 10) break;  // the next power of ten is past the type
+  }
+  char* end = at + digits;
+  char* p = end;
+  while (value >= 100) {
+    p -= 2;
+    std::memcpy(p, kDecimalPairs[value % 100].data(), 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    std::memcpy(p - 2, kDecimalPairs[value].data(), 2);
+  } else {
+    p[-1] = static_cast<char>('0' + value);
+  }
+  return end;
+}
+inline char* WriteDecimal(char* at, std::uint64_t value) {
+  return value <= UINT32_MAX ? WriteDecimalDigits(at, static_cast<std::uint32_t>(value))
+                             : WriteDecimalDigits(at, value);
+}
+// Appends value in decimal, a '-' first when it is negative.
+void AppendDecimal(std::string& out, std::int64_t value);
+
+// What comes before a member's value: `{"key": ` for the first member,
+// `, "key": ` for the others.
+inline constexpr std::string_view kFirstKeyStart = "{\"";
+inline constexpr std::string_view kNextKeyStart = ", \"";
+inline constexpr std::string_view kKeyEnd = "\": ";
+
+// A key's text made once, at compile time, so that a pointer writer copies
+// it in one move: WriteJsonKey<"record", true>(at).
+template <std::size_t N>
+struct JsonKeyName {
+  char name[N];
+  constexpr JsonKeyName(const char (&text)[N]) {  // NOLINT(google-explicit-constructor): the literal is the key
+    for (std::size_t i = 0; i < N; ++i) name[i] = text[i];
+  }
+};
+template <JsonKeyName key, bool first>
+inline constexpr auto kJsonKeyText = [] {
+  constexpr std::string_view start = first ? kFirstKeyStart : kNextKeyStart;
+  constexpr std::size_t name = sizeof key.name - 1;
+  std::array<char, start.size() + name + kKeyEnd.size()> text{};
+  for (std::size_t i = 0; i < start.size(); ++i) text[i] = start[i];
+  for (std::size_t i = 0; i < name; ++i) text[start.size() + i] = key.name[i];
+  for (std::size_t i = 0; i < kKeyEnd.size(); ++i) text[start.size() + name + i] = kKeyEnd[i];
+  return text;
+}();
+// Writes the key at `at` and returns where it ends.
+template <JsonKeyName key, bool first>
+char* WriteJsonKey(char* at) {
+  constexpr auto& text = kJsonKeyText<key, first>;
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// A JSON object appended to out a member at a time; Close ends it.
+class JsonObjectWriter {
+ public:
+  explicit JsonObjectWriter(std::string& out) : out_(out) {}
+
+  // The bytes as a JSON string (json_text.h).
+  void String(std::string_view key, std::string_view bytes);
+  void Number(std::string_view key, std::uint64_t value);
+  void Integer(std::string_view key, std::int64_t value);  // a '-' first when negative
+  void Bool(std::string_view key, bool value);
+  void Null(std::string_view key);
+  // The bytes as a string of their lower-case hex digits.
+  void Hex(std::string_view key, std::span<const std::uint8_t> bytes);
+  // Appends the key of a member whose value the caller appends next.
+  std::string& Key(std::string_view key);
+  // Appends '}' ("{}" when no member was written).
+  void Close();
+
+ private:
+  std::string& out_;
+  bool first_ = true;
+};
+
+}  // namespace dbdel
