@@ -10,6 +10,7 @@
 #include "text/json_reader.h"
 #include "text/json_text.h"
 #include "text/json_writer.h"
+#include "text/literal_text.h"
 
 namespace dbdel {
 
@@ -297,10 +298,11 @@ std::optional<std::string_view> PlainTextAt(std::string_view line, std::size_t a
   return std::nullopt;
 }
 
-// Whether line holds text at `at`; at then moves past it.
-bool Expect(std::string_view line, std::size_t& at, std::string_view text) {
-  if (at > line.size() || line.substr(at, text.size()) != text) return false;
-  at += text.size();
+// Whether line holds the literal at `at`; at then moves past it.
+template <std::size_t N>
+bool Expect(std::string_view line, std::size_t& at, const char (&literal)[N]) {
+  if (!LiteralAt(line, at, literal)) return false;
+  at += N - 1;
   return true;
 }
 
@@ -341,9 +343,10 @@ std::optional<JournalLineReader::DoneGlance> JournalLineReader::GlanceAtDone(std
   if (!id) return std::nullopt;
   at += id->size();
   if (!Expect(line, at, "\", \"erased\": ")) return std::nullopt;
-  const std::string_view rest = line.substr(at);
-  if (rest != "true}" && rest != "false}") return std::nullopt;
-  return DoneGlance{*id, rest == "true}"};
+  const std::size_t rest = line.size() - at;
+  const bool erased = rest == 5 && LiteralAt(line, at, "true}");
+  if (!erased && !(rest == 6 && LiteralAt(line, at, "false}"))) return std::nullopt;
+  return DoneGlance{*id, erased};
 }
 
 std::string JournalLineReader::DirText(std::string_view dir) {

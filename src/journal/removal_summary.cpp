@@ -5,6 +5,7 @@
 
 #include "text/hex_text.h"
 #include "text/json_text.h"
+#include "text/literal_text.h"
 
 namespace dbdel {
 
@@ -15,16 +16,11 @@ class WriterForm {
  public:
   WriterForm(std::string_view line, std::size_t at) : line_(line), at_(at) {}
 
-  // Of a literal, compared byte by byte in place: a call to memcmp a
-  // member costs more than the comparison.
+  // Of a literal, compared in place (text/literal_text.h).
   template <std::size_t N>
   bool Expect(const char (&text)[N]) {
-    constexpr std::size_t size = N - 1;
-    if (line_.size() - at_ < size) return false;
-    for (std::size_t i = 0; i < size; ++i) {
-      if (line_[at_ + i] != text[i]) return false;
-    }
-    at_ += size;
+    if (!LiteralAt(line_, at_, text)) return false;
+    at_ += N - 1;
     return true;
   }
   // A non-negative integer as std::to_string writes it, at most most.
