@@ -40,7 +40,9 @@ struct NameWords {
   std::uint64_t low;
   std::uint64_t high;
 };
-NameWords WordsOf(NameField field, std::size_t length) {
+// Always inlined, as PlainName and PlainJsonName are: each is a few
+// instructions a name, which a call would double.
+[[gnu::always_inline]] inline NameWords WordsOf(NameField field, std::size_t length) {
   std::uint64_t low = 0;
   std::uint16_t high = 0;
   std::memcpy(&low, field.data(), sizeof low);
@@ -59,7 +61,7 @@ constexpr std::uint64_t OutsideBytes(std::uint64_t x) {
 // Whether the first length bytes of the 10-byte field are all printable
 // ASCII (20h-7Eh), eight bytes at a time: a listing of millions of names
 // spends its time here.
-bool PlainName(NameField field, std::size_t length) {
+[[gnu::always_inline]] inline bool PlainName(NameField field, std::size_t length) {
   if constexpr (std::endian::native != std::endian::little) {
     for (std::size_t i = 0; i < length; ++i) {
       if (field[i] < 0x20 || field[i] > 0x7E) return false;
@@ -71,7 +73,7 @@ bool PlainName(NameField field, std::size_t length) {
 }
 
 // PlainName, and no '"' or '\', which JSON escapes.
-bool PlainJsonName(NameField field, std::size_t length) {
+[[gnu::always_inline]] inline bool PlainJsonName(NameField field, std::size_t length) {
   if constexpr (std::endian::native != std::endian::little) {
     if (!PlainName(field, length)) return false;
     for (std::size_t i = 0; i < length; ++i) {
