@@ -375,7 +375,30 @@ CivilTime UtcCivilTime(std::int64_t unix_seconds) {
 }
 
 void AppendCivilTime(std::string& out, const CivilTime& time, char separator) {
-  // Each part in its width; a year outside 0 to 9999 in as many digits as it takes.
+  const auto in = [](int value, int most) { return value >= 0 && value <= most; };
+  if (in(time.year, 9999) && in(time.month, 99) && in(time.day, 99) && in(time.hour, 99) && in(time.minute, 99) &&
+      in(time.second, 99)) {
+    // The usual case in one piece, two digits at a time: a history writes one a line.
+    char text[19];
+    const auto pair = [&text](std::size_t at, int value) {
+      std::memcpy(text + at, kDecimalPairs[static_cast<std::size_t>(value)].data(), 2);
+    };
+    pair(0, time.year / 100);
+    pair(2, time.year % 100);
+    text[4] = '-';
+    pair(5, time.month);
+    text[7] = '-';
+    pair(8, time.day);
+    text[10] = separator;
+    pair(11, time.hour);
+    text[13] = ':';
+    pair(14, time.minute);
+    text[16] = ':';
+    pair(17, time.second);
+    out.append(text, sizeof text);
+    return;
+  }
+  // Each part in its width; one outside it in as many digits as it takes.
   const auto put = [&out](int value, int width) {
     if (value < 0 || value >= (width == 4 ? 10000 : 100)) {
       AppendDecimal(out, value);

@@ -68,11 +68,7 @@ bool ModeText(std::string_view text) {
 }
 
 // Hex of a record's bytes as ReadHex takes it, for the members not shown.
-bool IsRecordHex(std::string_view text) {
-  bool hex = text.size() == std::size_t{kEntrySize} * 2;
-  for (const char c : text) hex &= HexDigitValue(c, HexCase::Lower) >= 0;
-  return hex;
-}
+bool IsRecordHex(std::string_view text) { return text.size() == std::size_t{kEntrySize} * 2 && IsLowerHex(text); }
 
 }  // namespace
 

@@ -4,6 +4,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dbdel {
 
 std::string HexWord(std::uint16_t value) {
@@ -41,6 +45,39 @@ bool ReadHex(std::string_view hex, std::span<std::uint8_t> out) {
     out[i] = static_cast<std::uint8_t>(high << 4 | low);
   }
   return true;
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// Whether the 16 bytes at `at` are all lower-case hex digits; a byte from
+// 80h is negative as a signed byte, so outside both ranges.
+bool LowerHex16(const char* at) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i digit =
+      _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1)));
+  const __m128i letter =
+      _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(x, _mm_set1_epi8('f' + 1)));
+  return _mm_movemask_epi8(_mm_or_si128(digit, letter)) == 0xFFFF;
+}
+#endif
+
+}  // namespace
+
+bool IsLowerHex(std::string_view text) {
+#if defined(__SSE2__)
+  if (text.size() >= 16) {
+    for (std::size_t at = 0; at + 16 <= text.size(); at += 16) {
+      if (!LowerHex16(text.data() + at)) return false;
+    }
+    // The last sixteen, which overlap the groups checked where the size is
+    // not a multiple of sixteen.
+    return LowerHex16(text.data() + text.size() - 16);
+  }
+#endif
+  bool hex = true;
+  for (const char c : text) hex &= HexDigitValue(c, HexCase::Lower) >= 0;
+  return hex;
 }
 
 }  // namespace dbdel

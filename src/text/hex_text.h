@@ -26,6 +26,11 @@ constexpr int HexDigitValue(char c, HexCase letters) {
   return -1;
 }
 
+// Whether every byte of text is a lower-case hex digit (true for none): a
+// check of the journal's 30-digit records, sixteen bytes at a time where
+// the machine has the vectors for it.
+bool IsLowerHex(std::string_view text);
+
 // Returns value as exactly four upper-case hexadecimal digits, most significant first.
 std::string HexWord(std::uint16_t value);
 

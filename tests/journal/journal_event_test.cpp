@@ -206,6 +206,9 @@ TEST(JournalEventTest, UtcTimes) {
     EXPECT_EQ(UtcTimeText(seconds), text);
     EXPECT_EQ(ReadUtcTime(text), seconds) << text;
   }
+  // Years past the four digits are written whole (and never read back).
+  EXPECT_EQ(UtcTimeText(253402300800), "10000-01-01T00:00:00Z");
+  EXPECT_EQ(UtcTimeText(-62167219201), "-1-12-31T23:59:59Z");
   for (const char* bad : {"2026-12-25T05:12:00z", "2026-12-25T05:12:00+00:00", "2026-12-25t05:12:00Z",
                           "1900-02-29T00:00:00Z", "2026-04-31T00:00:00Z", "2026-00-10T00:00:00Z",
                           "2026-01-00T00:00:00Z", "-026-01-01T00:00:00Z", "2026-1-01T00:00:00Z", ""}) {

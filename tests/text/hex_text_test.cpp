@@ -51,5 +51,22 @@ TEST(HexTest, ReadsExactlyTwoLowerCaseDigitsAByte) {
   }
 }
 
+// Every byte at each place of texts of every length to 33 (the vector
+// steps, their overlap and the short texts' bytes one by one).
+TEST(HexTextTest, IsLowerHexLooksAtEveryByte) {
+  for (std::size_t length = 0; length <= 33; ++length) {
+    const std::string hex(length, 'a');
+    EXPECT_TRUE(IsLowerHex(hex)) << length;
+    for (std::size_t at = 0; at < length; ++at) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string text = hex;
+        text[at] = static_cast<char>(byte);
+        const bool digit = (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f');
+        ASSERT_EQ(IsLowerHex(text), digit) << "length " << length << ", byte " << byte << " at " << at;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dbdel
