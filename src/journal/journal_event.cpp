@@ -32,79 +32,79 @@ std::string ModeText(std::uint32_t mode) {
 // The line's start: its event and id.
 JsonObjectWriter Start(std::string& out, std::string_view event, std::string_view id) {
   JsonObjectWriter line(out);
-  line.String("event", event);
-  line.String("id", id);
+  line.String<"event">(event);
+  line.String<"id">(id);
   return line;
 }
 
 void Write(std::string& out, const RemovalEvent& e) {
   JsonObjectWriter line = Start(out, kRemoval, e.id);
-  line.String("time", UtcTimeText(e.time));
-  line.String("user", e.user);
-  line.String("dir", e.dir);
-  line.Number("dev", e.dev);
-  line.Number("ino", e.ino);
-  line.String("mode", ModeText(e.mode));
-  if (e.uid) line.Number("uid", *e.uid);
-  if (e.gid) line.Number("gid", *e.gid);
-  line.Number("record", static_cast<std::uint64_t>(std::max<std::int32_t>(e.record, 0)));
-  line.Hex("before", e.before);
-  line.Hex("after", e.after);
-  line.Hex("header", e.header);
-  line.Bool("only_entry", e.only_entry);
+  line.String<"time">(UtcTimeText(e.time));
+  line.String<"user">(e.user);
+  line.String<"dir">(e.dir);
+  line.Number<"dev">(e.dev);
+  line.Number<"ino">(e.ino);
+  line.String<"mode">(ModeText(e.mode));
+  if (e.uid) line.Number<"uid">(*e.uid);
+  if (e.gid) line.Number<"gid">(*e.gid);
+  line.Number<"record">(static_cast<std::uint64_t>(std::max<std::int32_t>(e.record, 0)));
+  line.Hex<"before">(e.before);
+  line.Hex<"after">(e.after);
+  line.Hex<"header">(e.header);
+  line.Bool<"only_entry">(e.only_entry);
   if (e.list) {
-    std::string& list = line.Key("list");
+    std::string& list = line.Key<"list">();
     list.push_back('"');
     AppendBase64(list, *e.list);
     list.push_back('"');
   } else {
-    line.Null("list");
+    line.Null<"list">();
   }
   line.Close();
 }
 
 void Write(std::string& out, const DoneEvent& e) {
   JsonObjectWriter line = Start(out, kDone, e.id);
-  line.Bool("erased", e.erased);
+  line.Bool<"erased">(e.erased);
   line.Close();
 }
 
 void Write(std::string& out, const FailedEvent& e) {
   JsonObjectWriter line = Start(out, kFailed, e.id);
-  line.String("reason", e.reason);
+  line.String<"reason">(e.reason);
   line.Close();
 }
 
 void Write(std::string& out, const UndoEvent& e) {
   JsonObjectWriter line = Start(out, kUndo, e.id);
-  line.String("time", UtcTimeText(e.time));
-  line.String("user", e.user);
+  line.String<"time">(UtcTimeText(e.time));
+  line.String<"user">(e.user);
   line.Close();
 }
 
 void Write(std::string& out, const UndoBegunEvent& e) {
   JsonObjectWriter line = Start(out, kUndo, e.id);
-  line.String("time", UtcTimeText(e.time));
-  line.String("user", e.user);
+  line.String<"time">(UtcTimeText(e.time));
+  line.String<"user">(e.user);
   if (e.temporary.empty()) {
-    line.Null("temporary");
+    line.Null<"temporary">();
   } else {
-    line.String("temporary", e.temporary);
+    line.String<"temporary">(e.temporary);
   }
   line.Close();
 }
 
 void Write(std::string& out, const UndoneEvent& e) {
   JsonObjectWriter line = Start(out, kUndone, e.id);
-  line.Number("dev", e.dev);
-  line.Number("ino", e.ino);
+  line.Number<"dev">(e.dev);
+  line.Number<"ino">(e.ino);
   line.Close();
 }
 
 void Write(std::string& out, const UndoFailedEvent& e) {
   JsonObjectWriter line = Start(out, kUndoFailed, e.id);
-  line.String("reason", e.reason);
-  line.String("outcome", e.outcome);
+  line.String<"reason">(e.reason);
+  line.String<"outcome">(e.outcome);
   line.Close();
 }
 

@@ -160,18 +160,18 @@ void AppendHistoryLine(std::string& out, const HistoryEntry& entry, const Histor
 
 void AppendHistoryObject(std::string& out, const HistoryEntry& entry, const GlyphTable& glyphs) {
   JsonObjectWriter object(out);
-  object.String("id", entry.id);
-  std::string& time = object.Key("time");
+  object.String<"id">(entry.id);
+  std::string& time = object.Key<"time">();
   time.push_back('"');
   AppendUtcTime(time, entry.time);
   time.push_back('"');
-  object.String("user", entry.user);
-  object.String("dir", entry.dir);
-  object.Integer("record", entry.record);
-  object.String("name", NameText(entry.name, NameCharset(NameEncoding::Utf8Glyphs, glyphs)));
-  object.Hex("bytes", std::span(reinterpret_cast<const std::uint8_t*>(entry.name.data()), entry.name.size()));
-  object.String("outcome", OutcomeText(entry.outcome));
-  object.Bool("list_kept", entry.list_kept);
+  object.String<"user">(entry.user);
+  object.String<"dir">(entry.dir);
+  object.Integer<"record">(entry.record);
+  object.String<"name">(NameText(entry.name, NameCharset(NameEncoding::Utf8Glyphs, glyphs)));
+  object.Hex<"bytes">(std::span(reinterpret_cast<const std::uint8_t*>(entry.name.data()), entry.name.size()));
+  object.String<"outcome">(OutcomeText(entry.outcome));
+  object.Bool<"list_kept">(entry.list_kept);
   object.Close();
 }
 

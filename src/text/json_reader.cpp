@@ -4,10 +4,6 @@
 #include <array>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "text/cp437_glyphs.h"
 #include "text/hex_text.h"
 #include "text/json_text.h"
@@ -39,38 +35,7 @@ bool CutUtf8(std::string_view text, std::size_t at) {
 }  // namespace
 
 std::size_t PlainJsonBytesEnd(std::string_view text, std::size_t at) {
-#if defined(__SSE2__)
-  // Sixteen bytes at a time where the machine has the vectors for it: a
-  // byte below 20h or from 80h is below 20h as a signed byte.
-  const __m128i space = _mm_set1_epi8(0x20);
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  while (text.size() - at >= 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    const __m128i special =
-        _mm_or_si128(_mm_cmplt_epi8(x, space), _mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)));
-    if (const int mask = _mm_movemask_epi8(special); mask != 0) {
-      return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    }
-    at += 16;
-  }
-#endif
-  // Eight bytes at a time while none of them is special: a byte below 20h
-  // or from 80h, '"' or '\\'. The tests borrow across bytes only from a
-  // byte that is itself special, so they never miss one.
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  const auto any_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-  while (text.size() - at >= 8) {
-    std::uint64_t x = 0;
-    std::memcpy(&x, text.data() + at, 8);
-    const std::uint64_t special =
-        (x & kHighs) | ((x - kOnes * 0x20) & ~x & kHighs) | any_zero(x ^ (kOnes * '"')) | any_zero(x ^ (kOnes * '\\'));
-    if (special != 0) break;
-    at += 8;
-  }
-  while (at < text.size() && kPlainByte[static_cast<std::uint8_t>(text[at])]) ++at;
-  return at;
+  return JsonPlainRunEnd(text, at, JsonDel::Plain);
 }
 
 bool JsonObjectReader::Read(std::string_view line) {

@@ -4,6 +4,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/printable_text.h"
 
 namespace dbdel {
@@ -33,7 +37,52 @@ std::optional<std::size_t> Base64Padding(std::string_view text) {
   return text[text.size() - 2] == '=' ? 2 : 1;
 }
 
+template <JsonDel kDel>
+std::size_t PlainRunEnd(std::string_view text, std::size_t at) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the machine has the vectors for it: a
+  // byte below 20h or from 80h is below 20h as a signed byte.
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i del = _mm_set1_epi8(kDel == JsonDel::Plain ? '"' : 0x7F);  // a quote is special anyway
+  while (text.size() - at >= 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(x, space), _mm_cmpeq_epi8(x, del)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)));
+    if (const int mask = _mm_movemask_epi8(special); mask != 0) {
+      return at + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+    at += 16;
+  }
+#endif
+  // Eight bytes at a time while none of them is special. The tests borrow
+  // across bytes only from a byte that is itself special, so they never
+  // miss one.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  const auto any_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  while (text.size() - at >= 8) {
+    std::uint64_t x = 0;
+    std::memcpy(&x, text.data() + at, 8);
+    std::uint64_t special =
+        (x & kHighs) | ((x - kOnes * 0x20) & ~x & kHighs) | any_zero(x ^ (kOnes * '"')) | any_zero(x ^ (kOnes * '\\'));
+    if constexpr (kDel == JsonDel::Escaped) special |= any_zero(x ^ (kOnes * 0x7F));
+    if (special != 0) break;
+    at += 8;
+  }
+  const auto plain = [](std::uint8_t byte) {
+    return byte >= 0x20 && byte < (kDel == JsonDel::Plain ? 0x80 : 0x7F) && byte != '"' && byte != '\\';
+  };
+  while (at < text.size() && plain(static_cast<std::uint8_t>(text[at]))) ++at;
+  return at;
+}
+
 }  // namespace
+
+std::size_t JsonPlainRunEnd(std::string_view text, std::size_t at, JsonDel del) {
+  return del == JsonDel::Plain ? PlainRunEnd<JsonDel::Plain>(text, at) : PlainRunEnd<JsonDel::Escaped>(text, at);
+}
 
 std::size_t Utf8CharLength(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
@@ -63,12 +112,7 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
     const auto byte = static_cast<std::uint8_t>(bytes[at]);
     if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
       // A run of printable ASCII goes in one append.
-      std::size_t end = at + 1;
-      while (end < bytes.size()) {
-        const auto next = static_cast<std::uint8_t>(bytes[end]);
-        if (next < 0x20 || next >= 0x7F || next == '"' || next == '\\') break;
-        ++end;
-      }
+      const std::size_t end = PlainRunEnd<JsonDel::Escaped>(bytes, at + 1);
       out.append(bytes.substr(at, end - at));
       at = end;
     } else if (byte == '"' || byte == '\\') {

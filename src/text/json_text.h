@@ -34,6 +34,14 @@ std::size_t Utf8CharLength(std::string_view text, std::size_t at);
 // The character of the well-formed UTF-8 sequence of length bytes at text[at].
 char32_t Utf8CharAt(std::string_view text, std::size_t at, std::size_t length);
 
+// Whether DEL (7Fh) stands for itself in a JSON string: the reader takes it
+// so, the writer escapes it.
+enum class JsonDel { Plain, Escaped };
+// Where the run of bytes from at that stand for themselves in a JSON string
+// ends (printable ASCII but '"' and '\\', and DEL as del says): at the first
+// other byte, or at the text's end.
+std::size_t JsonPlainRunEnd(std::string_view text, std::size_t at, JsonDel del);
+
 // Appends the bytes as a JSON string, quotes included.
 void AppendJsonString(std::string& out, std::string_view bytes);
 // The bytes as a JSON string, quotes included.

@@ -17,31 +17,13 @@ void AppendDecimal(std::string& out, std::int64_t value) {
   out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
-std::string& JsonObjectWriter::Key(std::string_view key) {
-  out_ += first_ ? kFirstKeyStart : kNextKeyStart;
-  out_ += key;
-  out_ += kKeyEnd;
-  first_ = false;
-  return out_;
-}
-
-void JsonObjectWriter::String(std::string_view key, std::string_view bytes) { AppendJsonString(Key(key), bytes); }
-
-void JsonObjectWriter::Number(std::string_view key, std::uint64_t value) {
-  std::string& out = Key(key);
+void JsonObjectWriter::AppendUnsigned(std::string& out, std::uint64_t value) {
   const std::size_t at = out.size();
   out.resize(at + kMaxDecimalDigits);
   out.resize(static_cast<std::size_t>(WriteDecimal(out.data() + at, value) - out.data()));
 }
 
-void JsonObjectWriter::Integer(std::string_view key, std::int64_t value) { AppendDecimal(Key(key), value); }
-
-void JsonObjectWriter::Bool(std::string_view key, bool value) { Key(key) += value ? "true" : "false"; }
-
-void JsonObjectWriter::Null(std::string_view key) { Key(key) += "null"; }
-
-void JsonObjectWriter::Hex(std::string_view key, std::span<const std::uint8_t> bytes) {
-  std::string& out = Key(key);
+void JsonObjectWriter::AppendHexString(std::string& out, std::span<const std::uint8_t> bytes) {
   out.push_back('"');
   const std::size_t at = out.size();
   out.resize(at + bytes.size() * 2);

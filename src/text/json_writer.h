@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/json_text.h"
+
 namespace dbdel {
 
 // The most digits WriteDecimal writes (UINT64_MAX has 20).
@@ -92,25 +94,56 @@ char* WriteJsonKey(char* at) {
   return at + text.size();
 }
 
-// A JSON object appended to out a member at a time; Close ends it.
+// A JSON object appended to out a member at a time; Close ends it. The
+// keys are literals, each made into its text at compile time:
+// object.String<"user">(user).
 class JsonObjectWriter {
  public:
   explicit JsonObjectWriter(std::string& out) : out_(out) {}
 
   // The bytes as a JSON string (json_text.h).
-  void String(std::string_view key, std::string_view bytes);
-  void Number(std::string_view key, std::uint64_t value);
-  void Integer(std::string_view key, std::int64_t value);  // a '-' first when negative
-  void Bool(std::string_view key, bool value);
-  void Null(std::string_view key);
+  template <JsonKeyName key>
+  void String(std::string_view bytes) {
+    AppendJsonString(Key<key>(), bytes);
+  }
+  template <JsonKeyName key>
+  void Number(std::uint64_t value) {
+    AppendUnsigned(Key<key>(), value);
+  }
+  // A '-' first when negative.
+  template <JsonKeyName key>
+  void Integer(std::int64_t value) {
+    AppendDecimal(Key<key>(), value);
+  }
+  template <JsonKeyName key>
+  void Bool(bool value) {
+    Key<key>() += value ? "true" : "false";
+  }
+  template <JsonKeyName key>
+  void Null() {
+    Key<key>() += "null";
+  }
   // The bytes as a string of their lower-case hex digits.
-  void Hex(std::string_view key, std::span<const std::uint8_t> bytes);
+  template <JsonKeyName key>
+  void Hex(std::span<const std::uint8_t> bytes) {
+    AppendHexString(Key<key>(), bytes);
+  }
   // Appends the key of a member whose value the caller appends next.
-  std::string& Key(std::string_view key);
+  template <JsonKeyName key>
+  std::string& Key() {
+    constexpr auto& first = kJsonKeyText<key, true>;
+    constexpr auto& next = kJsonKeyText<key, false>;
+    out_.append(first_ ? first.data() : next.data(), first_ ? first.size() : next.size());
+    first_ = false;
+    return out_;
+  }
   // Appends '}' ("{}" when no member was written).
   void Close();
 
  private:
+  static void AppendUnsigned(std::string& out, std::uint64_t value);
+  static void AppendHexString(std::string& out, std::span<const std::uint8_t> bytes);
+
   std::string& out_;
   bool first_ = true;
 };

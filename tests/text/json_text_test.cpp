@@ -73,6 +73,21 @@ TEST(JsonStringTest, AnyBytesComeBack) {
   }
 }
 
+// A byte to escape at every place of a long run of plain text, where the
+// run is scanned many bytes at a time: only that byte is escaped.
+TEST(JsonStringTest, EscapesAtEveryPlaceOfALongRun) {
+  const std::pair<char, const char*> escapes[] = {
+      {'\x7f', "\\u007f"}, {'"', "\\\""}, {'\\', "\\\\"}, {'\x1f', "\\u001f"}, {'\x80', "\\udc80"}};
+  for (const auto& [byte, escape] : escapes) {
+    for (std::size_t at = 0; at < 40; ++at) {
+      std::string text(40, 'a');
+      text[at] = byte;
+      const std::string expected = "\"" + std::string(at, 'a') + escape + std::string(39 - at, 'a') + "\"";
+      ASSERT_EQ(JsonString(text), expected) << "byte " << static_cast<int>(byte) << " at " << at;
+    }
+  }
+}
+
 TEST(Base64Test, KnownVectorsBothWays) {
   // RFC 4648's test vectors.
   const std::pair<const char*, const char*> vectors[] = {{"", ""},

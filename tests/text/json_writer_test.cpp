@@ -37,14 +37,14 @@ TEST(DecimalTest, EveryLengthAndTheEnds) {
 TEST(JsonObjectWriterTest, MembersInTheOneLayout) {
   std::string out;
   JsonObjectWriter object(out);
-  object.String("name", "a\"b");
-  object.Number("ino", std::numeric_limits<std::uint64_t>::max());
-  object.Integer("record", -3);
-  object.Bool("kept", false);
-  object.Null("list");
+  object.String<"name">("a\"b");
+  object.Number<"ino">(std::numeric_limits<std::uint64_t>::max());
+  object.Integer<"record">(-3);
+  object.Bool<"kept">(false);
+  object.Null<"list">();
   const std::uint8_t bytes[] = {0x00, 0xAB, 0x7F};
-  object.Hex("bytes", bytes);
-  object.Key("raw") += "[]";
+  object.Hex<"bytes">(bytes);
+  object.Key<"raw">() += "[]";
   object.Close();
   EXPECT_EQ(out, R"({"name": "a\"b", "ino": 18446744073709551615, "record": -3, "kept": false, "list": null, )"
                  R"("bytes": "00ab7f", "raw": []})");
