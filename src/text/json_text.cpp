@@ -78,6 +78,31 @@ std::size_t PlainRunEnd(std::string_view text, std::size_t at) {
   return at;
 }
 
+// Whether every byte of text is a base64 digit (not the padding): sixteen
+// bytes at a time where the machine has the vectors for it, as a kept list
+// is up to 1.4 MB of them; the rest by the table.
+bool AllBase64Digits(std::string_view text) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const auto within = [](__m128i x, char low, char high) {
+    return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(high + 1))));
+  };
+  for (; at + 16 <= text.size(); at += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i digit = _mm_or_si128(
+        _mm_or_si128(within(x, 'A', 'Z'), within(x, 'a', 'z')),
+        _mm_or_si128(within(x, '0', '9'),
+                     _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('+')), _mm_cmpeq_epi8(x, _mm_set1_epi8('/')))));
+    if (_mm_movemask_epi8(digit) != 0xFFFF) return false;
+  }
+#endif
+  // A bit a byte, so the loop has no branch to take.
+  bool all = true;
+  for (; at < text.size(); ++at) all &= kBase64Values[static_cast<std::uint8_t>(text[at])] >= 0;
+  return all;
+}
+
 }  // namespace
 
 std::size_t JsonPlainRunEnd(std::string_view text, std::size_t at, JsonDel del) {
@@ -199,10 +224,7 @@ std::optional<std::size_t> Base64DecodedSize(std::string_view text) {
   const std::optional<std::size_t> padding = Base64Padding(text);
   if (!padding) return std::nullopt;
   const std::size_t digits = text.size() - *padding;
-  // A bit a byte for the whole text, so the loop has no branch to take.
-  bool all = true;
-  for (std::size_t at = 0; at < digits; ++at) all &= kBase64Values[static_cast<std::uint8_t>(text[at])] >= 0;
-  if (!all) return std::nullopt;
+  if (!AllBase64Digits(text.substr(0, digits))) return std::nullopt;
   // The bits that padding leaves over are 0: the last digit's low 2 (one
   // '=') or 4 (two).
   if (*padding != 0 &&

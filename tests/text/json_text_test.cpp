@@ -120,6 +120,18 @@ TEST(Base64Test, RefusesAnyOtherForm) {
     EXPECT_FALSE(ReadBase64(bad)) << bad;
     EXPECT_FALSE(Base64DecodedSize(bad)) << bad;
   }
+  // A byte outside the alphabet at every place of a long text, where the
+  // digits are checked many at a time.
+  const std::string good(40, 'A');
+  for (const char bad : {'=', '-', '_', ' ', '\x80', '@', '[', '`', '{', ':', '\0'}) {
+    for (std::size_t at = 0; at < good.size(); ++at) {
+      std::string text = good;
+      text[at] = bad;
+      if (bad == '=' && at >= good.size() - 2) continue;  // padding, where it may stand
+      ASSERT_FALSE(Base64DecodedSize(text)) << static_cast<int>(bad) << " at " << at;
+      ASSERT_FALSE(ReadBase64(text)) << static_cast<int>(bad) << " at " << at;
+    }
+  }
 }
 
 }  // namespace
