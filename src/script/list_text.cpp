@@ -206,8 +206,9 @@ char* WriteJsonEntry(char* at, std::int32_t record, NameField field, std::size_t
   at = WriteJsonKey<"bytes", false>(at);
   *at++ = '"';
   at = WriteHex(at, field.data(), length);
-  std::memcpy(at, "\"}", 2);
-  return at + 2;
+  *at++ = '"';
+  *at++ = '}';
+  return at;
 }
 
 void AppendJsonEntry(std::string& out, std::int32_t record, std::string_view name_bytes, const GlyphTable& glyphs) {
