@@ -2,6 +2,7 @@
 #include "journal/journal_event.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -259,15 +260,6 @@ std::optional<JournalEvent> Decode(const std::vector<JsonMember>& members) {
 }
 
 // The value of `digits` decimal digits at text[at], or -1.
-int Digits(std::string_view text, std::size_t at, std::size_t digits) {
-  int value = 0;
-  for (std::size_t i = at; i < at + digits; ++i) {
-    if (text[i] < '0' || text[i] > '9') return -1;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
-}
-
 }  // namespace
 
 std::string JournalLine(const JournalEvent& event) {
@@ -434,15 +426,22 @@ std::string UtcTimeText(std::int64_t unix_seconds) {
 
 std::optional<std::int64_t> ReadUtcTime(std::string_view text) {
   using namespace std::chrono;
-  constexpr std::string_view kForm = "0000-00-00T00:00:00Z";
-  if (text.size() != kForm.size()) return std::nullopt;
-  for (std::size_t i = 0; i < kForm.size(); ++i) {
-    if (kForm[i] != '0' && text[i] != kForm[i]) return std::nullopt;
-  }
-  const int y = Digits(text, 0, 4), mo = Digits(text, 5, 2), d = Digits(text, 8, 2);
-  const int h = Digits(text, 11, 2), mi = Digits(text, 14, 2), s = Digits(text, 17, 2);
-  if (y < 0 || mo < 0 || d < 0 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return std::nullopt;
-  const year_month_day date{year(y), month(static_cast<unsigned>(mo)), day(static_cast<unsigned>(d))};
+  // YYYY-MM-DDTHH:MM:SSZ, its separators and its 14 digits tested with no
+  // branch a character: a history reads one a line.
+  if (text.size() != 20) return std::nullopt;
+  const auto digit = [&text](std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(text[at]) - '0');
+  };
+  const auto two = [&digit](std::size_t at) { return digit(at) * 10 + digit(at + 1); };
+  unsigned outside = 0;
+  constexpr std::array<std::size_t, 14> kDigitPlaces = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+  for (const std::size_t at : kDigitPlaces) outside |= digit(at) > 9 ? 1u : 0u;
+  const bool separators =
+      text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' && text[16] == ':' && text[19] == 'Z';
+  if (outside != 0 || !separators) return std::nullopt;
+  const unsigned y = two(0) * 100 + two(2), mo = two(5), d = two(8), h = two(11), mi = two(14), s = two(17);
+  if (h > 23 || mi > 59 || s > 59) return std::nullopt;
+  const year_month_day date{year(static_cast<int>(y)), month(mo), day(d)};
   if (!date.ok()) return std::nullopt;
   const sys_seconds moment = sys_days(date) + hours(h) + minutes(mi) + seconds(s);
   return moment.time_since_epoch().count();
