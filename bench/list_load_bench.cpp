@@ -69,7 +69,7 @@ void BM_LoadList(benchmark::State& state) {
   MachineSession pc(host, files);
   try {
     DbList list;
-    if (InitRecordFiles() || OpenDbList(list).outcome != ListOutcome::Done) {
+    if (InitRecordFiles() || OpenDbList(list).outcome != ListOutcome::Succeeded) {
       state.SkipWithError("DBList did not open");
       return;
     }
