@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -30,16 +31,28 @@ inline constexpr std::array<std::array<char, 2>, 100> kDecimalPairs = [] {
   return pairs;
 }();
 
+// The powers of ten an unsigned 64-bit number holds.
+inline constexpr std::array<std::uint64_t, kMaxDecimalDigits> kPowersOfTen = [] {
+  std::array<std::uint64_t, kMaxDecimalDigits> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
 // Writes value in decimal at `at` and returns where it ends: its length
-// first, then two digits at a time from the end. Inline, in 32-bit
-// arithmetic where the value allows it: a listing writes one a line.
+// first, from its bit length (1233 / 4096 is just over log10 2), then two
+// digits at a time from the end. Inline, in 32-bit arithmetic where the
+// value allows it: a listing writes one a line.
 template <typename Unsigned>
 char* WriteDecimalDigits(char* at, Unsigned value) {
-  std::size_t digits = 1;
-  for (Unsigned limit = 10; digits < kMaxDecimalDigits && value >= limit; limit *= 10) {
-    ++digits;
-    if (limit > static_cast<Unsigned>(-1) / 10) break;  // the next power of ten is past the type
-  }
+  // 0 counts as 1, which has as many digits; no power of ten above 1 is odd,
+  // so setting the low bit moves no other number past one.
+  const Unsigned odd = value | 1u;
+  const auto guess = static_cast<std::size_t>((std::bit_width(odd) * 1233) >> 12);
+  const std::size_t digits = guess + 1 - (odd < kPowersOfTen[guess] ? 1 : 0);
   char* end = at + digits;
   char* p = end;
   while (value >= 100) {

@@ -29,6 +29,14 @@ TEST(DecimalTest, EveryLengthAndTheEnds) {
     AppendDecimal(out, value);
     EXPECT_EQ(out, std::string("x") + text);
   }
+  // Each side of every power of ten, where the length changes.
+  for (std::uint64_t power = 1, next = 10; power != 0; power = next, next = next > UINT64_MAX / 10 ? 0 : next * 10) {
+    for (const std::uint64_t value : {power - 1, power, power + 1}) {
+      char text[kMaxDecimalDigits];
+      const char* end = WriteDecimal(text, value);
+      ASSERT_EQ(std::string(text, static_cast<std::size_t>(end - text)), std::to_string(value));
+    }
+  }
   char digits[kMaxDecimalDigits];
   char* end = WriteDecimal(digits, std::numeric_limits<std::uint64_t>::max());
   EXPECT_EQ(std::string(digits, static_cast<std::size_t>(end - digits)), "18446744073709551615");
