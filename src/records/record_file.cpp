@@ -196,13 +196,8 @@ RecordFileResult GetRecords(RecordFile& handle, std::int32_t first, std::int32_t
   return std::nullopt;
 }
 
-namespace {
-
-// The one write of the layer: bytes at byte `offset` of record n, in one
-// write; one not written whole is 101 of record n. Nothing is written
-// outside record n, nor before the start, which is past every end.
 RecordFileResult PutRecordBytes(RecordFile& handle, std::int32_t n, std::size_t offset,
-                                std::span<const std::uint8_t> bytes) {
+                                std::span<const std::uint8_t> bytes, RecordWrite how) {
   FileObject& file = handle.File;
   if (!file.open) return Failure(handle, kRtFileNotOpen, n, RecordStep::Write);
   if (n < 0 || offset + bytes.size() > file.record_size) {
@@ -213,22 +208,16 @@ RecordFileResult PutRecordBytes(RecordFile& handle, std::int32_t n, std::size_t 
     DosWrite(file.handle, bytes, done);
   }
   if (done != bytes.size()) return ServiceFailure(handle, kRecordNotWritten, n, RecordStep::Write);
+  if (how == RecordWrite::Durable && DosCommit(file.handle) != kDosOk) {
+    return ServiceFailure(handle, kRecordNotWritten, n, RecordStep::Sync);
+  }
   return std::nullopt;
 }
-
-}  // namespace
 
 RecordFileResult PutRecord(RecordFile& handle, std::int32_t n, std::span<const std::uint8_t> buffer) {
   // A buffer shorter than a record is never written from past its end.
   if (buffer.size() < handle.File.record_size) return Failure(handle, kRecordNotWritten, n, RecordStep::Write);
-  return PutRecordBytes(handle, n, 0, buffer.first(handle.File.record_size));
-}
-
-RecordFileResult PutRecordBytesDurably(RecordFile& handle, std::int32_t n, std::size_t offset,
-                                       std::span<const std::uint8_t> bytes) {
-  if (RecordFileResult failure = PutRecordBytes(handle, n, offset, bytes)) return failure;
-  if (DosCommit(handle.File.handle) != kDosOk) return ServiceFailure(handle, kRecordNotWritten, n, RecordStep::Sync);
-  return std::nullopt;
+  return PutRecordBytes(handle, n, 0, buffer.first(handle.File.record_size), RecordWrite::Plain);
 }
 
 RecordFileResult ReadRecordFileBytes(const RecordFile& handle, std::uint64_t size, std::string& bytes) {
@@ -273,10 +262,12 @@ RecordFileResult DeleteRecord(RecordFile& handle, std::int32_t n) {
   const std::span<const std::uint8_t> bytes = std::span(record).first(handle.File.record_size);
   if (RecordInOneSector(handle, n)) {
     // It cannot tear: one write and one sync.
-    if (RecordFileResult failure = PutRecordBytesDurably(handle, n, 0, bytes)) return failure;
+    if (RecordFileResult failure = PutRecordBytes(handle, n, 0, bytes, RecordWrite::Durable)) return failure;
   } else {
-    if (RecordFileResult failure = PutRecordBytesDurably(handle, n, 0, bytes.first(kLinkBytes))) return failure;
-    if (RecordFileResult failure = PutRecordBytesDurably(handle, n, kLinkBytes, bytes.subspan(kLinkBytes))) {
+    if (RecordFileResult failure = PutRecordBytes(handle, n, 0, bytes.first(kLinkBytes), RecordWrite::Durable))
+      return failure;
+    if (RecordFileResult failure =
+            PutRecordBytes(handle, n, kLinkBytes, bytes.subspan(kLinkBytes), RecordWrite::Durable)) {
       return failure;
     }
   }

@@ -17,8 +17,8 @@
 //
 // Records move in one place each way: every read of records is
 // GetRecords's (GetRecord reads one), and every write, of a record or a
-// part of one, is one write inside that record (PutRecord,
-// PutRecordBytesDurably, DeleteRecord), so that whoever works on a file's
+// part of one, is PutRecordBytes's one write inside that record (PutRecord
+// and DeleteRecord write through it), so that whoever works on a file's
 // records, DBList's included, reads and writes them alike. A handle is
 // opened by name (OpenRecordFile), or bound to a descriptor the caller
 // opened with checks of its own (AdoptRecordFile).
@@ -152,12 +152,15 @@ enum class RecordFileLock { None, WholeFile };
 [[nodiscard]] RecordFileResult CountRecords(RecordFile& handle, std::int32_t& count);
 // Writes record n from buffer (at least RecordSize bytes), in one write.
 [[nodiscard]] RecordFileResult PutRecord(RecordFile& handle, std::int32_t n, std::span<const std::uint8_t> buffer);
-// Writes bytes at byte `offset` of record n (a part of it, or all of it;
-// never past its end) in one write, then makes every write to the file so
-// far durable: 101 of record n when not all were written (step Write) or
+// Whether a write is made durable before it is reported done.
+enum class RecordWrite { Plain, Durable };
+// The layer's one write: bytes at byte `offset` of record n (a part of it,
+// or all of it; never past its end, nor before the start, which is past
+// every end) in one write; Durable then makes every write to the file so
+// far durable. 101 of record n when not all were written (step Write) or
 // the sync failed (step Sync).
-[[nodiscard]] RecordFileResult PutRecordBytesDurably(RecordFile& handle, std::int32_t n, std::size_t offset,
-                                                     std::span<const std::uint8_t> bytes);
+[[nodiscard]] RecordFileResult PutRecordBytes(RecordFile& handle, std::int32_t n, std::size_t offset,
+                                              std::span<const std::uint8_t> bytes, RecordWrite how);
 // The file's first size bytes as they are now, or fewer where the file is
 // shorter by then: a copy of the whole file (for keeping it), its bytes
 // not records, read from the start in one call. A failed read is 100 of

@@ -112,7 +112,8 @@ std::string WriteInPlace(RecordFile& list, const std::vector<ListWrite>& writes,
   for (const ListWrite& write : writes) {
     if (written > 0 && between) between();
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(write.bytes.data()), write.bytes.size());
-    if (const RecordFileResult failure = PutRecordBytesDurably(list, write.record, write.offset, bytes)) {
+    if (const RecordFileResult failure =
+            PutRecordBytes(list, write.record, write.offset, bytes, RecordWrite::Durable)) {
       return ListFailure(*failure);
     }
     ++written;

@@ -346,8 +346,8 @@ TEST(RecordTest, AnAdoptedDescriptorMovesRecordsAndBytesDurably) {
   EXPECT_EQ(GetRecord(f, 2, record), std::nullopt);
   EXPECT_EQ(record, Record(2));
   // A part of a record, then a whole one, each in one write made durable.
-  EXPECT_EQ(PutRecordBytesDurably(f, 2, 4, Slice(Record(9), 4, 11)), std::nullopt);
-  EXPECT_EQ(PutRecordBytesDurably(f, 1, 0, Record(8)), std::nullopt);
+  EXPECT_EQ(PutRecordBytes(f, 2, 4, Slice(Record(9), 4, 11), RecordWrite::Durable), std::nullopt);
+  EXPECT_EQ(PutRecordBytes(f, 1, 0, Record(8), RecordWrite::Durable), std::nullopt);
   std::string bytes;
   EXPECT_EQ(ReadRecordFileBytes(f, 100, bytes), std::nullopt);
   EXPECT_EQ(bytes.size(), 60u) << "as many as the file holds";
@@ -356,8 +356,10 @@ TEST(RecordTest, AnAdoptedDescriptorMovesRecordsAndBytesDurably) {
                                       "sync DBList", "read DBList @0+100", "read DBList @60+40"}));
   // Nothing is written past the record's end, nor before the file's start.
   pc.files.ClearLog();
-  EXPECT_EQ(PutRecordBytesDurably(f, 1, 4, Record(7)), DbListFailure(kRecordNotWritten, 1, RecordStep::Write));
-  EXPECT_EQ(PutRecordBytesDurably(f, -1, 0, Record(7)), DbListFailure(kRecordNotWritten, -1, RecordStep::Write));
+  EXPECT_EQ(PutRecordBytes(f, 1, 4, Record(7), RecordWrite::Durable),
+            DbListFailure(kRecordNotWritten, 1, RecordStep::Write));
+  EXPECT_EQ(PutRecordBytes(f, -1, 0, Record(7), RecordWrite::Durable),
+            DbListFailure(kRecordNotWritten, -1, RecordStep::Write));
   EXPECT_TRUE(pc.files.log().empty());
   EXPECT_EQ(CloseRecordFile(f, HeaderAtClose::Leave), std::nullopt);
   EXPECT_EQ(pc.files.DescribedLog(), std::vector<std::string>{"close DBList"}) << "the handle owns the descriptor";
