@@ -9,7 +9,7 @@ namespace dbdel {
 
 std::int32_t DatabaseEntry::EntryStatus() const { return static_cast<std::int32_t>(Le32(bytes, 0)); }
 
-std::string DatabaseEntry::DatabaseName() const {
+std::string EntryView::DatabaseName() const {
   const std::span<const std::uint8_t> name = NameField().first(NameLength());
   return std::string(name.begin(), name.end());
 }

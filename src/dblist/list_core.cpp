@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -26,32 +27,41 @@ ListResult ListResultOf(const RecordFileResult& result) {
   return {ListOutcome::Failed, *result};
 }
 
-constexpr std::int32_t kScanGroup = 16;
-
-// Whether any of the kScanGroup records from `record` is in use: written
-// out, so that the records are tested side by side rather than one after
-// another.
+// Bit i set where record i from `record` is in use, for a whole run:
+// written out, so that the records are tested side by side rather than one
+// after another.
 template <std::size_t... k>
-bool AnyInUse(const std::uint8_t* record, std::index_sequence<k...>) {
-  return (static_cast<unsigned>(RecordInUse(record + k * kEntrySize)) | ...) != 0;
+std::uint64_t InUseBits(const std::uint8_t* record, std::index_sequence<k...>) {
+  return ((static_cast<std::uint64_t>(RecordInUse(record + k * kEntrySize)) << k) | ...);
 }
-bool AnyInUse(const std::uint8_t* record) { return AnyInUse(record, std::make_index_sequence<kScanGroup>()); }
+std::uint64_t InUseBits(const std::uint8_t* record, std::int32_t count) {
+  if (count == EntryRun::kRecords) return InUseBits(record, std::make_index_sequence<EntryRun::kRecords>());
+  std::uint64_t bits = 0;
+  for (std::int32_t i = 0; i < count; ++i, record += kEntrySize) {
+    bits |= static_cast<std::uint64_t>(RecordInUse(record)) << i;
+  }
+  return bits;
+}
 
-// The buffer the records are read into, made once for the session and kept,
-// so that memory stays the same whatever the file's size and however often
-// it is read. It is never cleared: only the records a read filled are
-// looked at, and a short list touches only the pages it reads into.
+// The buffer the records are read into, and a bit for each that is in use,
+// made once for the session and kept, so that memory stays the same
+// whatever the file's size and however often it is read. It is never
+// cleared: only the records a read filled are looked at, and a short list
+// touches only the pages it reads into.
 struct ReadBlock {
   static constexpr std::size_t kBytes = static_cast<std::size_t>(kBlockRecords) * kEntrySize;
+  static constexpr std::size_t kRuns = kBlockRecords / EntryRun::kRecords;
+  static_assert(kBlockRecords % EntryRun::kRecords == 0);
   std::unique_ptr<std::uint8_t[]> bytes = std::make_unique_for_overwrite<std::uint8_t[]>(kBytes);
+  std::array<std::uint64_t, kRuns> in_use;
 };
 
-// Reads records 1 to last in blocks, handing out the entries in use, and
-// polls the ending signals before each block.
-ListResult ScanEntries(DbList& list, std::int32_t last, const EntryGroupVisitor& visit) {
+// Reads records 1 to last in blocks, handing out each block's records as
+// they lie, and polls the ending signals before each block.
+ListResult ScanEntries(DbList& list, std::int32_t last, const EntryBlockVisitor& visit) {
   list.EntriesInUse = 0;
-  const std::span<std::uint8_t> block(SessionOwned<ReadBlock>().bytes.get(), ReadBlock::kBytes);
-  std::array<EntryInUse, kScanGroup> group;
+  ReadBlock& read = SessionOwned<ReadBlock>();
+  const std::span<std::uint8_t> block(read.bytes.get(), ReadBlock::kBytes);
   for (std::int32_t first = 1; first <= last;) {
     if (const int signal = PendingEndSignal()) return {ListOutcome::Stopped, {}, signal};
     const std::int32_t count = std::min(kBlockRecords, last - first + 1);
@@ -59,24 +69,17 @@ ListResult ScanEntries(DbList& list, std::int32_t last, const EntryGroupVisitor&
     const RecordFileResult failure = GetRecords(list.Records, first, count, block, done);
     // The records read whole before a failure are handed out first, as a
     // reading one record at a time would have.
-    const std::uint8_t* record = block.data();
-    for (std::int32_t i = 0; i < done;) {
-      // A run of deleted records, the bulk of a big list, is passed over a
-      // group at a time, with one branch for the group.
-      if (done - i >= kScanGroup && !AnyInUse(record)) {
-        i += kScanGroup;
-        record += static_cast<std::ptrdiff_t>(kScanGroup) * kEntrySize;
-        continue;
+    if (done > 0) {
+      std::size_t runs = 0;
+      std::int32_t in_use = 0;
+      for (std::int32_t i = 0; i < done; i += EntryRun::kRecords) {
+        const std::uint64_t bits = InUseBits(block.data() + static_cast<std::ptrdiff_t>(i) * kEntrySize,
+                                             std::min(EntryRun::kRecords, done - i));
+        read.in_use[runs++] = bits;
+        in_use += std::popcount(bits);
       }
-      std::size_t found = 0;
-      for (const std::int32_t end = std::min(done, i + kScanGroup); i < end; ++i, record += kEntrySize) {
-        if (!RecordInUse(record)) continue;
-        EntryInUse& in_use = group[found++];
-        std::memcpy(in_use.entry.bytes.data(), record, kEntrySize);
-        in_use.record = first + i;
-      }
-      list.EntriesInUse += static_cast<std::int32_t>(found);
-      if (found != 0) visit(std::span<const EntryInUse>(group.data(), found));
+      list.EntriesInUse += in_use;
+      visit(EntryBlock(block.data(), first, done, std::span(read.in_use).first(runs)));
     }
     if (failure) return ListResultOf(failure);
     first += count;
@@ -191,7 +194,7 @@ ListResult CloseAfterRemoval(DbList& list, bool removed) {
   if (removed && list.EntriesInUse == 1) {
     std::int32_t records = 0;
     if (RecordFileResult failure = CountRecords(list.Records, records)) return ListResultOf(failure);
-    ListResult again = ScanEntries(list, records - 1, [](std::span<const EntryInUse>) {});
+    ListResult again = ScanEntries(list, records - 1, [](const EntryBlock&) {});
     if (again.outcome != ListOutcome::Succeeded) return again;
     if (list.EntriesInUse == 0) {
       // A DBList that is a symbolic link was written through, and stays.
@@ -235,12 +238,11 @@ ListResult OpenDbList(DbList& list, std::string_view name, DbListAccess access) 
 }
 
 ListResult ReadEntriesInUse(DbList& list, const EntryVisitor& visit) {
-  return ScanEntries(list, list.Records.RecordCount - 1, [&visit](std::span<const EntryInUse> group) {
-    for (const EntryInUse& in_use : group) visit(in_use);
-  });
+  return ScanEntries(list, list.Records.RecordCount - 1,
+                     [&visit](const EntryBlock& block) { block.ForEachInUse(visit); });
 }
 
-ListResult ReadEntryGroupsInUse(DbList& list, const EntryGroupVisitor& visit) {
+ListResult ReadEntryBlocks(DbList& list, const EntryBlockVisitor& visit) {
   return ScanEntries(list, list.Records.RecordCount - 1, visit);
 }
 

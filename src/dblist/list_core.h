@@ -21,11 +21,13 @@
 //   the checks below stand guard alone.
 // - ReadEntriesInUse reads records 1 to the file's last whole record at the
 //   open, in order, in large blocks, and hands each entry in use (status 0)
-//   to the visitor with its record number; nothing is kept, so memory stays
-//   flat whatever the file holds. It reads past UsedRecordCount: a header
-//   whose free count is off must not hide entries in use. It counts them in
-//   EntriesInUse. Before each block it polls the ending signals: Stopped
-//   (with the signal) when one has come, nothing written.
+//   to the visitor with its record number, as a view of its bytes where the
+//   block holds them (ReadEntryBlocks hands out the block itself); nothing
+//   is kept or copied, so memory stays flat whatever the file holds. It
+//   reads past UsedRecordCount: a header whose free count is off must not
+//   hide entries in use. It counts them in EntriesInUse. Before each block
+//   it polls the ending signals: Stopped (with the signal) when one has
+//   come, nothing written.
 // - RemoveEntry first checks that DBList is still what was read, since not
 //   every program takes locks: the name still names the open file (device
 //   and inode), the header record on disk holds the bytes read at the open,
@@ -81,8 +83,12 @@
 // erases exactly when the screen does.
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -113,6 +119,72 @@ struct EntryInUse {
   DatabaseEntry entry;
 };
 
+// An entry in use where it lies in the block read: valid during the visit
+// only; Copy() is what a caller keeps.
+struct EntryInUseView {
+  std::int32_t record = 0;
+  EntryView entry;
+
+  EntryInUse Copy() const { return {record, entry.Copy()}; }
+};
+
+// Up to 64 records of a block, where they lie: the first's number, and a
+// bit for each record that is an entry in use.
+struct EntryRun {
+  static constexpr std::int32_t kRecords = 64;
+  const std::uint8_t* bytes = nullptr;  // the first record's 15 bytes, the others after it
+  std::int32_t first = 0;
+  std::int32_t count = 0;    // records in the run, 1 to 64
+  std::uint64_t in_use = 0;  // bit i: record first + i is an entry in use
+
+  std::int32_t InUseCount() const { return std::popcount(in_use); }
+  // Calls visit(EntryInUseView) for each entry in use, in record order.
+  template <typename Visit>
+  void ForEachInUse(Visit&& visit) const {
+    // Copied, so that a visitor's stores of chars, which may alias
+    // anything, do not make each entry load them again.
+    const std::uint8_t* const at = bytes;
+    const std::int32_t number = first;
+    for (std::uint64_t left = in_use; left != 0; left &= left - 1) {
+      const int i = std::countr_zero(left);
+      visit(EntryInUseView{number + i, EntryView(at + static_cast<std::ptrdiff_t>(i) * kEntrySize)});
+    }
+  }
+};
+
+// One block of records as read, whole records only, in runs of 64 (the
+// last may be shorter): valid during the visit only.
+class EntryBlock {
+ public:
+  EntryBlock(const std::uint8_t* bytes, std::int32_t first, std::int32_t count, std::span<const std::uint64_t> in_use)
+      : bytes_(bytes), first_(first), count_(count), in_use_(in_use) {}
+  std::int32_t First() const { return first_; }
+  std::int32_t Count() const { return count_; }
+  std::size_t Runs() const { return in_use_.size(); }
+  EntryRun Run(std::size_t k) const {
+    const auto offset = static_cast<std::int32_t>(k) * EntryRun::kRecords;
+    return {bytes_ + static_cast<std::ptrdiff_t>(offset) * kEntrySize, first_ + offset,
+            std::min(EntryRun::kRecords, count_ - offset), in_use_[k]};
+  }
+  // Record n, where it is one of the block's and an entry in use.
+  std::optional<EntryInUseView> InUseAt(std::int32_t n) const {
+    if (n < first_ || n - first_ >= count_) return std::nullopt;
+    const auto i = static_cast<std::size_t>(n - first_);
+    if ((in_use_[i / EntryRun::kRecords] >> (i % EntryRun::kRecords) & 1) == 0) return std::nullopt;
+    return EntryInUseView{n, EntryView(bytes_ + i * kEntrySize)};
+  }
+  template <typename Visit>
+  void ForEachInUse(Visit&& visit) const {
+    for (std::size_t k = 0; k < Runs(); ++k) Run(k).ForEachInUse(visit);
+  }
+
+ private:
+  const std::uint8_t* bytes_;
+  std::int32_t first_;
+  std::int32_t count_;
+  std::span<const std::uint64_t> in_use_;
+};
+
 // How a step of the core ended.
 enum class ListOutcome {
   Succeeded,    // the step did what it was asked; a check found DBList as read
@@ -131,9 +203,9 @@ struct ListResult {
   int signal = 0;             // Stopped: the ending signal
 };
 
-using EntryVisitor = std::function<void(const EntryInUse&)>;
-// A few entries in use at a time (up to 16), in record order.
-using EntryGroupVisitor = std::function<void(std::span<const EntryInUse>)>;
+using EntryVisitor = std::function<void(const EntryInUseView&)>;
+// A block of records at a time, in record order.
+using EntryBlockVisitor = std::function<void(const EntryBlock&)>;
 
 // How the list is opened: for a removal, or only to be read (a listing,
 // which can read a list that may not be written, and writes nothing).
@@ -147,9 +219,9 @@ RecordFileFailure ListNameNotRead(int system_error, std::string_view name = kLis
                                     DbListAccess access = DbListAccess::ReadWrite);
 // Hands each entry in use to visit, in record order, and counts them.
 [[nodiscard]] ListResult ReadEntriesInUse(DbList& list, const EntryVisitor& visit);
-// ReadEntriesInUse, handing the entries out a group at a time, so that a
-// listing of millions makes one call for many entries.
-[[nodiscard]] ListResult ReadEntryGroupsInUse(DbList& list, const EntryGroupVisitor& visit);
+// ReadEntriesInUse, handing out each block as read, so that a listing of
+// millions makes one call for thousands of records and copies nothing.
+[[nodiscard]] ListResult ReadEntryBlocks(DbList& list, const EntryBlockVisitor& visit);
 // Marks the chosen entry's record deleted, if DBList is still as read,
 // telling the recorder before the first write.
 [[nodiscard]] ListResult RemoveEntry(DbList& list, const EntryInUse& chosen, RemovalRecorder& recorder);

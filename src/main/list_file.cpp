@@ -43,11 +43,16 @@ bool OpenList(const ScreenSettings& settings, DbList& list) {
 
 LoadedList LoadList(DbList& list, std::int16_t first) {
   LoadedList loaded;
-  ReportIfFailed(ReadEntriesInUse(list, [&loaded](const EntryInUse& in_use) {
+  // The scan counts every entry in use; only the first 20 are copied, and
+  // the blocks after them are not looked at.
+  ReportIfFailed(ReadEntryBlocks(list, [&loaded](const EntryBlock& block) {
     if (loaded.EntryCount == kMaxEntries) return;
-    const auto i = static_cast<std::size_t>(loaded.EntryCount++);
-    loaded.RecordNumbers[i] = in_use.record;
-    loaded.ListEntries[i] = in_use.entry;
+    block.ForEachInUse([&loaded](const EntryInUseView& in_use) {
+      if (loaded.EntryCount == kMaxEntries) return;
+      const auto i = static_cast<std::size_t>(loaded.EntryCount++);
+      loaded.RecordNumbers[i] = in_use.record;
+      loaded.ListEntries[i] = in_use.entry.Copy();
+    });
   }));
   loaded.LastField = static_cast<std::int16_t>(first + loaded.EntryCount - 1);
   return loaded;

@@ -14,27 +14,23 @@ namespace dbdel {
 
 namespace {
 
-// The bits of a field's two words (bytes 0-7, 8-9) that a name of each
-// length covers.
+// The high bit of each byte of a field's two words (bytes 0-7, 8-9) that a
+// name of each length covers.
 struct Kept {
   std::uint64_t low;
   std::uint64_t high;
 };
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
 constexpr std::array<Kept, kNameCapacity + 1> kKept = [] {
   std::array<Kept, kNameCapacity + 1> kept{};
   for (std::size_t length = 0; length <= kNameCapacity; ++length) {
-    for (std::size_t i = 0; i < length; ++i) {
-      (i < 8 ? kept[length].low : kept[length].high) |= std::uint64_t{0xFF} << (8 * (i % 8));
-    }
+    for (std::size_t i = 0; i < length; ++i) (i < 8 ? kept[length].low : kept[length].high) |= 0x80ULL << (8 * (i % 8));
   }
   return kept;
 }();
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-
-// The field's bytes 0-7 and 8-9 as two words, the bytes past the name made
-// 'A' (printable, and nothing JSON escapes). Plain words, not an array: a
+// The field's bytes 0-7 and 8-9 as two words. Plain words, not an array: a
 // pair stored and read back as one vector stalls the store's forwarding.
 struct NameWords {
   std::uint64_t low;
@@ -42,15 +38,19 @@ struct NameWords {
 };
 // Always inlined, as PlainName and PlainJsonName are: each is a few
 // instructions a name, which a call would double.
-[[gnu::always_inline]] inline NameWords WordsOf(NameField field, std::size_t length) {
+[[gnu::always_inline]] inline NameWords WordsOf(NameField field) {
   std::uint64_t low = 0;
   std::uint16_t high = 0;
   std::memcpy(&low, field.data(), sizeof low);
   std::memcpy(&high, field.data() + sizeof low, sizeof high);
-  const Kept& kept = kKept[length];
-  return {(low & kept.low) | (kOnes * 'A' & ~kept.low), (high & kept.high) | (kOnes * 'A' & ~kept.high)};
+  return {low, high};
 }
 
+// The tests below work on whole words and flag each byte by its high bit;
+// a byte's borrow or carry reaches only the bytes above it, which stand
+// later in the field. A flag is kept only for the name's own bytes: a byte
+// past the name changes no flag of the name's, and one of the name's that
+// passes a borrow on is flagged itself.
 // The high bit of each byte of x that is zero.
 constexpr std::uint64_t ZeroBytes(std::uint64_t x) { return (x - kOnes) & ~x & kHighs; }
 // The high bit of each byte of x below 20h or above 7Eh.
@@ -68,8 +68,9 @@ constexpr std::uint64_t OutsideBytes(std::uint64_t x) {
     }
     return true;
   }
-  const NameWords w = WordsOf(field, length);
-  return (OutsideBytes(w.low) | OutsideBytes(w.high)) == 0;
+  const NameWords w = WordsOf(field);
+  const Kept& kept = kKept[length];
+  return ((OutsideBytes(w.low) & kept.low) | (OutsideBytes(w.high) & kept.high)) == 0;
 }
 
 // PlainName, and no '"' or '\', which JSON escapes.
@@ -81,11 +82,12 @@ constexpr std::uint64_t OutsideBytes(std::uint64_t x) {
     }
     return true;
   }
-  const NameWords w = WordsOf(field, length);
+  const NameWords w = WordsOf(field);
   constexpr std::uint64_t kQuotes = kOnes * '"';
   constexpr std::uint64_t kBackslashes = kOnes * '\\';
-  return (OutsideBytes(w.low) | OutsideBytes(w.high) | ZeroBytes(w.low ^ kQuotes) | ZeroBytes(w.high ^ kQuotes) |
-          ZeroBytes(w.low ^ kBackslashes) | ZeroBytes(w.high ^ kBackslashes)) == 0;
+  const Kept& kept = kKept[length];
+  return (((OutsideBytes(w.low) | ZeroBytes(w.low ^ kQuotes) | ZeroBytes(w.low ^ kBackslashes)) & kept.low) |
+          ((OutsideBytes(w.high) | ZeroBytes(w.high ^ kQuotes) | ZeroBytes(w.high ^ kBackslashes)) & kept.high)) == 0;
 }
 
 // Appends what `write` writes for the name: the name is put into a 10-byte
@@ -148,33 +150,40 @@ NameMatch::NameMatch(std::string_view text, const NameCharset& charset) : text_(
 }
 
 ListResult WriteListing(DbList& list, ListFormat format, const NameCharset& charset, ScriptOutput& out) {
-  // One loop for each form, a group of entries into one room of the output.
+  // One loop for each form, a run of entries into one room of the output.
   if (format == ListFormat::Json) {
     const GlyphTable& glyphs = charset.glyphs();
     bool first = true;
-    ListResult result = ReadEntryGroupsInUse(list, [&](std::span<const EntryInUse> group) {
+    ListResult result = ReadEntryBlocks(list, [&](const EntryBlock& block) {
       constexpr std::string_view kFirst = "[\n  ";
       constexpr std::string_view kNext = ",\n  ";
-      char* at = out.Room((kNext.size() + kJsonEntryRoom) * group.size());
-      for (const EntryInUse& in_use : group) {
-        const std::string_view before = first ? kFirst : kNext;
-        std::memcpy(at, before.data(), before.size());
-        at = WriteJsonEntry(at + before.size(), in_use.record, in_use.entry.NameField(), in_use.entry.NameLength(),
-                            glyphs);
-        first = false;
+      for (std::size_t k = 0; k < block.Runs(); ++k) {
+        const EntryRun run = block.Run(k);
+        char* at = out.Room((kNext.size() + kJsonEntryRoom) * static_cast<std::size_t>(run.InUseCount()));
+        run.ForEachInUse([&](const EntryInUseView& in_use) {
+          const std::string_view before = first ? kFirst : kNext;
+          std::memcpy(at, before.data(), before.size());
+          at = WriteJsonEntry(at + before.size(), in_use.record, in_use.entry.NameField(), in_use.entry.NameLength(),
+                              glyphs);
+          first = false;
+        });
+        out.Advance(at);
       }
-      out.Advance(at);
     });
     if (result.outcome == ListOutcome::Succeeded) out.Append(first ? "[]\n" : "\n]\n");
     return result;
   }
-  const bool records = format == ListFormat::Records;
-  return ReadEntryGroupsInUse(list, [&](std::span<const EntryInUse> group) {
-    char* at = out.Room(kListLineRoom * group.size());
-    for (const EntryInUse& in_use : group) {
-      at = WriteListLine(at, in_use.record, in_use.entry.NameField(), in_use.entry.NameLength(), charset, records);
+  return ReadEntryBlocks(list, [&](const EntryBlock& block) {
+    // A local, which the line's stores of chars cannot alias.
+    const bool records = format == ListFormat::Records;
+    for (std::size_t k = 0; k < block.Runs(); ++k) {
+      const EntryRun run = block.Run(k);
+      char* at = out.Room(kListLineRoom * static_cast<std::size_t>(run.InUseCount()));
+      run.ForEachInUse([&](const EntryInUseView& in_use) {
+        at = WriteListLine(at, in_use.record, in_use.entry.NameField(), in_use.entry.NameLength(), charset, records);
+      });
+      out.Advance(at);
     }
-    out.Advance(at);
   });
 }
 

@@ -57,17 +57,46 @@ class NameMatch {
       // blank (00h) or '?' (outside UTF-8), so without those in the text, a
       // name of other bytes does not match.
       if (length != text_.size()) return false;
-      std::uint64_t low = 0;
-      std::uint16_t high = 0;
-      std::memcpy(&low, field.data(), sizeof low);
-      std::memcpy(&high, field.data() + sizeof low, sizeof high);
-      if ((((low ^ low_) & low_mask_) | static_cast<std::uint64_t>((high ^ high_) & high_mask_)) == 0) return true;
+      if (SameBytes(field)) return true;
       if (by_bytes_) return false;
     }
     return NameTextIs(field, length, charset_, text_);
   }
+  // Calls take(EntryInUseView) for each entry in use of the run that
+  // matches, in record order.
+  template <typename Take>
+  void ForEachMatch(const EntryRun& run, Take&& take) const {
+    if (!plain_ || !by_bytes_) {
+      run.ForEachInUse([&](const EntryInUseView& in_use) {
+        if ((*this)(in_use.entry.NameField(), in_use.entry.NameLength())) take(in_use);
+      });
+      return;
+    }
+    // Only the text's own bytes match: every record of the run is tested
+    // without a branch, and the entries in use among those that match are
+    // handed out.
+    std::uint64_t same = 0;
+    const std::uint8_t* record = run.bytes;
+    for (std::int32_t i = 0; i < run.count; ++i, record += kEntrySize) {
+      const EntryView entry(record);
+      // Both tests made, not one after the other: no branch.
+      const auto equal = static_cast<std::uint64_t>(entry.NameLength() == text_.size()) &
+                         static_cast<std::uint64_t>(SameBytes(entry.NameField()));
+      same |= equal << i;
+    }
+    EntryRun{run.bytes, run.first, run.count, run.in_use & same}.ForEachInUse(take);
+  }
 
  private:
+  // Whether the field's first bytes are the plain text's.
+  bool SameBytes(NameField field) const {
+    std::uint64_t low = 0;
+    std::uint16_t high = 0;
+    std::memcpy(&low, field.data(), sizeof low);
+    std::memcpy(&high, field.data() + sizeof low, sizeof high);
+    return (((low ^ low_) & low_mask_) | static_cast<std::uint64_t>((high ^ high_) & high_mask_)) == 0;
+  }
+
   std::string_view text_;
   const NameCharset& charset_;
   bool plain_ = false;          // the text is printable ASCII, of at most 10 bytes

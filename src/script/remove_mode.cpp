@@ -120,20 +120,16 @@ std::optional<int> FindEntry(const CommandLine& line, const NameCharset& charset
   const std::string wanted = line.remove_name ? *line.remove_name : std::string();
   const NameMatch named(wanted, charset);
   Matches matches;
-  const auto take = [&matches](const EntryInUse& in_use) {
-    if (matches.first.size() < kMostRecordsNamed) matches.first.push_back(in_use);
+  const auto take = [&matches](const EntryInUseView& in_use) {
+    if (matches.first.size() < kMostRecordsNamed) matches.first.push_back(in_use.Copy());
     ++matches.count;
   };
-  const ListResult result = ReadEntryGroupsInUse(list, [&](std::span<const EntryInUse> group) {
+  const ListResult result = ReadEntryBlocks(list, [&](const EntryBlock& block) {
     if (line.remove_record) {
-      for (const EntryInUse& in_use : group) {
-        if (in_use.record == *line.remove_record) take(in_use);
-      }
+      if (const std::optional<EntryInUseView> in_use = block.InUseAt(*line.remove_record)) take(*in_use);
       return;
     }
-    for (const EntryInUse& in_use : group) {
-      if (named(in_use.entry.NameField(), in_use.entry.NameLength())) take(in_use);
-    }
+    for (std::size_t k = 0; k < block.Runs(); ++k) named.ForEachMatch(block.Run(k), take);
   });
   if (result.outcome == ListOutcome::Stopped) return SignalExitStatus(result.signal);
   if (result.outcome == ListOutcome::Failed) return ReportListFailure(result.failure, writes);

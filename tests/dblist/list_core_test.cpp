@@ -49,7 +49,7 @@ Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t count) {
 // The entries in use of the open list, as the core hands them out.
 std::vector<EntryInUse> ReadAll(DbList& list) {
   std::vector<EntryInUse> seen;
-  const ListResult read = ReadEntriesInUse(list, [&seen](const EntryInUse& e) { seen.push_back(e); });
+  const ListResult read = ReadEntriesInUse(list, [&seen](const EntryInUseView& e) { seen.push_back(e.Copy()); });
   EXPECT_EQ(read.outcome, ListOutcome::Succeeded);
   return seen;
 }
@@ -137,7 +137,7 @@ TEST(ReadEntriesInUse, StopsAtTheFirstRecordNotReadWhole) {
     Open(list);
     pc.files.FailWhen([&c](const testing::FileCallRecord& call) { return BlockRead(call) ? c.fault : 0; });
     std::vector<std::int32_t> seen;
-    const ListResult read = ReadEntriesInUse(list, [&seen](const EntryInUse& e) { seen.push_back(e.record); });
+    const ListResult read = ReadEntriesInUse(list, [&seen](const EntryInUseView& e) { seen.push_back(e.record); });
     pc.files.FailWhen(nullptr);
     EXPECT_EQ(read.outcome, ListOutcome::Failed);
     EXPECT_EQ(read.failure, (RecordFileFailure{kRecordNotRead, c.record, "DBList", RecordStep::Read, c.system_error}));
@@ -172,7 +172,7 @@ TEST(ReadEntriesInUse, ReadsInLargeBlocksAndLosesNoRecordAtTheirEdges) {
   });
   std::vector<std::int32_t> records;
   std::vector<std::string> names;
-  const ListResult read = ReadEntriesInUse(list, [&](const EntryInUse& e) {
+  const ListResult read = ReadEntriesInUse(list, [&](const EntryInUseView& e) {
     records.push_back(e.record);
     names.push_back(e.entry.DatabaseName());
   });
@@ -184,37 +184,45 @@ TEST(ReadEntriesInUse, ReadsInLargeBlocksAndLosesNoRecordAtTheirEdges) {
   EXPECT_EQ(block_reads, 3) << "two and a half blocks";
 }
 
-// The groups hand out the same entries in the same order, a few at a time,
-// across the blocks' edges.
-TEST(ReadEntriesInUse, GroupsHandOutTheSameEntries) {
+// The blocks hand out the same entries in the same order, across the
+// blocks' and the runs' edges, and find an entry by its number.
+TEST(ReadEntriesInUse, BlocksHandOutTheSameEntries) {
   CorePc pc;
-  std::vector<std::int32_t> in_use = {1, 2, 3, kB - 1, kB, kB + 1, kRecords};
-  for (std::int32_t r = 20; r < 60; ++r) in_use.push_back(r);  // more than a group in a row
+  std::vector<std::int32_t> in_use = {1, 2, 3, 63, 64, 65, 128, kB - 1, kB, kB + 1, kRecords};
+  for (std::int32_t r = 200; r < 300; ++r) in_use.push_back(r);  // more than a run in a row
   std::sort(in_use.begin(), in_use.end());
   WriteFileBytes("DBList", ListInUseAt(in_use));
   DbList list;
   Open(list);
   std::vector<std::int32_t> records;
-  std::size_t largest = 0;
-  const ListResult read = ReadEntryGroupsInUse(list, [&](std::span<const EntryInUse> group) {
-    EXPECT_FALSE(group.empty());
-    largest = std::max(largest, group.size());
-    for (const EntryInUse& e : group) {
+  std::vector<std::int32_t> found;
+  std::int32_t next_first = 1;
+  const ListResult read = ReadEntryBlocks(list, [&](const EntryBlock& block) {
+    EXPECT_EQ(block.First(), next_first);
+    next_first += block.Count();
+    block.ForEachInUse([&](const EntryInUseView& e) {
       records.push_back(e.record);
       EXPECT_EQ(e.entry.DatabaseName(), "R" + std::to_string(e.record));
+    });
+    for (std::int32_t n = block.First() - 1; n <= block.First() + block.Count(); ++n) {
+      if (const std::optional<EntryInUseView> e = block.InUseAt(n)) {
+        EXPECT_EQ(e->record, n);
+        EXPECT_EQ(e->entry.DatabaseName(), "R" + std::to_string(n));
+        found.push_back(n);
+      }
     }
   });
   EXPECT_EQ(read.outcome, ListOutcome::Succeeded);
+  EXPECT_EQ(next_first, kRecords + 1);
   EXPECT_EQ(records, in_use);
+  EXPECT_EQ(found, in_use) << "each found once, by its own block";
   EXPECT_EQ(list.EntriesInUse, static_cast<std::int32_t>(in_use.size()));
-  EXPECT_GT(largest, 1u);
-  EXPECT_LE(largest, 16u);
 }
 
 TEST(ReadEntriesInUse, FindsAnEntryInUseWhereverItStandsAmongDeletedOnes) {
   // Short lists, where runs of deleted records are cut short by the end of
   // the file, and deleted records whose status is zero but for one byte.
-  for (const std::int32_t records : {1, 2, 15, 16, 17, 31, 32, 33, 47}) {
+  for (const std::int32_t records : {1, 2, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 129}) {
     for (const std::int32_t status : {-1, 0x100, 0x1000000}) {
       for (std::int32_t at = 1; at <= records; ++at) {
         SCOPED_TRACE(::testing::Message() << "record " << at << " of " << records << ", status " << status);
@@ -263,7 +271,7 @@ TEST(ReadEntriesInUse, AnEndingSignalStopsTheReadingBetweenBlocks) {
     DbList list;
     Open(list);
     std::vector<std::int32_t> seen;
-    const ListResult read = ReadEntriesInUse(list, [&seen](const EntryInUse& e) { seen.push_back(e.record); });
+    const ListResult read = ReadEntriesInUse(list, [&seen](const EntryInUseView& e) { seen.push_back(e.record); });
     EXPECT_EQ(read.outcome, ListOutcome::Stopped);
     EXPECT_EQ(read.signal, signal);
     EXPECT_EQ(seen, (std::vector<std::int32_t>{1, kB})) << "the first block, and no more";
@@ -622,7 +630,7 @@ TEST(RemoveEntry, WritesNothingUnrecordedAndTellsAFailureThatWroteNothing) {
     Open(list);
     std::vector<EntryInUse> seen;
     host.quiet_for(1);  // the load's one block
-    ASSERT_EQ(ReadEntriesInUse(list, [&seen](const EntryInUse& e) { seen.push_back(e); }).outcome,
+    ASSERT_EQ(ReadEntriesInUse(list, [&seen](const EntryInUseView& e) { seen.push_back(e.Copy()); }).outcome,
               ListOutcome::Succeeded);
     NotingRecorder recorder;
     const ListResult removal = RemoveEntry(list, seen[1], recorder);

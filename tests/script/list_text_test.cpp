@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "text/code_page.h"
 
@@ -97,7 +98,10 @@ TEST(ListTextTest, LinesAgreeWithTheTextForEveryByte) {
                        " of " + std::to_string(length));
           std::string name(length, 'A');
           name[at] = static_cast<char>(byte);
+          // The bytes past the name are the one tested too: they must not
+          // count.
           std::array<std::uint8_t, kNameCapacity> field{};
+          field.fill(static_cast<std::uint8_t>(byte));
           std::memcpy(field.data(), name.data(), length);
           for (const NameEncoding encoding : {NameEncoding::Utf8Glyphs, NameEncoding::AsciiOnly}) {
             const NameCharset charset(encoding, *glyphs);
@@ -105,6 +109,9 @@ TEST(ListTextTest, LinesAgreeWithTheTextForEveryByte) {
             std::string line;
             AppendListLine(line, 1, name, charset, false);
             ASSERT_EQ(line, text + "\n");
+            char written[kListLineRoom];
+            ASSERT_EQ(std::string(written, WriteListLine(written, 1, NameField(field), length, charset, false)),
+                      text + "\n");
             ASSERT_TRUE(NameTextIs(NameField(field), length, charset, text));
             ASSERT_FALSE(NameTextIs(NameField(field), length, charset, text + "A"));
             ASSERT_FALSE(NameTextIs(NameField(field), length, charset, text.substr(1)));
@@ -114,10 +121,60 @@ TEST(ListTextTest, LinesAgreeWithTheTextForEveryByte) {
           ASSERT_EQ(json, "{\"record\": 12, \"name\": " +
                               JsonString(NameText(name, NameCharset(NameEncoding::Utf8Glyphs, *glyphs))) +
                               ", \"bytes\": \"" + HexBytes(name) + "\"}");
+          char object[kJsonEntryRoom];
+          ASSERT_EQ(std::string(object, WriteJsonEntry(object, 12, NameField(field), length, *glyphs)), json);
         }
       }
     }
   }
+}
+
+// --remove NAME's match over a run of records agrees with the match of
+// each entry in use, and hands out no deleted record: names of each
+// length, a length byte above 10, the text's bytes under another length,
+// and texts that other bytes may show as.
+TEST(ListTextTest, RunMatchAgreesWithEachEntrysMatch) {
+  const std::string names[] = {"SALES", "SALE", "SALESX", "A B", "A?B", "A\x01B", "ABCDEFGHIJ", "\x80X", ""};
+  std::vector<std::uint8_t> bytes;
+  std::uint64_t in_use = 0;
+  std::int32_t count = 0;
+  for (const std::uint8_t length_byte_over : {0, 1, 40}) {
+    for (const std::string& name : names) {
+      for (const bool deleted : {false, true}) {
+        std::array<std::uint8_t, kEntrySize> record{};
+        if (deleted) record[1] = 1;
+        record[4] = static_cast<std::uint8_t>(name.size() + (name.size() == kNameCapacity ? length_byte_over : 0));
+        std::memcpy(record.data() + 5, name.data(), name.size());
+        bytes.insert(bytes.end(), record.begin(), record.end());
+        if (!deleted) in_use |= std::uint64_t{1} << count;
+        ++count;
+      }
+    }
+  }
+  ASSERT_LE(count, 64);
+  for (const std::string text : {"SALES", "A B", "A?B", "ABCDEFGHIJ", "\u263AB", "", "NONE"}) {
+    for (const NameEncoding encoding : {NameEncoding::Utf8Glyphs, NameEncoding::AsciiOnly}) {
+      SCOPED_TRACE(text);
+      const NameCharset charset(encoding);
+      const NameMatch match(text, charset);
+      for (const std::int32_t length : {count, count - 1}) {
+        const EntryRun run{bytes.data(), 100, length, in_use & (~std::uint64_t{0} >> (64 - length))};
+        std::vector<std::int32_t> each;
+        run.ForEachInUse([&](const EntryInUseView& e) {
+          if (match(e.entry.NameField(), e.entry.NameLength())) each.push_back(e.record);
+        });
+        std::vector<std::int32_t> by_run;
+        match.ForEachMatch(run, [&](const EntryInUseView& e) { by_run.push_back(e.record); });
+        EXPECT_EQ(by_run, each);
+      }
+    }
+  }
+  // The plain text's match: only the entries in use of its bytes.
+  const NameMatch sales("SALES", kUtf8);
+  std::vector<std::int32_t> found;
+  sales.ForEachMatch(EntryRun{bytes.data(), 100, count, in_use},
+                     [&](const EntryInUseView& e) { found.push_back(e.record); });
+  EXPECT_EQ(found, (std::vector<std::int32_t>{100, 118, 136}));
 }
 
 TEST(ListTextTest, Json) {
