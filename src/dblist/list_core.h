@@ -145,6 +145,14 @@ struct EntryRun {
     // anything, do not make each entry load them again.
     const std::uint8_t* const at = bytes;
     const std::int32_t number = first;
+    if (in_use == ~std::uint64_t{0}) {
+      // A run all in use, the whole of a full list, goes by without
+      // looking for the bits.
+      for (std::int32_t i = 0; i < kRecords; ++i) {
+        visit(EntryInUseView{number + i, EntryView(at + static_cast<std::ptrdiff_t>(i) * kEntrySize)});
+      }
+      return;
+    }
     for (std::uint64_t left = in_use; left != 0; left &= left - 1) {
       const int i = std::countr_zero(left);
       visit(EntryInUseView{number + i, EntryView(at + static_cast<std::ptrdiff_t>(i) * kEntrySize)});

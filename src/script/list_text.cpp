@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "text/json_text.h"
 #include "text/json_writer.h"
@@ -173,18 +174,22 @@ ListResult WriteListing(DbList& list, ListFormat format, const NameCharset& char
     if (result.outcome == ListOutcome::Succeeded) out.Append(first ? "[]\n" : "\n]\n");
     return result;
   }
-  return ReadEntryBlocks(list, [&](const EntryBlock& block) {
-    // A local, which the line's stores of chars cannot alias.
-    const bool records = format == ListFormat::Records;
-    for (std::size_t k = 0; k < block.Runs(); ++k) {
-      const EntryRun run = block.Run(k);
-      char* at = out.Room(kListLineRoom * static_cast<std::size_t>(run.InUseCount()));
-      run.ForEachInUse([&](const EntryInUseView& in_use) {
-        at = WriteListLine(at, in_use.record, in_use.entry.NameField(), in_use.entry.NameLength(), charset, records);
-      });
-      out.Advance(at);
-    }
-  });
+  // A loop for each of the two forms of line, whose form is then known
+  // where each line is written.
+  const auto write_lines = [&](auto records) {
+    return ReadEntryBlocks(list, [&](const EntryBlock& block) {
+      for (std::size_t k = 0; k < block.Runs(); ++k) {
+        const EntryRun run = block.Run(k);
+        char* at = out.Room(kListLineRoom * static_cast<std::size_t>(run.InUseCount()));
+        run.ForEachInUse([&](const EntryInUseView& in_use) {
+          at =
+              WriteListLine(at, in_use.record, in_use.entry.NameField(), in_use.entry.NameLength(), charset, records());
+        });
+        out.Advance(at);
+      }
+    });
+  };
+  return format == ListFormat::Records ? write_lines(std::true_type()) : write_lines(std::false_type());
 }
 
 void AppendListLine(std::string& out, std::int32_t record, std::string_view name_bytes, const NameCharset& charset,

@@ -189,7 +189,7 @@ TEST(ReadEntriesInUse, ReadsInLargeBlocksAndLosesNoRecordAtTheirEdges) {
 TEST(ReadEntriesInUse, BlocksHandOutTheSameEntries) {
   CorePc pc;
   std::vector<std::int32_t> in_use = {1, 2, 3, 63, 64, 65, 128, kB - 1, kB, kB + 1, kRecords};
-  for (std::int32_t r = 200; r < 300; ++r) in_use.push_back(r);  // more than a run in a row
+  for (std::int32_t r = 200; r < 400; ++r) in_use.push_back(r);  // whole runs in use
   std::sort(in_use.begin(), in_use.end());
   WriteFileBytes("DBList", ListInUseAt(in_use));
   DbList list;
