@@ -42,6 +42,11 @@ class EntryView {
   std::span<const std::uint8_t, kNameCapacity> NameField() const {
     return std::span<const std::uint8_t, kNameCapacity>(bytes_ + kNameFieldStart, kNameCapacity);
   }
+  // The length byte and the name field, bytes 4 to 14, where they lie: for
+  // a match of whole words.
+  std::span<const std::uint8_t, 1 + kNameCapacity> LengthAndName() const {
+    return std::span<const std::uint8_t, 1 + kNameCapacity>(bytes_ + kNameLengthByte, 1 + kNameCapacity);
+  }
   // The name's length: the length byte, where one above 10 counts as all 10 bytes.
   std::size_t NameLength() const { return std::min<std::size_t>(bytes_[kNameLengthByte], kNameCapacity); }
   // The name: the first NameLength() bytes of the field.

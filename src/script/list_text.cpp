@@ -140,14 +140,16 @@ NameMatch::NameMatch(std::string_view text, const NameCharset& charset) : text_(
            std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
   if (!plain_) return;
   by_bytes_ = text.find_first_of(" ?") == std::string_view::npos;
-  std::array<char, kNameCapacity> field{};
-  std::memcpy(field.data(), text.data(), text.size());
-  std::memcpy(&low_, field.data(), sizeof low_);
-  std::memcpy(&high_, field.data() + sizeof low_, sizeof high_);
-  std::array<char, kNameCapacity> mask{};
-  std::memset(mask.data(), 0xFF, text.size());
-  std::memcpy(&low_mask_, mask.data(), sizeof low_mask_);
-  std::memcpy(&high_mask_, mask.data() + sizeof low_mask_, sizeof high_mask_);
+  std::array<std::uint8_t, 1 + kNameCapacity> record{};
+  std::array<std::uint8_t, 1 + kNameCapacity> covered{};
+  record[0] = static_cast<std::uint8_t>(text.size());
+  covered[0] = text.size() < kNameCapacity ? 0xFF : 0;
+  std::memcpy(record.data() + 1, text.data(), text.size());
+  std::memset(covered.data() + 1, 0xFF, text.size());
+  std::memcpy(&head_, record.data(), sizeof head_);
+  std::memcpy(&head_mask_, covered.data(), sizeof head_mask_);
+  std::memcpy(&tail_, record.data() + kTailAt, sizeof tail_);
+  std::memcpy(&tail_mask_, covered.data() + kTailAt, sizeof tail_mask_);
 }
 
 ListResult WriteListing(DbList& list, ListFormat format, const NameCharset& charset, ScriptOutput& out) {

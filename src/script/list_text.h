@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "dblist/database_entry.h"
 #include "dblist/list_core.h"
@@ -49,7 +50,8 @@ bool NameTextIs(NameField field, std::size_t length, const NameCharset& charset,
 class NameMatch {
  public:
   NameMatch(std::string_view text, const NameCharset& charset);
-  bool operator()(NameField field, std::size_t length) const {
+  bool operator()(EntryView entry) const {
+    const std::size_t length = entry.NameLength();
     if (plain_) {
       // Every byte's text is at least one byte, and only a one-byte one is
       // ASCII, so only a name of the text's length can match; one of the
@@ -57,10 +59,10 @@ class NameMatch {
       // blank (00h) or '?' (outside UTF-8), so without those in the text, a
       // name of other bytes does not match.
       if (length != text_.size()) return false;
-      if (SameBytes(field)) return true;
+      if (SameBytes(entry)) return true;
       if (by_bytes_) return false;
     }
-    return NameTextIs(field, length, charset_, text_);
+    return NameTextIs(entry.NameField(), length, charset_, text_);
   }
   // Calls take(EntryInUseView) for each entry in use of the run that
   // matches, in record order.
@@ -68,43 +70,55 @@ class NameMatch {
   void ForEachMatch(const EntryRun& run, Take&& take) const {
     if (!plain_ || !by_bytes_) {
       run.ForEachInUse([&](const EntryInUseView& in_use) {
-        if ((*this)(in_use.entry.NameField(), in_use.entry.NameLength())) take(in_use);
+        if ((*this)(in_use.entry)) take(in_use);
       });
       return;
     }
     // Only the text's own bytes match: every record of the run is tested
     // without a branch, and the entries in use among those that match are
-    // handed out.
-    std::uint64_t same = 0;
-    const std::uint8_t* record = run.bytes;
-    for (std::int32_t i = 0; i < run.count; ++i, record += kEntrySize) {
-      const EntryView entry(record);
-      // Both tests made, not one after the other: no branch.
-      const auto equal = static_cast<std::uint64_t>(entry.NameLength() == text_.size()) &
-                         static_cast<std::uint64_t>(SameBytes(entry.NameField()));
-      same |= equal << i;
-    }
+    // handed out. A length byte above 10 is a name of 10, so for a text of
+    // 10 the length is tested apart.
+    const auto same_in = [this, &run](auto ten) {
+      std::uint64_t same = 0;
+      const std::uint8_t* record = run.bytes;
+      for (std::int32_t i = 0; i < run.count; ++i, record += kEntrySize) {
+        const EntryView entry(record);
+        auto equal = static_cast<std::uint64_t>(SameBytes(entry));
+        if constexpr (decltype(ten)::value) {
+          equal &= static_cast<std::uint64_t>(entry.NameLength() == kNameCapacity);
+        }
+        same |= equal << i;
+      }
+      return same;
+    };
+    const std::uint64_t same = text_.size() == kNameCapacity ? same_in(std::true_type()) : same_in(std::false_type());
     EntryRun{run.bytes, run.first, run.count, run.in_use & same}.ForEachInUse(take);
   }
 
  private:
-  // Whether the field's first bytes are the plain text's.
-  bool SameBytes(NameField field) const {
-    std::uint64_t low = 0;
-    std::uint16_t high = 0;
-    std::memcpy(&low, field.data(), sizeof low);
-    std::memcpy(&high, field.data() + sizeof low, sizeof high);
-    return (((low ^ low_) & low_mask_) | static_cast<std::uint64_t>((high ^ high_) & high_mask_)) == 0;
+  // Whether the record's length byte and name are the plain text's (its
+  // length byte aside, for a text of 10 bytes), as two words.
+  bool SameBytes(EntryView entry) const {
+    const std::span<const std::uint8_t, 1 + kNameCapacity> bytes = entry.LengthAndName();
+    std::uint64_t head = 0;
+    std::uint32_t tail = 0;
+    std::memcpy(&head, bytes.data(), sizeof head);
+    std::memcpy(&tail, bytes.data() + kTailAt, sizeof tail);
+    return (((head ^ head_) & head_mask_) | ((tail ^ tail_) & tail_mask_)) == 0;
   }
 
   std::string_view text_;
   const NameCharset& charset_;
-  bool plain_ = false;          // the text is printable ASCII, of at most 10 bytes
-  bool by_bytes_ = false;       // ...and holds no ' ' or '?', which other bytes may show as
-  std::uint64_t low_ = 0;       // the text's bytes 0-7 and 8-9, as a field's words
-  std::uint16_t high_ = 0;      //
-  std::uint64_t low_mask_ = 0;  // the bits of the words the text covers
-  std::uint16_t high_mask_ = 0;
+  bool plain_ = false;     // the text is printable ASCII, of at most 10 bytes
+  bool by_bytes_ = false;  // ...and holds no ' ' or '?', which other bytes may show as
+  // The text as a record's length byte and name (EntryView::LengthAndName),
+  // in two words, its bytes 0-7 and 7-10, and the bits of them it covers:
+  // the length byte is left out for a text of 10 bytes.
+  static constexpr std::size_t kTailAt = 7;
+  std::uint64_t head_ = 0;
+  std::uint64_t head_mask_ = 0;
+  std::uint32_t tail_ = 0;
+  std::uint32_t tail_mask_ = 0;
 };
 // Room that WriteJsonEntry needs.
 inline constexpr std::size_t kJsonEntryRoom = 160;

@@ -134,7 +134,16 @@ TEST(ListTextTest, LinesAgreeWithTheTextForEveryByte) {
 // length, a length byte above 10, the text's bytes under another length,
 // and texts that other bytes may show as.
 TEST(ListTextTest, RunMatchAgreesWithEachEntrysMatch) {
-  const std::string names[] = {"SALES", "SALE", "SALESX", "A B", "A?B", "A\x01B", "ABCDEFGHIJ", "\x80X", ""};
+  const std::string names[] = {"SALES",
+                               "SALE",
+                               "SALESX",
+                               "A B",
+                               "A?B",
+                               "A\x01"
+                               "B",
+                               "ABCDEFGHIJ",
+                               "\x80X",
+                               ""};
   std::vector<std::uint8_t> bytes;
   std::uint64_t in_use = 0;
   std::int32_t count = 0;
@@ -161,7 +170,7 @@ TEST(ListTextTest, RunMatchAgreesWithEachEntrysMatch) {
         const EntryRun run{bytes.data(), 100, length, in_use & (~std::uint64_t{0} >> (64 - length))};
         std::vector<std::int32_t> each;
         run.ForEachInUse([&](const EntryInUseView& e) {
-          if (match(e.entry.NameField(), e.entry.NameLength())) each.push_back(e.record);
+          if (match(e.entry)) each.push_back(e.record);
         });
         std::vector<std::int32_t> by_run;
         match.ForEachMatch(run, [&](const EntryInUseView& e) { by_run.push_back(e.record); });
@@ -169,12 +178,27 @@ TEST(ListTextTest, RunMatchAgreesWithEachEntrysMatch) {
       }
     }
   }
-  // The plain text's match: only the entries in use of its bytes.
-  const NameMatch sales("SALES", kUtf8);
-  std::vector<std::int32_t> found;
-  sales.ForEachMatch(EntryRun{bytes.data(), 100, count, in_use},
-                     [&](const EntryInUseView& e) { found.push_back(e.record); });
-  EXPECT_EQ(found, (std::vector<std::int32_t>{100, 118, 136}));
+  // And what matches: only entries in use, of the text's length (a length
+  // byte above 10 counting as 10), and of other bytes only where they show
+  // as the text.
+  struct Case {
+    std::string text;
+    const NameCharset& charset;
+    std::vector<std::int32_t> records;
+  };
+  const Case cases[] = {
+      {"SALES", kUtf8, {100, 118, 136}},      {"SALE", kUtf8, {102, 120, 138}},
+      {"ABCDEFGHIJ", kUtf8, {112, 130, 148}}, {"", kUtf8, {116, 134, 152}},
+      {"A?B", kUtf8, {108, 126, 144}},        {"A?B", kAscii, {108, 110, 126, 128, 144, 146}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::int32_t> found;
+    NameMatch(c.text, c.charset).ForEachMatch(EntryRun{bytes.data(), 100, count, in_use}, [&](const EntryInUseView& e) {
+      found.push_back(e.record);
+    });
+    EXPECT_EQ(found, c.records);
+  }
 }
 
 TEST(ListTextTest, Json) {
