@@ -76,7 +76,10 @@ ListResult ScanEntries(DbList& list, std::int32_t last, const EntryBlockVisitor&
         const std::uint64_t bits = InUseBits(block.data() + static_cast<std::ptrdiff_t>(i) * kEntrySize,
                                              std::min(EntryRun::kRecords, done - i));
         read.in_use[runs++] = bits;
-        in_use += std::popcount(bits);
+        // Counted without a call for the common runs, none or all in use:
+        // the count is a library call where the processor has no
+        // instruction for it.
+        if (bits != 0) in_use += bits == ~std::uint64_t{0} ? EntryRun::kRecords : std::popcount(bits);
       }
       list.EntriesInUse += in_use;
       visit(EntryBlock(block.data(), first, done, std::span(read.in_use).first(runs)));
