@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "clock/system_clock.h"
+#include "journal/writer_form.h"
 #include "text/json_reader.h"
 #include "text/json_text.h"
 #include "text/json_writer.h"
-#include "text/literal_text.h"
 
 namespace dbdel {
 
@@ -273,33 +273,6 @@ const std::string& EventId(const JournalEvent& event) {
   return std::visit([](const auto& e) -> const std::string& { return e.id; }, event);
 }
 
-namespace {
-
-// The plain text from at to the next '"'; nothing where an escape, a control
-// character or the line's end comes first.
-std::optional<std::string_view> PlainTextAt(std::string_view line, std::size_t at) {
-  for (std::size_t end = PlainJsonBytesEnd(line, at); end < line.size();) {
-    const auto c = static_cast<unsigned char>(line[end]);
-    if (c == '"') return line.substr(at, end - at);
-    if (c < 0x80) return std::nullopt;  // an escape or a control character
-    // Well-formed UTF-8, as the JSON reader takes it.
-    const std::size_t length = Utf8CharLength(line, end);
-    if (length == 0) return std::nullopt;
-    end = PlainJsonBytesEnd(line, end + length);
-  }
-  return std::nullopt;
-}
-
-// Whether line holds the literal at `at`; at then moves past it.
-template <std::size_t N>
-bool Expect(std::string_view line, std::size_t& at, const char (&literal)[N]) {
-  if (!LiteralAt(line, at, literal)) return false;
-  at += N - 1;
-  return true;
-}
-
-}  // namespace
-
 std::optional<JournalEvent> JournalLineReader::Read(std::string_view line) {
   line_ = line;
   json_read_ = json_.Read(line);
@@ -309,36 +282,26 @@ std::optional<JournalEvent> JournalLineReader::Read(std::string_view line) {
 
 std::optional<JournalLineReader::Glance> JournalLineReader::GlanceAtRemoval(std::string_view line) {
   // The writer's start: event, id, time (of its one length), user, dir.
-  std::size_t at = 0;
-  if (!Expect(line, at, "{\"event\": \"removal\", \"id\": \"")) return std::nullopt;
-  const std::optional<std::string_view> id = PlainTextAt(line, at);
-  if (!id) return std::nullopt;
-  at += id->size();
-  if (!Expect(line, at, "\", \"time\": \"")) return std::nullopt;
-  const std::optional<std::string_view> time = PlainTextAt(line, at);
-  if (!time || time->size() != std::string_view("2026-12-25T05:12:00Z").size()) return std::nullopt;
-  at += time->size();
-  if (!Expect(line, at, "\", \"user\": \"")) return std::nullopt;
-  const std::optional<std::string_view> user = PlainTextAt(line, at);
-  if (!user) return std::nullopt;
-  at += user->size();
-  if (!Expect(line, at, "\", \"dir\": \"")) return std::nullopt;
-  const std::optional<std::string_view> dir = PlainTextAt(line, at);
-  if (!dir) return std::nullopt;
-  return Glance{*id, *dir};
+  WriterForm form(line, 0);
+  std::string_view id, time, user, dir;
+  if (!form.Expect("{\"event\": \"removal\", \"id\": \"") || !form.PlainText(id) || !form.Expect("\", \"time\": \"") ||
+      !form.PlainText(time) || time.size() != std::string_view("2026-12-25T05:12:00Z").size() ||
+      !form.Expect("\", \"user\": \"") || !form.PlainText(user) || !form.Expect("\", \"dir\": \"") ||
+      !form.PlainText(dir)) {
+    return std::nullopt;
+  }
+  return Glance{id, dir};
 }
 
 std::optional<JournalLineReader::DoneGlance> JournalLineReader::GlanceAtDone(std::string_view line) {
-  std::size_t at = 0;
-  if (!Expect(line, at, "{\"event\": \"done\", \"id\": \"")) return std::nullopt;
-  const std::optional<std::string_view> id = PlainTextAt(line, at);
-  if (!id) return std::nullopt;
-  at += id->size();
-  if (!Expect(line, at, "\", \"erased\": ")) return std::nullopt;
-  const std::size_t rest = line.size() - at;
-  const bool erased = rest == 5 && LiteralAt(line, at, "true}");
-  if (!erased && !(rest == 6 && LiteralAt(line, at, "false}"))) return std::nullopt;
-  return DoneGlance{*id, erased};
+  WriterForm form(line, 0);
+  std::string_view id;
+  if (!form.Expect("{\"event\": \"done\", \"id\": \"") || !form.PlainText(id) || !form.Expect("\", \"erased\": ")) {
+    return std::nullopt;
+  }
+  const bool erased = form.EndsWith("true}");
+  if (!erased && !form.EndsWith("false}")) return std::nullopt;
+  return DoneGlance{id, erased};
 }
 
 std::string JournalLineReader::DirText(std::string_view dir) {

@@ -1,63 +1,13 @@
 // A removal's members for the history, from its line; see removal_summary.h.
 #include "journal/removal_summary.h"
 
-#include <charconv>
-
+#include "journal/writer_form.h"
 #include "text/hex_text.h"
 #include "text/json_text.h"
-#include "text/literal_text.h"
 
 namespace dbdel {
 
 namespace {
-
-// The line from at on, member by member in the writer's spelling.
-class WriterForm {
- public:
-  WriterForm(std::string_view line, std::size_t at) : line_(line), at_(at) {}
-
-  // Of a literal, compared in place (text/literal_text.h).
-  template <std::size_t N>
-  bool Expect(const char (&text)[N]) {
-    if (!LiteralAt(line_, at_, text)) return false;
-    at_ += N - 1;
-    return true;
-  }
-  // A non-negative integer as std::to_string writes it, at most most.
-  bool Number(std::uint64_t most, std::uint64_t& value) {
-    const char* begin = line_.data() + at_;
-    const char* end = line_.data() + line_.size();
-    if (begin == end || *begin < '0' || *begin > '9' ||
-        (*begin == '0' && end - begin > 1 && begin[1] >= '0' && begin[1] <= '9')) {
-      return false;
-    }
-    const auto [ptr, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || value > most) return false;
-    at_ += static_cast<std::size_t>(ptr - begin);
-    return true;
-  }
-  // A string's text up to its closing '"', which must hold no escape: only
-  // the members whose values are of a few ASCII characters are read so.
-  bool Text(std::size_t size, std::string_view& text) {
-    if (line_.size() - at_ < size + 1 || line_[at_ + size] != '"') return false;
-    text = line_.substr(at_, size);
-    at_ += size + 1;
-    return true;
-  }
-  // The rest of a string up to its '"'.
-  bool Rest(std::string_view& text) {
-    const std::size_t end = line_.find('"', at_);
-    if (end == std::string_view::npos) return false;
-    text = line_.substr(at_, end - at_);
-    at_ = end + 1;
-    return true;
-  }
-  bool AtEnd() const { return at_ == line_.size(); }
-
- private:
-  std::string_view line_;
-  std::size_t at_;
-};
 
 bool ModeText(std::string_view text) {
   if (text.size() != 4) return false;
